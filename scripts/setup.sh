@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package Vardel needs to build, run and test.
+# Idempotent: on a ready machine it only asks dpkg and returns in seconds.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils firebird3.0-server
+  xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# The server package must not start anything by itself: tests start it on loopback when they need it.
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,133 @@
+#include "app/cli/Cli.h"
+
+#include "environment/Caminhos.h"
+#include "environment/Errors.h"
+
+namespace vardel::cli {
+
+namespace {
+
+std::function<void(const std::exception &)> g_reporter;
+
+const Command kCommands[] = {
+    {"caminho", "caminho CODIGO...", "Mostra a localização de cada código de caminho (RetornaCaminho), uma por linha.", comandoCaminho},
+};
+
+void printHelp(QTextStream &out)
+{
+    out << "Uso: vardel-cli [--instalacao PASTA] [--sim] COMANDO [opções]\n\n"
+           "Opções comuns:\n"
+           "  --instalacao PASTA  pasta da instalação, onde está o \"Lumet.ini\" (padrão: a pasta do\n"
+           "                      programa; a variável de ambiente VARDEL_INSTALACAO faz o mesmo)\n"
+           "  --sim               responde \"Sim\" às perguntas (o padrão é \"Não\")\n"
+           "  --help              mostra esta ajuda\n\n"
+           "Comandos:\n";
+    for (const Command &c : kCommands)
+        out << "  " << QString::fromUtf8(c.usage).leftJustified(28) << ' ' << QString::fromUtf8(c.summary) << '\n';
+    out << "\nMensagens vão para a saída de erro como \"<título>: <texto>\". Saída 0: feito; 1: erro; 2: uso incorreto.\n";
+}
+
+}  // namespace
+
+std::optional<QString> Args::option(const QString &name)
+{
+    const QString flagName = QLatin1String("--") + name;
+    for (int i = 0; i < m_args.size(); ++i) {
+        const QString &a = m_args.at(i);
+        if (a == flagName) {
+            if (i + 1 >= m_args.size())
+                throw UsageError(QStringLiteral("a opção %1 pede um valor").arg(flagName));
+            const QString value = m_args.at(i + 1);
+            m_args.remove(i, 2);
+            return value;
+        }
+        if (a.startsWith(flagName + QLatin1Char('='))) {
+            const QString value = a.mid(flagName.size() + 1);
+            m_args.remove(i);
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Args::flag(const QString &name)
+{
+    return m_args.removeAll(QLatin1String("--") + name) > 0;
+}
+
+QStringList Args::positional()
+{
+    for (const QString &a : m_args)
+        if (a.startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("opção desconhecida: %1").arg(a));
+    return m_args;
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    ConsoleUserInterface console;
+    UserInterface *previous = setUserInterface(&console);
+    struct Restore {
+        UserInterface *p;
+        ~Restore() { setUserInterface(p); }
+    } restore{previous};
+
+    try {
+        Args common(arguments);
+        const bool help = common.flag(QStringLiteral("help"));
+        if (auto dir = common.option(QStringLiteral("instalacao")))
+            definirDiretorioPrograma(*dir);
+        console.setAnswerYes(common.flag(QStringLiteral("sim")));
+        QStringList rest = common.remaining();
+        if (help) {
+            printHelp(out);
+            return Sucesso;
+        }
+        if (rest.isEmpty()) {
+            printHelp(err);
+            return Uso;
+        }
+        const QString name = rest.takeFirst();
+        for (const Command &c : kCommands) {
+            if (name == QLatin1String(c.name)) {
+                Args args(rest);
+                Context ctx{args, out, console};
+                try {
+                    const int code = c.run(ctx);
+                    out.flush();
+                    return code;
+                } catch (const UsageError &) {
+                    throw;
+                } catch (const std::exception &e) {
+                    out.flush();
+                    reportError(e);
+                    return Erro;
+                }
+            }
+        }
+        throw UsageError(QStringLiteral("comando desconhecido: %1").arg(name));
+    } catch (const UsageError &e) {
+        out.flush();
+        err << "vardel-cli: " << e.message << "\nUse vardel-cli --help.\n";
+        err.flush();
+        return Uso;
+    }
+}
+
+void reportError(const std::exception &e)
+{
+    if (g_reporter) {
+        g_reporter(e);
+        return;
+    }
+    const auto *v = dynamic_cast<const VardelError *>(&e);
+    userInterface().messageBox(QStringLiteral("Atenção"),
+                               v ? v->message() : QString::fromLocal8Bit(e.what()), MsgIcon::Information);
+}
+
+void setErrorReporter(std::function<void(const std::exception &)> reporter)
+{
+    g_reporter = std::move(reporter);
+}
+
+}  // namespace vardel::cli

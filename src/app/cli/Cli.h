@@ -1,0 +1,65 @@
+#pragma once
+// vardel-cli: the program's jobs without windows, for batch use, support and checks.
+// Exit codes: 0 done, 1 stopped on an error, 2 wrong usage.
+
+#include "environment/UserInterface.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace vardel::cli {
+
+enum ExitCode { Sucesso = 0, Erro = 1, Uso = 2 };
+
+// Arguments of one command after the common options were taken out.
+class Args {
+public:
+    explicit Args(QStringList args) : m_args(std::move(args)) {}
+    // Takes "--name VALUE" (or "--name=VALUE"); nullopt when absent. Throws UsageError when
+    // the value is missing.
+    std::optional<QString> option(const QString &name);
+    // Takes "--name"; true when present.
+    bool flag(const QString &name);
+    // The remaining arguments; throws UsageError when one of them still looks like an option.
+    QStringList positional();
+    // Everything not taken yet, unchecked.
+    QStringList remaining() const { return m_args; }
+
+private:
+    QStringList m_args;
+};
+
+struct UsageError : std::runtime_error {
+    explicit UsageError(const QString &m) : std::runtime_error(m.toStdString()), message(m) {}
+    QString message;
+};
+
+struct Context {
+    Args &args;
+    QTextStream &out;          // standard output
+    ConsoleUserInterface &ui;  // messages to standard error as "<caption>: <text>"
+};
+
+using CommandFunction = int (*)(Context &);
+
+struct Command {
+    const char *name;
+    const char *usage;    // "caminho CODIGO..."
+    const char *summary;  // one line, Portuguese
+    CommandFunction run;
+};
+
+// Runs vardel-cli with its arguments (without the program name); returns the exit code.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+// Shows an exception that ended a command (through the error handler once installed).
+void reportError(const std::exception &e);
+void setErrorReporter(std::function<void(const std::exception &)> reporter);
+
+// Commands (each in its own file).
+int comandoCaminho(Context &ctx);
+
+}  // namespace vardel::cli

@@ -1,0 +1,30 @@
+#pragma once
+// Where the installation file is read from and what each path code stands for.
+
+#include <QString>
+#include <functional>
+
+namespace vardel {
+
+// The folder that stands for the program's own folder, ending with "/": the folder set
+// with definirDiretorioPrograma (--instalacao), else the environment variable
+// VARDEL_INSTALACAO, else the executable's folder.
+QString diretorioPrograma();
+// Sets (or, with an empty text, clears) the program folder override.
+void definirDiretorioPrograma(const QString &dir);
+
+// Called at the start of every DiretorioIni call; the error handler hooks itself here
+// (unless the program is "talvo_servidor").
+void definirGanchoDiretorioIni(std::function<void()> gancho);
+
+// Folder, ending with a separator, from which the named installation file is read:
+// the program's folder, or the per-user copy under terminal services. Never throws.
+QString DiretorioIni(const QString &nomeArquivo);
+
+// Location for a path code ("B", "D", "TB", "BA2", ...), by the installation file's
+// layout. Creates working folders on demand: throws VardelError "Não é possível criar o
+// diretório: " + folder when that fails, and ConversionError when the year or the code's
+// number is not a number on a code that computes with it.
+QString RetornaCaminho(const QString &codigo);
+
+}  // namespace vardel

@@ -1,0 +1,42 @@
+#pragma once
+// Court-file encoding and the regional formats of numbers and dates. Formats come from
+// the process's regional settings (QLocale::system(); LANG=pt_BR.UTF-8 gives a decimal
+// comma and dd/mm/yyyy) except where a court format fixes them.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace vardel {
+
+// Windows-1252; a character without a Windows-1252 form becomes "?".
+QByteArray paraWindows1252(const QString &texto);
+QString deWindows1252(const QByteArray &bytes);
+// UTF-8 when the bytes are valid UTF-8 (a UTF-8 byte-order mark is dropped), else Windows-1252.
+QString decodificaTexto(const QByteArray &bytes);
+
+// An exact decimal amount: value / 10^scale (NUMERIC columns are read this way, never as double).
+struct Decimal {
+    qint64 value = 0;
+    int scale = 0;
+    Decimal rescaled(int newScale) const;  // rounds half away from zero when the scale shrinks
+    bool operator==(const Decimal &o) const;
+    // Parses "1234,5", "1.234,50", "1234.5" (regional or point decimal); throws ConversionError.
+    static Decimal parse(const QString &texto, int scale = 2);
+    // "1234.50": point, no grouping (for statements and logs).
+    QString toPlainString() const;
+};
+
+// The "0.00" pattern: regional decimal separator, no grouping ("1234,50").
+QString formataDecimal(const Decimal &valor, int casas = 2);
+// The "#,0.00" pattern: regional separators with grouping ("1.234,50").
+QString formataDecimalAgrupado(const Decimal &valor, int casas = 2);
+// Short date of the regional settings with a four-digit year ("07/03/2025").
+QString formataData(const QDate &data);
+// Date with an explicit pattern ("dd/mm", "dd/mm/yy", "yyyy-mm-dd"): Delphi-like tokens
+// d, dd, m, mm, yy, yyyy, with "/" replaced by the regional date separator.
+QString formataData(const QDate &data, const QString &padrao);
+// Regional decimal separator (a one-character text).
+QString separadorDecimal();
+
+}  // namespace vardel

@@ -1,0 +1,99 @@
+#pragma once
+// The one door through which the program talks to its user: message boxes, questions,
+// input boxes, file and folder dialogs, the report preview, the busy indicator and the
+// request to end the program. The main window installs the Qt dialogs, vardel-cli the
+// console, tests a scripted implementation; logic only ever calls userInterface().
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vardel {
+
+class ReportDocument;  // a laid-out report (the report engine)
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+enum MsgButton : int {
+    NoButton = 0,
+    Ok = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+    Abort = 0x10,
+    Retry = 0x20,
+    Ignore = 0x40,
+};
+using MsgButtons = int;  // or-ed MsgButton values
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // Modal message box; returns the button that was pressed.
+    virtual MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon,
+                                 MsgButtons buttons = Ok, MsgButton defaultButton = Ok) = 0;
+    // Input box; nullopt when cancelled.
+    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
+                                            const QString &initial = {}) = 0;
+    // File-open dialog; nullopt when cancelled. filter uses Qt's "Text (*.txt)" form.
+    virtual std::optional<QString> openFile(const QString &caption, const QString &startPath,
+                                            const QString &filter = {}) = 0;
+    // File-save dialog; nullopt when cancelled.
+    virtual std::optional<QString> saveFile(const QString &caption, const QString &startPath,
+                                            const QString &filter = {}) = 0;
+    // Folder dialog; nullopt when cancelled.
+    virtual std::optional<QString> selectFolder(const QString &caption, const QString &startPath) = 0;
+    // Modal report preview; returns when the user closes it.
+    virtual void previewReport(const ReportDocument &report, const QString &title) = 0;
+    // Wait cursor / busy indicator; calls nest.
+    virtual void setBusy(bool busy) = 0;
+    // Lets the user interface repaint during long work.
+    virtual void processEvents() {}
+    // The program is asked to end once the current event returns.
+    virtual void requestTermination() = 0;
+    virtual bool terminationRequested() const = 0;
+};
+
+// The process-wide user interface. Defaults to the console implementation until one is set.
+UserInterface &userInterface();
+// Installs ui (not owned; nullptr restores the default). Returns the previous one.
+UserInterface *setUserInterface(UserInterface *ui);
+
+// Holds the busy indicator for a scope.
+class BusyScope {
+public:
+    BusyScope() { userInterface().setBusy(true); }
+    ~BusyScope() { userInterface().setBusy(false); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+};
+
+// Console user interface (vardel-cli): messages go to standard error as "<caption>: <text>",
+// questions are answered by the preset answer (default No), dialogs answer nothing.
+class ConsoleUserInterface : public UserInterface {
+public:
+    MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon,
+                         MsgButtons buttons, MsgButton defaultButton) override;
+    std::optional<QString> inputBox(const QString &caption, const QString &prompt,
+                                    const QString &initial) override;
+    std::optional<QString> openFile(const QString &, const QString &, const QString &) override;
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override;
+    std::optional<QString> selectFolder(const QString &, const QString &) override;
+    void previewReport(const ReportDocument &report, const QString &title) override;
+    void setBusy(bool) override {}
+    void requestTermination() override { m_terminate = true; }
+    bool terminationRequested() const override { return m_terminate; }
+
+    // Answer to questions that offer Yes: Yes when true, otherwise No (or Cancel, or the only button).
+    void setAnswerYes(bool yes) { m_answerYes = yes; }
+    // Answers for input boxes, in order.
+    void setInputAnswers(const QStringList &answers) { m_inputs = answers; }
+
+private:
+    bool m_terminate = false;
+    bool m_answerYes = false;
+    QStringList m_inputs;
+};
+
+}  // namespace vardel

@@ -17,6 +17,9 @@ public:
     // Index of a field by name (case-insensitive), -1 when the source has no such field.
     virtual int fieldIndex(const QString &name) const = 0;
     virtual Value value(int row, int field) const = 0;
+    // Called before the events of each band with the row they see (-1: none). A source
+    // with a cursor moves it there, so that events may read the table itself.
+    virtual void moveTo(int row) const { Q_UNUSED(row); }
 
     // Convenience: the value of a field by name; a null Value for an unknown field or row.
     Value value(int row, const QString &name) const;

@@ -507,7 +507,12 @@ private:
         }
     }
 
-    void setRow(int row) { m_ctx.m_row = row; }
+    void setRow(int row)
+    {
+        m_ctx.m_row = row;
+        if (r.m_source && row >= 0)
+            r.m_source->moveTo(row);
+    }
 
     void startPage(int row)
     {

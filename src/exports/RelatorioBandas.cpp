@@ -3,11 +3,13 @@
 #include "environment/Errors.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace vardel {
@@ -24,6 +26,7 @@ struct SecaoNumerica {
     int decMin = 0;
     int decMax = 0;
     bool grouped = false;
+    bool vazia = true;  // the section's text was empty
 };
 
 QStringList secoes(const QString &formato)
@@ -53,6 +56,7 @@ QStringList secoes(const QString &formato)
 SecaoNumerica leSecao(const QString &s)
 {
     SecaoNumerica r;
+    r.vazia = s.isEmpty();
     bool digitos = false;
     bool decimais = false;
     const qsizetype n = s.size();
@@ -116,12 +120,28 @@ QString aplicaSecao(const SecaoNumerica &s, const Decimal &absoluto)
     return r + s.suffix;
 }
 
+// Parsed sections of a numeric format; formats repeat on every row, so they are parsed once.
+const QList<SecaoNumerica> &secoesNumericas(const QString &formato)
+{
+    thread_local QHash<QString, QList<SecaoNumerica>> cache;
+    auto it = cache.constFind(formato);
+    if (it == cache.constEnd()) {
+        QList<SecaoNumerica> lidas;
+        for (const QString &s : secoes(formato))
+            lidas.append(leSecao(s));
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.insert(formato, lidas);
+    }
+    return *it;
+}
+
 // Largest number of decimals any section of a numeric format asks for.
 int casasDoFormato(const QString &formato)
 {
     int casas = 0;
-    for (const QString &s : secoes(formato))
-        casas = std::max(casas, leSecao(s).decMax);
+    for (const SecaoNumerica &s : secoesNumericas(formato))
+        casas = std::max(casas, s.decMax);
     return casas;
 }
 
@@ -155,14 +175,14 @@ QString formataNumero(const Decimal &valor, const QString &formato)
 {
     if (formato.isEmpty())
         return formataDecimal(valor, valor.scale);
-    const QStringList partes = secoes(formato);
-    const SecaoNumerica positiva = leSecao(partes.at(0));
+    const QList<SecaoNumerica> partes = secoesNumericas(formato);  // a copy: the cache may be cleared
+    const SecaoNumerica &positiva = partes.at(0);
     const Decimal arredondado = valor.rescaled(positiva.decMax);
-    if (arredondado.value == 0 && partes.size() >= 3 && !partes.at(2).isEmpty())
-        return aplicaSecao(leSecao(partes.at(2)), valor);
+    if (arredondado.value == 0 && partes.size() >= 3 && !partes.at(2).vazia)
+        return aplicaSecao(partes.at(2), valor);
     if (arredondado.value < 0) {
-        if (partes.size() >= 2 && !partes.at(1).isEmpty())
-            return aplicaSecao(leSecao(partes.at(1)), valor);
+        if (partes.size() >= 2 && !partes.at(1).vazia)
+            return aplicaSecao(partes.at(1), valor);
         return QStringLiteral("-") + aplicaSecao(positiva, valor);
     }
     return aplicaSecao(positiva, valor);
@@ -518,6 +538,11 @@ private:
     {
         PaginaRelatorio page;
         page.m_number = int(m_doc->m_pages.size()) + 1;
+        if (m_page) {
+            // Pages look alike: room for as much as the previous one held.
+            page.m_ops.reserve(m_page->m_ops.size() + 16);
+            page.m_chars.reserve(m_page->m_chars.size() + 64);
+        }
         m_doc->m_pages.push_back(std::move(page));
         m_page = &m_doc->m_pages.back();
         m_ctx.m_page = m_page->m_number;
@@ -591,12 +616,26 @@ private:
         return item.m_styleIndex;
     }
 
-    QFontMetricsF &metrics(int style)
+    // Width of a one-line text in millimetres. Latin-1 texts add up cached character
+    // advances (the texts of a report repeat the same few characters row after row).
+    double textWidth(int style, const QString &text)
     {
-        auto &m = m_metrics[size_t(style)];
-        if (!m)
-            m.emplace(m_doc->m_styles[size_t(style)].font, dispositivoMedida());
-        return *m;
+        Medidas &m = m_metrics[size_t(style)];
+        if (!m.fm) {
+            m.fm.emplace(m_doc->m_styles[size_t(style)].font, dispositivoMedida());
+            m.advances.fill(-1);
+        }
+        double w = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= m.advances.size())
+                return m.fm->horizontalAdvance(text) / kPontosPorMm;
+            float &a = m.advances[u];
+            if (a < 0)
+                a = float(m.fm->horizontalAdvance(c));
+            w += a;
+        }
+        return w / kPontosPorMm;
     }
 
     Value fieldValue(const ItemRelatorio &item) const
@@ -670,7 +709,7 @@ private:
         if (text.isEmpty())
             return;
         if (item.m_autoSize) {
-            const double w = metrics(style).horizontalAdvance(text) / kPontosPorMm;
+            const double w = textWidth(style, text);
             if (item.m_alignment & Qt::AlignRight)
                 g.setLeft(g.right() - w);
             else if (item.m_alignment & Qt::AlignHCenter)
@@ -710,7 +749,11 @@ private:
 
     RelatorioBandas &r;
     std::unique_ptr<DocumentoRelatorio> m_doc;
-    std::vector<std::optional<QFontMetricsF>> m_metrics;
+    struct Medidas {
+        std::optional<QFontMetricsF> fm;
+        std::array<float, 256> advances;
+    };
+    std::vector<Medidas> m_metrics;
     ContextoRelatorio m_ctx;
     PaginaRelatorio *m_page = nullptr;
     double m_y = 0;
@@ -783,6 +826,16 @@ QList<ImagemPagina> PaginaRelatorio::images() const
             r.append({QRectF(op.x, op.y, op.w, op.h), m_document->m_images[size_t(op.start)].size()});
     }
     return r;
+}
+
+qint64 DocumentoRelatorio::memoryBytes() const
+{
+    qint64 bytes = qint64(m_pages.capacity() * sizeof(PaginaRelatorio));
+    for (const PaginaRelatorio &p : m_pages)
+        bytes += qint64(p.m_ops.capacity() * sizeof(PaginaRelatorio::Operacao)) + qint64(p.m_chars.capacity()) * 2;
+    for (const QImage &i : m_images)
+        bytes += i.sizeInBytes();
+    return bytes;
 }
 
 void DocumentoRelatorio::paintPage(int index, QPainter &painter) const

@@ -156,6 +156,7 @@ private:
     QByteArray m_lastBlob;
 };
 
+// Items paint in the order they were added: add a background rectangle before the texts.
 class BandaRelatorio {
 public:
     enum class Tipo { CabecalhoPagina, CabecalhoGrupo, Detalhe, RodapeGrupo, Sumario, RodapePagina };
@@ -298,6 +299,8 @@ public:
     void paintPage(int index, QPainter &painter) const override;
 
     const std::vector<PaginaRelatorio> &pages() const { return m_pages; }
+    // Approximate memory held by the laid-out pages (primitives and texts), in bytes.
+    qint64 memoryBytes() const;
 
 private:
     friend class MontadorRelatorio;

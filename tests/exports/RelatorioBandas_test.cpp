@@ -478,6 +478,43 @@ TEST(RelatorioBandasTest, PintaAFaixaVermelhaOndeOModeloDiz)
     EXPECT_GT(escuros, 10);
 }
 
+// Dark pixels of the page painted at ppm pixels per millimetre, inside a rectangle in mm.
+int escurosEm(const QImage &imagem, double ppm, const QRectF &mm)
+{
+    int n = 0;
+    const QRect px = QRectF(mm.topLeft() * ppm, mm.size() * ppm).toRect().intersected(imagem.rect());
+    for (int x = px.left(); x <= px.right(); ++x)
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            n += qGray(imagem.pixel(x, y)) < 160;
+    return n;
+}
+
+TEST(RelatorioBandasTest, TextoCortadoNoRetanguloOuQuebradoEmLinhas)
+{
+    RelatorioBandas r;
+    r.setPageSizeMm({100, 100});
+    r.setMarginsMm(0);
+    r.pageHeader().setHeight(60);
+    const QString longo = "MMMM MMMM MMMM MMMM MMMM MMMM";
+    r.pageHeader().addLabel("Cortado", {0, 0, 15, 4}, longo).setFont("Arial", 8);
+    r.pageHeader().addLabel("Quebrado", {0, 20, 15, 20}, longo).setFont("Arial", 8).setWordWrap(true);
+    r.pageHeader().addLabel("Livre", {0, 45, 15, 4}, longo).setFont("Arial", 8).setAutoSize(true);
+    const auto doc = r.layout();
+    const double ppm = 8;
+    QImage imagem(800, 800, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    {
+        QPainter p(&imagem);
+        p.scale(ppm, ppm);
+        doc->paintPage(0, p);
+    }
+    EXPECT_GT(escurosEm(imagem, ppm, {0, 0, 15, 4}), 20);
+    EXPECT_EQ(escurosEm(imagem, ppm, {15.5, 0, 84, 6}), 0);  // clipped at the right edge
+    EXPECT_GT(escurosEm(imagem, ppm, {0, 25, 15, 15}), 20);  // wrapped onto further lines
+    EXPECT_EQ(escurosEm(imagem, ppm, {15.5, 20, 84, 20}), 0);
+    EXPECT_GT(escurosEm(imagem, ppm, {16, 45, 84, 4}), 20);  // auto-sized: the whole text
+}
+
 TEST(RelatorioBandasTest, GravaPdfQueORenderizadorLe)
 {
     TabelaRelatorio t({"NOME", "INSMF", "VADEM"});

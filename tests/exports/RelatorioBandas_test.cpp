@@ -437,6 +437,9 @@ std::unique_ptr<DocumentoRelatorio> relatorioExemplo(TabelaRelatorio &t)
         .setAlignment(Qt::AlignHCenter);
     r.pageHeader().addPageNumber("Pagina", {170, 10, 33, 5}, "pag 00").setAlignment(Qt::AlignRight);
     r.pageHeader().addLine("Regua", {0, 24}, {203, 24});
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(QColor(0, 0, 200));
+    r.pageHeader().addImage("Logo", {0, 0, 20, 20}, logo);
     r.detail().setHeight(4);
     r.detail()
         .addRectangle("Faixa", {1.1, 0, 200.6, 4}, QColor(251, 91, 83))
@@ -469,6 +472,10 @@ TEST(RelatorioBandasTest, PintaAFaixaVermelhaOndeOModeloDiz)
     const QPointF ponto(faixas[0].rect.left() + 5, faixas[0].rect.center().y());
     EXPECT_EQ(imagem.pixelColor((ponto * ppm).toPoint()), QColor(251, 91, 83));
     EXPECT_EQ(imagem.pixelColor(((ponto - QPointF(0, 4)) * ppm).toPoint()), QColor(Qt::white));
+    // The logo fills its fitted rectangle (20 x 10 mm, centred in the 20 x 20 frame) and no more.
+    const QRectF logo = doc->pages()[0].images().value(0).rect;
+    EXPECT_EQ(imagem.pixelColor((logo.center() * ppm).toPoint()), QColor(0, 0, 200));
+    EXPECT_EQ(imagem.pixelColor(((logo.center() - QPointF(0, 7)) * ppm).toPoint()), QColor(Qt::white));
     // The name was painted inside its rectangle (dark pixels there).
     const QRectF nome = texto(doc->pages()[0], "FORNECEDOR COM CNPJ")->rect;
     int escuros = 0;

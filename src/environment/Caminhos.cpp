@@ -123,7 +123,8 @@ qint64 inteiro(const QString &texto)
 // installation file) would otherwise turn into stray folders under the current one.
 void criaDiretorio(const QString &pasta)
 {
-    const bool caminhoLocal = QDir::isAbsolutePath(pasta) && !pasta.contains(QLatin1Char('\\'));
+    const bool caminhoLocal = QDir::isAbsolutePath(pasta) && !pasta.contains(QLatin1Char('\\'))
+        && !pasta.contains(QChar(u'\0'));
     if (caminhoLocal && QFileInfo(pasta).isDir())
         return;
     if (!caminhoLocal || !QDir().mkpath(pasta))

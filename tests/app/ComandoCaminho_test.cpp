@@ -13,8 +13,7 @@ namespace
 struct Saida {
     int codigo = -1;
     QString out;
-    QString err; // the err stream handed to run
-    QString stderr_; // messages shown to the user (the console's message boxes)
+    QString err; // usage errors and the messages shown to the user ("<caption>: <text>")
 };
 
 class ComandoCaminhoTest : public ::testing::Test
@@ -38,9 +37,7 @@ protected:
         Saida s;
         QTextStream out(&s.out);
         QTextStream err(&s.err);
-        testing::internal::CaptureStderr();
         s.codigo = cli::run(QStringList { QStringLiteral("--instalacao"), tmp.path() } + args, out, err);
-        s.stderr_ = QString::fromStdString(testing::internal::GetCapturedStderr());
         out.flush();
         err.flush();
         return s;
@@ -59,7 +56,7 @@ TEST_F(ComandoCaminhoTest, MostraUmaLocalizacaoPorLinha)
                        "srv/3055:C:\\LUMET_8\\TABDEF\\\n"
                        "L:\\LUMET_8\\ARQ2025\\\n"));
     EXPECT_TRUE(s.err.isEmpty());
-    EXPECT_TRUE(s.stderr_.isEmpty());
+    EXPECT_TRUE(s.err.isEmpty());
 }
 
 TEST_F(ComandoCaminhoTest, SemCodigosEUsoIncorreto)
@@ -79,9 +76,9 @@ TEST_F(ComandoCaminhoTest, AnoQueNaoENumeroParaNoErro)
         = roda({ QStringLiteral("caminho"), QStringLiteral("D"), QStringLiteral("BA"), QStringLiteral("B") });
     EXPECT_EQ(s.codigo, cli::Erro);
     EXPECT_EQ(s.out, QStringLiteral("L:\\LUMET_8\\ARQ20x5\\\n"));
-    EXPECT_TRUE(s.stderr_.startsWith(QStringLiteral("Atenção: ")));
-    EXPECT_TRUE(s.stderr_.contains(QStringLiteral("'20x5' não é um número inteiro válido.")))
-        << s.stderr_.toStdString();
+    EXPECT_TRUE(s.err.startsWith(QStringLiteral("Atenção: ")));
+    EXPECT_TRUE(s.err.contains(QStringLiteral("'20x5' não é um número inteiro válido.")))
+        << s.err.toStdString();
 }
 
 } // namespace

@@ -65,7 +65,7 @@ QStringList Args::positional()
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    ConsoleUserInterface console;
+    ConsoleUserInterface console(&err);
     UserInterface *previous = setUserInterface(&console);
     struct Restore {
         UserInterface *p;

@@ -92,6 +92,11 @@ void AtivaAppException()
     g_ativo = true;
 }
 
+void DesativaAppException()
+{
+    g_ativo = false;
+}
+
 bool AppExceptionAtivo()
 {
     return g_ativo;

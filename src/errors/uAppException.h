@@ -31,6 +31,8 @@ ConexaoReconectavel *conexaoDM();
 // Makes AppException the application's exception handler. Calling it again changes nothing.
 void AtivaAppException();
 bool AppExceptionAtivo();
+// Back to the plain display (tests; the end of the program).
+void DesativaAppException();
 // Hooks the handler into DiretorioIni: each call of DiretorioIni activates it, unless the
 // program is "talvo_servidor". Called once at start by the programs.
 void InstalaGanchoAppException();

@@ -7,7 +7,8 @@
 #include <QDate>
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 // Windows-1252; a character without a Windows-1252 form becomes "?".
 QByteArray paraWindows1252(const QString &texto);
@@ -19,13 +20,17 @@ QString decodificaTexto(const QByteArray &bytes);
 struct Decimal {
     qint64 value = 0;
     int scale = 0;
-    Decimal rescaled(int newScale) const;  // rounds half away from zero when the scale shrinks
+    Decimal rescaled(int newScale) const; // rounds half away from zero when the scale shrinks
     bool operator==(const Decimal &o) const;
     // Parses "1234,5", "1.234,50", "1234.5" (regional or point decimal); throws ConversionError.
     static Decimal parse(const QString &texto, int scale = 2);
     // "1234.50": point, no grouping (for statements and logs).
     QString toPlainString() const;
 };
+
+// A number typed or stored as text ("1.234,50", "-3", "1234.5") in plain form with a point
+// and no grouping ("1234.50", "-3"); the rules of Decimal::parse. Throws ConversionError.
+QString numeroSimples(const QString &texto);
 
 // The "0.00" pattern: regional decimal separator, no grouping ("1234,50").
 QString formataDecimal(const Decimal &valor, int casas = 2);
@@ -39,4 +44,4 @@ QString formataData(const QDate &data, const QString &padrao);
 // Regional decimal separator (a one-character text).
 QString separadorDecimal();
 
-}  // namespace vardel
+} // namespace vardel

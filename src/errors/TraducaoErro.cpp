@@ -1,6 +1,9 @@
 #include "errors/TraducaoErro.h"
 
+#include "environment/Caminhos.h"
+#include "environment/Database.h"
 #include "environment/Errors.h"
+#include "environment/IniFile.h"
 #include "environment/Rotinas.h"
 
 #include <QStringList>
@@ -188,6 +191,19 @@ ContatoSuporte contatoSuporte()
     if (fonteContato())
         return fonteContato()();
     ContatoSuporte c{qEnvironmentVariable("VARDEL_SUPORTE_NOME"), qEnvironmentVariable("VARDEL_SUPORTE_EMAIL")};
+    if (c.nome.trimmed().isEmpty() || c.email.trimmed().isEmpty()) {
+        try {
+            const QString nomeIni = QStringLiteral("LUMET.INI");
+            const IniFile ini(findFileIgnoringCase(DiretorioIni(nomeIni), nomeIni));
+            const QString secao = QStringLiteral("LUMET");
+            if (c.nome.trimmed().isEmpty())
+                c.nome = ini.readString(secao, QStringLiteral("Suporte_Nome"));
+            if (c.email.trimmed().isEmpty())
+                c.email = ini.readString(secao, QStringLiteral("Suporte_Email"));
+        } catch (...) {
+            // An unreadable installation file leaves the neutral texts below.
+        }
+    }
     if (c.nome.trimmed().isEmpty())
         c.nome = QStringLiteral("o suporte técnico");
     if (c.email.trimmed().isEmpty())
@@ -219,10 +235,13 @@ std::optional<TraducaoErro> TraduzErroInterBase(long codigo, const QString &msg)
     return std::nullopt;
 }
 
-TraducaoErro TraduzErroBanco(const QString &msg)
+TraducaoErro TraduzErroBanco(const QString &msg, bool erroBiblioteca)
 {
-    // 1. The client library could not be loaded (wrong architecture).
-    if (contemMinusculo(msg, QStringLiteral("cannot load vendor library")) && contemMinusculo(msg, QStringLiteral("architecture")))
+    // The client library could not be loaded because it was built for another
+    // architecture: the data-access layer's wording, or the loader's ("wrong ELF class").
+    if (erroBiblioteca
+        && ((contemMinusculo(msg, QStringLiteral("cannot load vendor library")) && contemMinusculo(msg, QStringLiteral("architecture")))
+            || contemMinusculo(msg, QStringLiteral("wrong elf class"))))
         return mensagem(QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\r") + msg, kAtencao, MsgIcon::Error);
     if (contem(msg, QStringLiteral("Field")) && contemMaiusculo(msg, QStringLiteral("NOT FOUND")))
         return mensagem(mensagemCampoNaoEncontrado(msg), kErroEstrutura);
@@ -323,6 +342,8 @@ TraducaoErro TraduzErro(const std::exception &e)
             return *t;
         return TraduzErroGeral(fb->message());
     }
+    if (const auto *cl = dynamic_cast<const ClientLibraryError *>(&e))
+        return TraduzErroBanco(cl->message(), true);
     if (const auto *db = dynamic_cast<const DatabaseError *>(&e))
         return TraduzErroBanco(db->message());
     if (const auto *cv = dynamic_cast<const ConversionError *>(&e))

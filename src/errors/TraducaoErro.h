@@ -35,17 +35,19 @@ struct ContatoSuporte {
     QString email;
 };
 
-// The contact in use: the source set with definirFonteContatoSuporte, else the environment
-// variables VARDEL_SUPORTE_NOME and VARDEL_SUPORTE_EMAIL, else "o suporte técnico" with
-// no address.
+// The contact in use: the source set with definirFonteContatoSuporte; else, each of the
+// two, the environment variable (VARDEL_SUPORTE_NOME, VARDEL_SUPORTE_EMAIL), else the key
+// of section "LUMET" of the installation file ("Suporte_Nome", "Suporte_Email"), else a
+// neutral text ("o suporte técnico", "do suporte técnico").
 ContatoSuporte contatoSuporte();
 // Replaces the source of the contact (e.g. the installation file); an empty function
 // restores the environment variables.
 void definirFonteContatoSuporte(std::function<ContatoSuporte()> fonte);
 
 // The whole translation: Firebird errors by their status code (table of InterBase codes;
-// a code outside the table goes on to the last group), DatabaseError by the data-access
-// rules, ConversionError, and everything else by the last group.
+// a code outside the table goes on to the last group), the client library's load errors
+// and DatabaseError by the data-access rules, ConversionError, and everything else by the
+// last group.
 TraducaoErro TraduzErro(const std::exception &e);
 // An exception that carries no text (not derived from std::exception).
 TraducaoErro TraduzErroDesconhecido();
@@ -53,8 +55,10 @@ TraducaoErro TraduzErroDesconhecido();
 // The groups, one by one.
 // Text of a status code of the InterBase table; nullopt for a code outside the table.
 std::optional<TraducaoErro> TraduzErroInterBase(long codigo, const QString &mensagem);
-// Errors of the data-access layer (in-memory tables, fields, client library).
-TraducaoErro TraduzErroBanco(const QString &mensagem);
+// Errors of the data-access layer (in-memory tables, fields). With erroBiblioteca (the
+// client library could not be loaded) the first rule, the library of the wrong
+// architecture, is tried too.
+TraducaoErro TraduzErroBanco(const QString &mensagem, bool erroBiblioteca = false);
 // A text that is not a number or a date.
 TraducaoErro TraduzErroConversao(const QString &mensagem);
 // Everything else: unknown table or column, lost connection, any other text.

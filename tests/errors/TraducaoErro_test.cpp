@@ -1,7 +1,11 @@
 // Translation of exceptions into the user's messages: one table of cases per group.
+#include "environment/Caminhos.h"
+#include "environment/Database.h"
 #include "environment/Errors.h"
 #include "errors/TraducaoErro.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,6 +89,10 @@ std::function<std::shared_ptr<std::exception>()> erro(Args... args)
 auto banco(const QString &m) { return erro<DatabaseError>(m); }
 auto fb(const QString &m, long codigo) { return erro<FirebirdError>(m, codigo); }
 auto geral(const QString &m) { return erro<VardelError>(m); }
+auto biblioteca(const QString &m) { return erro<ClientLibraryError>(m, QStringLiteral("libfbclient.so.2")); }
+
+const QString kDll = QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\r");
+const QString kElf = QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird (/opt/fb/libfbclient.so): /opt/fb/libfbclient.so: wrong ELF class: ELFCLASS32");
 
 void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 
@@ -110,11 +118,13 @@ const QString kChaveLonga = QStringLiteral("Key violation.\rProblem: duplicate v
 INSTANTIATE_TEST_SUITE_P(
     Banco, TraducaoTest,
     ::testing::Values(
-        Caso{"r1_biblioteca_arquitetura", banco("Cannot LOAD Vendor Library \"fbclient.dll\": wrong Architecture"), true,
-             QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\rCannot LOAD Vendor Library \"fbclient.dll\": wrong Architecture"),
-             A, MsgIcon::Error, 0},
-        Caso{"r1_sem_arquitetura_cai_na_r23", banco("Cannot load vendor library \"fbclient.dll\""), true,
+        Caso{"r1_biblioteca_arquitetura", biblioteca("Cannot LOAD Vendor Library \"fbclient.dll\": wrong Architecture"), true,
+             kDll + QStringLiteral("Cannot LOAD Vendor Library \"fbclient.dll\": wrong Architecture"), A, MsgIcon::Error, 0},
+        Caso{"r1_classe_elf", biblioteca(kElf), true, kDll + kElf, A, MsgIcon::Error, 0},
+        Caso{"r1_sem_arquitetura_cai_na_r23", biblioteca("Cannot load vendor library \"fbclient.dll\""), true,
              QStringLiteral("Cannot load vendor library \"fbclient.dll\""), A, INFO, 0},
+        Caso{"r1_so_para_a_biblioteca", banco("Cannot load vendor library: wrong architecture"), true,
+             QStringLiteral("Cannot load vendor library: wrong architecture"), A, INFO, 0},
         Caso{"r2_campo_nao_encontrado", banco("QrAux: Field 'CODIGO' not found"), true,
              campoNaoEncontrado("CODIGO", "QrAux"), EE, INFO, 0},
         Caso{"r2_not_found_em_maiusculas", banco("QrAux: Field 'CODIGO' NOT Found"), true,
@@ -261,6 +271,9 @@ class ContatoSuporteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // An installation folder of its own, without an installation file for now.
+        ASSERT_TRUE(pasta.isValid());
+        definirDiretorioPrograma(pasta.path());
         nome = qgetenv("VARDEL_SUPORTE_NOME");
         email = qgetenv("VARDEL_SUPORTE_EMAIL");
         qunsetenv("VARDEL_SUPORTE_NOME");
@@ -268,10 +281,18 @@ protected:
     }
     void TearDown() override
     {
+        definirDiretorioPrograma({});
         definirFonteContatoSuporte({});
         qputenv("VARDEL_SUPORTE_NOME", nome);
         qputenv("VARDEL_SUPORTE_EMAIL", email);
     }
+    void escreveIni(const QByteArray &conteudo)
+    {
+        QFile f(pasta.filePath(QStringLiteral("Lumet.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    QTemporaryDir pasta;
     QByteArray nome, email;
 };
 
@@ -291,6 +312,19 @@ TEST_F(ContatoSuporteTest, variaveisDeAmbiente)
     const TraducaoErro t = TraduzErro(FirebirdError(QStringLiteral("database file appears corrupt"), 335544404));
     EXPECT_EQ(s(t.texto), s(kCorrupcao + QStringLiteral("Suporte Lumet\rou email suporte@exemplo.com.br")));
     EXPECT_EQ(s(t.titulo), s(A));
+}
+
+TEST_F(ContatoSuporteTest, arquivoDeInstalacao)
+{
+    escreveIni("[LUMET]\r\nAno=2025\r\nSuporte_Nome=Central Lumet\r\nSuporte_Email=central@exemplo.com.br\r\n");
+    auto t = TraduzErroInterBase(335544404, {});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(s(t->texto), s(kCorrupcao + QStringLiteral("Central Lumet\rou email central@exemplo.com.br")));
+
+    // The environment overrides the file, key by key.
+    qputenv("VARDEL_SUPORTE_EMAIL", "outro@exemplo.com.br");
+    t = TraduzErroInterBase(335544404, {});
+    EXPECT_EQ(s(t->texto), s(kCorrupcao + QStringLiteral("Central Lumet\rou email outro@exemplo.com.br")));
 }
 
 TEST_F(ContatoSuporteTest, fonteDefinida)

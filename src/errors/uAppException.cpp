@@ -1,6 +1,7 @@
 #include "errors/uAppException.h"
 
 #include "environment/Caminhos.h"
+#include "environment/Database.h"
 #include "environment/Errors.h"
 #include "environment/Rotinas.h"
 #include "environment/UserInterface.h"
@@ -75,6 +76,26 @@ QString NomeModulo()
     if (!extensao.isEmpty())
         nome.replace(QLatin1Char('.') + extensao, QString());
     return trimControl(nome);
+}
+
+void ConexaoReconectavelDM::setTag(int tag)
+{
+    m_conexao.setTag(tag);
+}
+
+int ConexaoReconectavelDM::tag() const
+{
+    return m_conexao.tag();
+}
+
+void ConexaoReconectavelDM::close()
+{
+    m_conexao.close();
+}
+
+void ConexaoReconectavelDM::open()
+{
+    m_conexao.open();
 }
 
 void registraConexaoDM(ConexaoReconectavel *conexao)

@@ -9,6 +9,8 @@
 
 namespace vardel {
 
+class Connection;
+
 // The running program's file name, lower-cased, without its extension, trimmed.
 QString NomeModulo();
 
@@ -21,6 +23,19 @@ public:
     virtual int tag() const = 0;
     virtual void close() = 0;
     virtual void open() = 0;
+};
+
+// The data module's Connection (environment/Database.h) as a reconnection target.
+class ConexaoReconectavelDM : public ConexaoReconectavel {
+public:
+    explicit ConexaoReconectavelDM(Connection &conexao) : m_conexao(conexao) {}
+    void setTag(int tag) override;
+    int tag() const override;
+    void close() override;
+    void open() override;
+
+private:
+    Connection &m_conexao;
 };
 
 // Registers the data module's connection (not owned); nullptr when there is none (no data

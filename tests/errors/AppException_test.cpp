@@ -1,5 +1,6 @@
 // The handler: message box through the user interface, then the reconnection.
 #include "environment/Caminhos.h"
+#include "environment/Database.h"
 #include "environment/Errors.h"
 #include "environment/ScriptedUserInterface.h"
 #include "errors/uAppException.h"
@@ -140,6 +141,25 @@ TEST_F(AppExceptionTest, falhasDesconhecidasAoReconectarSaoMostradas)
     AppException(DatabaseError(QStringLiteral("UNABLE TO COMPLETE the request")));
     EXPECT_EQ(textos(ui)[1], QStringLiteral("O seguinte erro ocorreu...\rErro:falha ao fechar"));
     EXPECT_EQ(conexao.passos, QStringList({"tag 1", "close"}));
+}
+
+TEST_F(AppExceptionTest, conexaoDoModuloReabreComATag33)
+{
+    // The data module's connection: its before-connect sees tag 33 (leave to configure
+    // without the database check). Here it finds no server and raises.
+    Connection dm;
+    QList<int> tagsNaAbertura;
+    dm.setBeforeConnect([&](Connection &c) {
+        tagsNaAbertura << c.tag();
+        throw VardelError(QStringLiteral("sem servidor"));
+    });
+    ConexaoReconectavelDM alvo(dm);
+    registraConexaoDM(&alvo);
+
+    AppException(VardelError(kSemServidor));
+    EXPECT_EQ(tagsNaAbertura, QList<int>{33});
+    EXPECT_EQ(textos(ui), QStringList({kFalha + kSemServidor, QStringLiteral("O seguinte erro ocorreu...\rErro:sem servidor")}));
+    EXPECT_FALSE(dm.isOpen());
 }
 
 class InterfaceQueFalha : public ScopedScriptedInterface {

@@ -338,6 +338,11 @@ TraducaoErro TraduzErro(const std::exception &e)
     // Firebird errors: by status code; a code outside the table is not swallowed (that
     // would hide a failed operation) but goes on to the last group with its text.
     if (const auto *fb = dynamic_cast<const FirebirdError *>(&e)) {
+        // A network request that could not be completed is a lost connection of our own
+        // Firebird layer, whatever its code: the user is told to try again and the data
+        // module's connection is reopened.
+        if (contemMaiusculo(fb->message(), QStringLiteral("UNABLE TO COMPLETE")))
+            return TraduzErroGeral(fb->message());
         if (auto t = TraduzErroInterBase(fb->gdsCode(), fb->message()))
             return *t;
         return TraduzErroGeral(fb->message());

@@ -104,7 +104,7 @@ TEST_F(AppExceptionTest, semConexaoRegistradaSoAMensagem)
 TEST_F(AppExceptionTest, outrosErrosNaoMexemNaConexao)
 {
     AppException(DatabaseError(QStringLiteral("Key violation")));
-    AppException(FirebirdError(kSemServidor, 335544721));  // a code of the table keeps its text
+    AppException(FirebirdError(QStringLiteral("network lookup"), 335544721));  // a code of the table keeps its text
     AppException(std::runtime_error("boom"));
     EXPECT_EQ(ui.messages.size(), 3);
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);

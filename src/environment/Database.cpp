@@ -421,7 +421,7 @@ qint64 Connection::execute(const QString &sql)
     ITransaction *t = d->tra ? d->tra : own;
     Status st(c);
     try {
-        guarded(c, [&] {
+        return guarded(c, [&] {
             IStatement *stmt = d->att->prepare(&st, t, unsigned(text.size()), text.constData(),
                                                unsigned(d->params.dialect > 0 ? d->params.dialect : 3),
                                                IStatement::PREPARE_PREFETCH_METADATA);
@@ -451,7 +451,6 @@ qint64 Connection::execute(const QString &sql)
         }
         throw;
     }
-    return 0;
 }
 
 qint64 Connection::execute(const QString &sql, const QList<Value> &values)
@@ -605,6 +604,7 @@ IMessageMetadata *Query::Impl::bindInput(ITransaction *t, std::vector<unsigned c
         IMetadataBuilder *b = in->getBuilder(&st);
         QList<QByteArray> texts;   // encoded texts / blob contents per parameter
         texts.reserve(int(count));
+        std::vector<bool> nulls(count, false);
         for (unsigned i = 0; i < count; ++i) {
             const Value &v = vals[int(i)];
             const unsigned declared = in->getType(&st, i) & ~1u;
@@ -620,7 +620,14 @@ IMessageMetadata *Query::Impl::bindInput(ITransaction *t, std::vector<unsigned c
             unsigned charset = in->getCharSet(&st, i);
             int subType = in->getSubType(&st, i);
             const auto &s = v.storage();
-            if (v.isNull()) {
+            // An empty date is a null date.
+            bool nul = v.isNull();
+            if (!nul && (declared == SQL_TYPE_DATE || declared == SQL_TIMESTAMP)) {
+                const bool valid = declared == SQL_TYPE_DATE ? v.toDate().isValid() : v.toDateTime().isValid();
+                nul = !valid;
+            }
+            nulls[i] = nul;
+            if (nul) {
                 if (declared == SQL_NULL) {
                     type = SQL_VARYING;
                     length = 1;
@@ -789,7 +796,7 @@ IMessageMetadata *Query::Impl::bindInput(ITransaction *t, std::vector<unsigned c
             const QByteArray &bytes = texts[int(i)];
             unsigned char *base = buf.data();
             auto *nullFlag = reinterpret_cast<short *>(base + meta->getNullOffset(&st, i));
-            if (vals[int(i)].isNull()) {
+            if (nulls[i]) {
                 *nullFlag = -1;
                 continue;
             }

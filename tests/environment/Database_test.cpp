@@ -1,6 +1,7 @@
 // Connections, queries and transactions against real databases (embedded engine; the
 // server form when a loopback server is configured).
 #include "environment/Database.h"
+#include "ServidorTeste.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -577,26 +578,6 @@ TEST(Database, CreatingOverAnExistingFileFails)
 }
 
 // ---- server on loopback ----------------------------------------------------------------
-
-namespace {
-
-// "localhost/3050" when the tests have a server; skips (or fails, when the server is
-// mandatory) otherwise.
-QString servidorDeTeste()
-{
-    return qEnvironmentVariable("VARDEL_FB_SERVIDOR");
-}
-
-}  // namespace
-
-#define REQUER_SERVIDOR()                                                                   \
-    do {                                                                                    \
-        if (servidorDeTeste().isEmpty()) {                                                  \
-            if (qEnvironmentVariable("VARDEL_FB_SERVIDOR_OBRIGATORIO") == QLatin1String("1")) \
-                FAIL() << "VARDEL_FB_SERVIDOR is not set";                                  \
-            GTEST_SKIP() << "no Firebird server (VARDEL_FB_SERVIDOR)";                      \
-        }                                                                                   \
-    } while (0)
 
 TEST(DatabaseServidor, ConnectsThroughHostPortAndRunsStatements)
 {

@@ -625,3 +625,24 @@ TEST(DatabaseServidor, NoServerListeningIsAnError)
             << e.message().toStdString();
     }
 }
+
+TEST(Database, ErrorTextsKeepAccentedKeyValues)
+{
+    TempDb db;
+    {
+        Connection c(db.params("WIN1252"));
+        c.execute("create table k (nome varchar(10) not null, constraint pk_k primary key (nome))");
+        c.execute("insert into k values (?)", {u("ção")});
+    }
+    for (const char *cs : {"WIN1252", "UTF8", "NONE"}) {
+        SCOPED_TRACE(cs);
+        Connection c(db.params(QString::fromLatin1(cs)));
+        try {
+            c.execute("insert into k values (?)", {u("ção")});
+            ADD_FAILURE() << "no error";
+        } catch (const FirebirdError &e) {
+            EXPECT_EQ(e.message(), u("violation of PRIMARY or UNIQUE KEY constraint \"PK_K\" on table \"K\"\n"
+                                     "-Problematic key value is (\"NOME\" = 'ção')"));
+        }
+    }
+}

@@ -27,6 +27,10 @@ struct Decimal {
     QString toPlainString() const;
 };
 
+// A number typed or stored as text ("1.234,50", "-3", "1234.5") in plain form with a point
+// and no grouping ("1234.50", "-3"); the rules of Decimal::parse. Throws ConversionError.
+QString numeroSimples(const QString &texto);
+
 // The "0.00" pattern: regional decimal separator, no grouping ("1234,50").
 QString formataDecimal(const Decimal &valor, int casas = 2);
 // The "#,0.00" pattern: regional separators with grouping ("1.234,50").

@@ -90,8 +90,8 @@ public:
     // hook left no database location.
     void open();
     void open(const ConnectionParams &params);  // setParams + open
-    // Closes the open queries (their buffered rows stay readable), rolls back an explicit
-    // transaction and detaches. Safe when closed.
+    // Closes the open queries, rolls back an explicit transaction and detaches. Safe when
+    // closed.
     void close();
     bool isOpen() const;
 
@@ -105,16 +105,19 @@ public:
     void setKeepOpen(bool keep);
 
     // Explicit transaction (read committed, record version, wait). Statements run outside
-    // of one run in their own transaction, committed at once (a cursor's at its close).
+    // of one run in their own transaction, committed at once (a cursor's when its last row
+    // has been read or at its close). Commit and rollback first read the remaining rows of
+    // the cursors open in the transaction, so those stay readable; both do nothing
+    // outside a transaction.
     void startTransaction();
     void commit();
     void rollback();
     bool inTransaction() const;
 
-    // Runs one statement without parameters or result (DDL, scripts of the demo
-    // databases). Returns the rows affected.
+    // Runs one statement as written, without parameters or result (DDL, including
+    // procedure and trigger bodies whose ":VAR" stay untouched). Returns the rows affected.
     qint64 execute(const QString &sql);
-    // Runs one statement with positional values for its "?" or ":NAME" markers, in order.
+    // Runs one statement with values for its "?" or ":NAME" markers, by position.
     qint64 execute(const QString &sql, const QList<Value> &values);
 
     // Creates a database at location (plain path or server form) with DEFAULT CHARACTER
@@ -139,7 +142,9 @@ public:
 
     Connection &connection() const;
 
-    // Replaces the SQL text (closes the query; parameter values of names that remain are kept).
+    // Replaces the SQL text (closes the query; parameter values of names that remain are
+    // kept). ":NAME" markers are replaced by "?" (so PSQL bodies belong to
+    // Connection::execute(sql)).
     void setSql(const QString &sql);
     QString sql() const;
     // The statement as sent to Firebird (":NAME" replaced by "?").
@@ -151,12 +156,18 @@ public:
     // Throws VardelError for a name the SQL does not have.
     Value &param(const QString &name);
     void clearParams();  // all values to null
+    // Binds values by position instead: one value per marker (":NAME" or "?") in order
+    // of appearance. Until the next clearParams or setSql.
+    void setParamValues(const QList<Value> &values);
 
     // Runs a statement without result set; returns the rows affected. Opens the
     // connection when it is closed.
     qint64 execute();
 
     // Runs a statement with a result set and stands on its first row (eof() when none).
+    // Rows are read from Firebird as the cursor moves and kept, so first() goes back
+    // without running the statement again. With keepOpen() false, closing the last open
+    // query closes the connection.
     void open();
     void close();
     bool isOpen() const;

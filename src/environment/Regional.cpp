@@ -9,18 +9,48 @@
 #include <array>
 #include <limits>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 // Bytes 0x80 to 0x9F of Windows-1252. The five bytes that the code page leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same code, as
 // Windows itself converts them, so that every byte survives a round trip.
 constexpr std::array<char16_t, 32> kAlto = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
 };
 
 // The Windows-1252 byte of a UTF-16 unit, or -1 when the code page has none.
@@ -116,7 +146,7 @@ QString separadorData()
     return QStringLiteral("/");
 }
 
-}  // namespace
+} // namespace
 
 QByteArray paraWindows1252(const QString &texto)
 {
@@ -125,7 +155,8 @@ QByteArray paraWindows1252(const QString &texto)
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const char16_t c = texto.at(i).unicode();
         // A character outside the 16-bit plane (a surrogate pair) is one character: one "?".
-        if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && QChar::isLowSurrogate(texto.at(i + 1).unicode())) {
+        if (QChar::isHighSurrogate(c) && i + 1 < texto.size()
+            && QChar::isLowSurrogate(texto.at(i + 1).unicode())) {
             r += '?';
             ++i;
             continue;
@@ -394,4 +425,4 @@ QString separadorDecimal()
     return QLocale().decimalPoint();
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,7 +7,8 @@
 #include <QDate>
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 // Windows-1252; a character without a Windows-1252 form becomes "?".
 QByteArray paraWindows1252(const QString &texto);
@@ -19,7 +20,7 @@ QString decodificaTexto(const QByteArray &bytes);
 struct Decimal {
     qint64 value = 0;
     int scale = 0;
-    Decimal rescaled(int newScale) const;  // rounds half away from zero when the scale shrinks
+    Decimal rescaled(int newScale) const; // rounds half away from zero when the scale shrinks
     bool operator==(const Decimal &o) const;
     // Parses "1234,5", "1.234,50", "1234.5" (regional or point decimal); throws ConversionError.
     static Decimal parse(const QString &texto, int scale = 2);
@@ -43,4 +44,4 @@ QString formataData(const QDate &data, const QString &padrao);
 // Regional decimal separator (a one-character text).
 QString separadorDecimal();
 
-}  // namespace vardel
+} // namespace vardel

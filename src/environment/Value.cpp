@@ -5,16 +5,16 @@
 #include <QLocale>
 #include <cmath>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
-template <class... Ts>
-struct Visitante : Ts... {
+template <class... Ts> struct Visitante : Ts... {
     using Ts::operator()...;
 };
-template <class... Ts>
-Visitante(Ts...) -> Visitante<Ts...>;
+template <class... Ts> Visitante(Ts...) -> Visitante<Ts...>;
 
 [[noreturn]] void naoConverte(const QString &texto, const QString &tipo)
 {
@@ -63,7 +63,7 @@ QDateTime textoParaDataHora(const QString &texto)
     if (espaco < 0)
         return data.startOfDay();
     const QString hora = t.mid(espaco + 1).trimmed();
-    for (const char *formato : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
+    for (const char *formato : { "HH:mm:ss.zzz", "HH:mm:ss", "HH:mm" }) {
         const QTime tm = QTime::fromString(hora, QLatin1String(formato));
         if (tm.isValid())
             return QDateTime(data, tm);
@@ -102,8 +102,7 @@ int comparaTexto(const QString &a, const QString &b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-template <class T>
-int sinal(const T &a, const T &b)
+template <class T> int sinal(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -111,7 +110,7 @@ int sinal(const T &a, const T &b)
 // Numbers: integers, decimals and doubles compare by value.
 struct Numero {
     bool eDouble = false;
-    __int128 escalado = 0;  // value * 10^18 (exact for integers and decimals)
+    __int128 escalado = 0; // value * 10^18 (exact for integers and decimals)
     double d = 0;
 };
 
@@ -120,15 +119,15 @@ constexpr qint64 kEscala18 = 1000000000000000000LL;
 std::optional<Numero> comoNumero(const Value::Storage &v)
 {
     if (const auto *i = std::get_if<qint64>(&v))
-        return Numero{false, __int128(*i) * kEscala18, double(*i)};
+        return Numero { false, __int128(*i) * kEscala18, double(*i) };
     if (const auto *dec = std::get_if<Decimal>(&v)) {
         __int128 e = dec->value;
         for (int k = dec->scale; k < 18; ++k)
             e *= 10;
-        return Numero{false, e, 0};
+        return Numero { false, e, 0 };
     }
     if (const auto *d = std::get_if<double>(&v))
-        return Numero{true, 0, *d};
+        return Numero { true, 0, *d };
     return std::nullopt;
 }
 
@@ -152,146 +151,156 @@ int comparaNumeros(const Numero &a, const Numero &b)
     return sinal(x, y);
 }
 
-}  // namespace
+} // namespace
 
 QString Value::toString() const
 {
-    return std::visit(Visitante{
-                          [](std::monostate) { return QString(); },
-                          [](qint64 v) { return QString::number(v); },
-                          [](double v) { return textoDouble(v); },
-                          [](const Decimal &v) { return v.toPlainString(); },
-                          [](const QString &v) { return v; },
-                          [](const QDate &v) { return v.isValid() ? v.toString(QStringLiteral("yyyy-MM-dd")) : QString(); },
-                          [](const QTime &v) {
-                              if (!v.isValid())
-                                  return QString();
-                              return v.toString(v.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
-                          },
-                          [](const QDateTime &v) {
-                              if (!v.isValid())
-                                  return QString();
-                              return v.toString(v.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                          },
-                          [](const QByteArray &v) { return decodificaTexto(v); },
-                          [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); },
-                      },
-                      m_v);
+    return std::visit(
+        Visitante {
+            [](std::monostate) { return QString(); },
+            [](qint64 v) { return QString::number(v); },
+            [](double v) { return textoDouble(v); },
+            [](const Decimal &v) { return v.toPlainString(); },
+            [](const QString &v) { return v; },
+            [](const QDate &v) { return v.isValid() ? v.toString(QStringLiteral("yyyy-MM-dd")) : QString(); },
+            [](const QTime &v) {
+                if (!v.isValid())
+                    return QString();
+                return v.toString(v.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+            },
+            [](const QDateTime &v) {
+                if (!v.isValid())
+                    return QString();
+                return v.toString(v.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                  : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            },
+            [](const QByteArray &v) { return decodificaTexto(v); },
+            [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); },
+        },
+        m_v);
 }
 
 qint64 Value::toInt() const
 {
-    return std::visit(Visitante{
-                          [](std::monostate) -> qint64 { return 0; },
-                          [](qint64 v) { return v; },
-                          [](double v) -> qint64 {
-                              const double r = std::round(v);  // half away from zero
-                              if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18))
-                                  naoConverte(textoDouble(v), QStringLiteral("um número inteiro"));
-                              return qint64(r);
-                          },
-                          [](const Decimal &v) { return v.rescaled(0).value; },
-                          [](const QString &v) -> qint64 { return v.trimmed().isEmpty() ? 0 : textoParaInteiro(v); },
-                          [](const QByteArray &v) -> qint64 {
-                              const QString t = decodificaTexto(v);
-                              return t.trimmed().isEmpty() ? 0 : textoParaInteiro(t);
-                          },
-                          [](bool v) -> qint64 { return v ? 1 : 0; },
-                          [this](const auto &) -> qint64 { naoConverte(toString(), QStringLiteral("um número inteiro")); },
-                      },
-                      m_v);
+    return std::visit(
+        Visitante {
+            [](std::monostate) -> qint64 { return 0; },
+            [](qint64 v) { return v; },
+            [](double v) -> qint64 {
+                const double r = std::round(v); // half away from zero
+                if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18))
+                    naoConverte(textoDouble(v), QStringLiteral("um número inteiro"));
+                return qint64(r);
+            },
+            [](const Decimal &v) { return v.rescaled(0).value; },
+            [](const QString &v) -> qint64 { return v.trimmed().isEmpty() ? 0 : textoParaInteiro(v); },
+            [](const QByteArray &v) -> qint64 {
+                const QString t = decodificaTexto(v);
+                return t.trimmed().isEmpty() ? 0 : textoParaInteiro(t);
+            },
+            [](bool v) -> qint64 { return v ? 1 : 0; },
+            [this](const auto &) -> qint64 { naoConverte(toString(), QStringLiteral("um número inteiro")); },
+        },
+        m_v);
 }
 
 double Value::toDouble() const
 {
-    return std::visit(Visitante{
-                          [](std::monostate) { return 0.0; },
-                          [](qint64 v) { return double(v); },
-                          [](double v) { return v; },
-                          [](const Decimal &v) {
-                              double d = double(v.value);
-                              for (int k = 0; k < v.scale; ++k)
-                                  d /= 10;
-                              return d;
-                          },
-                          [](const QString &v) { return v.trimmed().isEmpty() ? 0.0 : numeroSimples(v).toDouble(); },
-                          [](const QByteArray &v) {
-                              const QString t = decodificaTexto(v);
-                              return t.trimmed().isEmpty() ? 0.0 : numeroSimples(t).toDouble();
-                          },
-                          [](bool v) { return v ? 1.0 : 0.0; },
-                          [this](const auto &) -> double { naoConverte(toString(), QStringLiteral("um número")); },
-                      },
-                      m_v);
+    return std::visit(
+        Visitante {
+            [](std::monostate) { return 0.0; },
+            [](qint64 v) { return double(v); },
+            [](double v) { return v; },
+            [](const Decimal &v) {
+                double d = double(v.value);
+                for (int k = 0; k < v.scale; ++k)
+                    d /= 10;
+                return d;
+            },
+            [](const QString &v) { return v.trimmed().isEmpty() ? 0.0 : numeroSimples(v).toDouble(); },
+            [](const QByteArray &v) {
+                const QString t = decodificaTexto(v);
+                return t.trimmed().isEmpty() ? 0.0 : numeroSimples(t).toDouble();
+            },
+            [](bool v) { return v ? 1.0 : 0.0; },
+            [this](const auto &) -> double { naoConverte(toString(), QStringLiteral("um número")); },
+        },
+        m_v);
 }
 
 Decimal Value::toDecimal(int scale) const
 {
-    return std::visit(Visitante{
-                          [scale](std::monostate) { return Decimal{0, scale}; },
-                          [scale](qint64 v) { return Decimal{v, 0}.rescaled(scale); },
-                          [scale](double v) {
-                              // Through the shortest decimal text of the double, so that 2.675
-                              // rounds as the 2.675 the user sees.
-                              if (!std::isfinite(v))
-                                  naoConverte(textoDouble(v), QStringLiteral("um número"));
-                              return Decimal::parse(textoDouble(v), scale);
-                          },
-                          [scale](const Decimal &v) { return v.rescaled(scale); },
-                          [scale](const QString &v) {
-                              return v.trimmed().isEmpty() ? Decimal{0, scale} : Decimal::parse(v, scale);
-                          },
-                          [scale](const QByteArray &v) {
-                              const QString t = decodificaTexto(v);
-                              return t.trimmed().isEmpty() ? Decimal{0, scale} : Decimal::parse(t, scale);
-                          },
-                          [scale](bool v) { return Decimal{v ? 1 : 0, 0}.rescaled(scale); },
-                          [this](const auto &) -> Decimal { naoConverte(toString(), QStringLiteral("um número")); },
-                      },
-                      m_v);
+    return std::visit(
+        Visitante {
+            [scale](std::monostate) {
+                return Decimal { 0, scale };
+            },
+            [scale](qint64 v) {
+                return Decimal { v, 0 }.rescaled(scale);
+            },
+            [scale](double v) {
+                // Through the shortest decimal text of the double, so that 2.675
+                // rounds as the 2.675 the user sees.
+                if (!std::isfinite(v))
+                    naoConverte(textoDouble(v), QStringLiteral("um número"));
+                return Decimal::parse(textoDouble(v), scale);
+            },
+            [scale](const Decimal &v) { return v.rescaled(scale); },
+            [scale](const QString &v) {
+                return v.trimmed().isEmpty() ? Decimal { 0, scale } : Decimal::parse(v, scale);
+            },
+            [scale](const QByteArray &v) {
+                const QString t = decodificaTexto(v);
+                return t.trimmed().isEmpty() ? Decimal { 0, scale } : Decimal::parse(t, scale);
+            },
+            [scale](bool v) {
+                return Decimal { v ? 1 : 0, 0 }.rescaled(scale);
+            },
+            [this](const auto &) -> Decimal { naoConverte(toString(), QStringLiteral("um número")); },
+        },
+        m_v);
 }
 
 QDate Value::toDate() const
 {
-    return std::visit(Visitante{
-                          [](std::monostate) { return QDate(); },
-                          [](const QDate &v) { return v; },
-                          [](const QDateTime &v) { return v.date(); },
-                          [](const QString &v) {
-                              if (v.trimmed().isEmpty())
-                                  return QDate();
-                              QDate d = textoParaData(v);
-                              if (!d.isValid())
-                                  d = textoParaDataHora(v).date();
-                              if (!d.isValid())
-                                  naoConverte(v, QStringLiteral("uma data"));
-                              return d;
-                          },
-                          [this](const auto &) -> QDate { naoConverte(toString(), QStringLiteral("uma data")); },
-                      },
-                      m_v);
+    return std::visit(
+        Visitante {
+            [](std::monostate) { return QDate(); },
+            [](const QDate &v) { return v; },
+            [](const QDateTime &v) { return v.date(); },
+            [](const QString &v) {
+                if (v.trimmed().isEmpty())
+                    return QDate();
+                QDate d = textoParaData(v);
+                if (!d.isValid())
+                    d = textoParaDataHora(v).date();
+                if (!d.isValid())
+                    naoConverte(v, QStringLiteral("uma data"));
+                return d;
+            },
+            [this](const auto &) -> QDate { naoConverte(toString(), QStringLiteral("uma data")); },
+        },
+        m_v);
 }
 
 QDateTime Value::toDateTime() const
 {
-    return std::visit(Visitante{
-                          [](std::monostate) { return QDateTime(); },
-                          [](const QDate &v) { return v.isValid() ? v.startOfDay() : QDateTime(); },
-                          [](const QDateTime &v) { return v; },
-                          [](const QString &v) {
-                              if (v.trimmed().isEmpty())
-                                  return QDateTime();
-                              const QDateTime dt = textoParaDataHora(v);
-                              if (!dt.isValid())
-                                  naoConverte(v, QStringLiteral("uma data e hora"));
-                              return dt;
-                          },
-                          [this](const auto &) -> QDateTime {
-                              naoConverte(toString(), QStringLiteral("uma data e hora"));
-                          },
-                      },
-                      m_v);
+    return std::visit(
+        Visitante {
+            [](std::monostate) { return QDateTime(); },
+            [](const QDate &v) { return v.isValid() ? v.startOfDay() : QDateTime(); },
+            [](const QDateTime &v) { return v; },
+            [](const QString &v) {
+                if (v.trimmed().isEmpty())
+                    return QDateTime();
+                const QDateTime dt = textoParaDataHora(v);
+                if (!dt.isValid())
+                    naoConverte(v, QStringLiteral("uma data e hora"));
+                return dt;
+            },
+            [this](const auto &) -> QDateTime { naoConverte(toString(), QStringLiteral("uma data e hora")); },
+        },
+        m_v);
 }
 
 QByteArray Value::toBytes() const
@@ -303,36 +312,35 @@ QByteArray Value::toBytes() const
 
 bool Value::toBool() const
 {
-    return std::visit(Visitante{
-                          [](std::monostate) { return false; },
-                          [](bool v) { return v; },
-                          [](qint64 v) { return v != 0; },
-                          [](double v) { return v != 0; },
-                          [](const Decimal &v) { return v.value != 0; },
-                          [this](const QString &v) {
-                              const QString t = v.trimmed().toLower();
-                              if (t.isEmpty())
-                                  return false;
-                              static const QStringList verdade = {QStringLiteral("true"), QStringLiteral("t"),
-                                                                  QStringLiteral("s"), QStringLiteral("sim"),
-                                                                  QStringLiteral("y"), QStringLiteral("yes")};
-                              static const QStringList falso = {QStringLiteral("false"), QStringLiteral("f"),
-                                                                QStringLiteral("n"), QStringLiteral("não"),
-                                                                QStringLiteral("nao"), QStringLiteral("no")};
-                              if (verdade.contains(t))
-                                  return true;
-                              if (falso.contains(t))
-                                  return false;
-                              try {
-                                  return toDecimal(6).value != 0;
-                              } catch (const ConversionError &) {
-                                  naoConverte(v, QStringLiteral("um valor lógico"));
-                              }
-                          },
-                          [this](const QByteArray &v) { return Value(decodificaTexto(v)).toBool(); },
-                          [this](const auto &) -> bool { naoConverte(toString(), QStringLiteral("um valor lógico")); },
-                      },
-                      m_v);
+    return std::visit(
+        Visitante {
+            [](std::monostate) { return false; },
+            [](bool v) { return v; },
+            [](qint64 v) { return v != 0; },
+            [](double v) { return v != 0; },
+            [](const Decimal &v) { return v.value != 0; },
+            [this](const QString &v) {
+                const QString t = v.trimmed().toLower();
+                if (t.isEmpty())
+                    return false;
+                static const QStringList verdade = { QStringLiteral("true"), QStringLiteral("t"),
+                    QStringLiteral("s"), QStringLiteral("sim"), QStringLiteral("y"), QStringLiteral("yes") };
+                static const QStringList falso = { QStringLiteral("false"), QStringLiteral("f"),
+                    QStringLiteral("n"), QStringLiteral("não"), QStringLiteral("nao"), QStringLiteral("no") };
+                if (verdade.contains(t))
+                    return true;
+                if (falso.contains(t))
+                    return false;
+                try {
+                    return toDecimal(6).value != 0;
+                } catch (const ConversionError &) {
+                    naoConverte(v, QStringLiteral("um valor lógico"));
+                }
+            },
+            [this](const QByteArray &v) { return Value(decodificaTexto(v)).toBool(); },
+            [this](const auto &) -> bool { naoConverte(toString(), QStringLiteral("um valor lógico")); },
+        },
+        m_v);
 }
 
 int Value::compare(const Value &a, const Value &b)
@@ -365,4 +373,4 @@ int Value::compare(const Value &a, const Value &b)
     return comparaTexto(a.toString(), b.toString());
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -200,8 +200,8 @@ CREATE TABLE DESALD (
 /* Commitments. TPEM is the commitment type ('OR' ordinary, 'ES' estimated,
    'GL' global, 'AD' advance). SUBEM is the number of sub-commitments, 0 when the
    commitment has none; then VAPAG/DTPAG/DTLIQ/VENCI describe the commitment itself,
-   otherwise VAPAG is the sum paid over its sub-commitments and DTPAG the latest
-   payment. CATEC is the economic category in dotted form (3.3.90.39); VINGRUPO and
+   otherwise VAPAG is the sum paid over its sub-commitments, DTPAG the latest
+   payment, and DTLIQ and VENCI stay empty (they live on DESSUB and DESLIQ). CATEC is the economic category in dotted form (3.3.90.39); VINGRUPO and
    VINCODIGO its resource code. */
 CREATE TABLE DESPES (
     PKEMP              INTEGER NOT NULL,

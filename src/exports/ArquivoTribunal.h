@@ -1,0 +1,43 @@
+#pragma once
+// A court import file: text lines in Windows-1252 ended by CR LF. The lines go to a file
+// beside the target and replace it only when commit() succeeds, so the court never
+// receives half a file and an earlier complete file survives a failed run.
+//
+//     ArquivoTribunal arq(caminho);   // throws VardelError when the file cannot be created
+//     arq.escreveLinha(cabecalho);
+//     arq.commit();                    // throws VardelError; without it nothing is replaced
+
+#include "environment/Errors.h"
+
+#include <QString>
+#include <memory>
+
+class QSaveFile;
+
+namespace vardel {
+
+class ArquivoTribunal {
+public:
+    explicit ArquivoTribunal(const QString &caminho);
+    ~ArquivoTribunal();  // without commit(): the partial file is discarded
+    ArquivoTribunal(const ArquivoTribunal &) = delete;
+    ArquivoTribunal &operator=(const ArquivoTribunal &) = delete;
+
+    // One line: the text in Windows-1252 (a character it lacks becomes "?") and CR LF.
+    void escreveLinha(const QString &linha);
+    // Puts the complete file in place of the old one.
+    void commit();
+    // Discards what was written (the old file stays).
+    void descarta();
+
+    const QString &caminho() const { return m_caminho; }
+    int linhas() const { return m_linhas; }
+
+private:
+    [[noreturn]] void falha(const QString &acao) const;
+    QString m_caminho;
+    std::unique_ptr<QSaveFile> m_arquivo;
+    int m_linhas = 0;
+};
+
+}  // namespace vardel

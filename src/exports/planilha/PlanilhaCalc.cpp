@@ -24,6 +24,8 @@
 #include <rtl/ustring.hxx>
 
 #include <QDir>
+#include <QFile>
+#include <QThread>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -165,9 +167,14 @@ public:
         if (!componente.is())
             throw VardelError(QStringLiteral("Não foi possível abrir a planilha \"%1\".").arg(nativo(caminho)));
         m_documento.set(componente, UNO_QUERY);
-        if (!m_documento.is()) {
+        // A damaged workbook is not refused by the office: it falls back to importing the
+        // bytes as text. Only a workbook read by a workbook filter counts as opened.
+        const QString filtro = filtroUsado(componente);
+        if (!m_documento.is() || filtro.startsWith(QLatin1String("Text"), Qt::CaseInsensitive)) {
+            m_documento.clear();
             fechaComponente(componente);
-            throw VardelError(QStringLiteral("O arquivo \"%1\" não é uma planilha.").arg(nativo(caminho)));
+            throw VardelError(QStringLiteral("Não foi possível abrir a planilha \"%1\": o arquivo não é uma pasta de trabalho "
+                                             "do Excel ou do Calc.").arg(nativo(caminho)));
         }
     }
 
@@ -352,6 +359,23 @@ private:
         return VardelError(t + QLatin1Char('.'));
     }
 
+    static QString filtroUsado(const Reference<lang::XComponent> &c)
+    {
+        try {
+            Reference<frame::XModel> modelo(c, UNO_QUERY);
+            if (!modelo.is())
+                return {};
+            const uno::Sequence<beans::PropertyValue> args = modelo->getArgs();
+            for (const beans::PropertyValue &a : args) {
+                OUString nome;
+                if (a.Name == "FilterName" && (a.Value >>= nome))
+                    return qs(nome);
+            }
+        } catch (const uno::Exception &) {
+        }
+        return {};
+    }
+
     static void fechaComponente(const Reference<lang::XComponent> &c)
     {
         try {
@@ -418,7 +442,17 @@ void encerraProgramaPlanilha()
     }
     o.desktop.clear();
     o.contexto.clear();
-    o.perfil.reset();
+    if (o.perfil) {
+        // The office packs its profile while it ends and removes its lock file last.
+        const QString trava = o.perfil->path() + QStringLiteral("/.lock");
+        for (int i = 0; i < 600 && QFile::exists(trava); ++i)
+            QThread::msleep(50);
+        if (!o.perfil->remove()) {
+            QThread::msleep(500);
+            QDir(o.perfil->path()).removeRecursively();
+        }
+        o.perfil.reset();
+    }
     qunsetenv("UserInstallation");
 }
 

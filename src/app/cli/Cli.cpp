@@ -15,6 +15,14 @@ const Command kCommands[] = {
     {"criar-base-demo", "criar-base-demo PASTA [--ano AAAA] [--empenhos N] [--substituir]",
      "Cria na pasta uma instalação de demonstração: Lumet.ini, a base do exercício com dados fictícios e a base de tabelas.",
      comandoCriarBaseDemo},
+    {"sisadi", "sisadi [--saida ARQUIVO] [--elaborador NOME] [--responsavel NOME]",
+     "Gera o arquivo do SISADI com os adiantamentos do exercício; os empenhos sem CPF do fornecedor vão para a saída de erro.",
+     comandoSisadi},
+    {"anexo1", "anexo1 --mes 1..12 [--pdf ARQUIVO] [--planilha ARQUIVO --salvar-como ARQUIVO [--acumulativa]]",
+     "Anexo I (adiantamentos) do mês em PDF e, com --planilha, a planilha de adiantamentos preenchida e salva com outro nome.",
+     comandoAnexo1},
+    {"empenho-erro", "empenho-erro --linha N [--arquivo ARQUIVO]",
+     "Mostra o empenho da linha do arquivo do SISADI recusada pelo Tribunal.", comandoEmpenhoErro},
 };
 
 void printHelp(QTextStream &out)

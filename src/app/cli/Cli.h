@@ -63,5 +63,8 @@ void setErrorReporter(std::function<void(const std::exception &)> reporter);
 // Commands (each in its own file).
 int comandoCaminho(Context &ctx);
 int comandoCriarBaseDemo(Context &ctx);
+int comandoSisadi(Context &ctx);
+int comandoAnexo1(Context &ctx);
+int comandoEmpenhoErro(Context &ctx);
 
 }  // namespace vardel::cli

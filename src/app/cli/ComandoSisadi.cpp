@@ -1,0 +1,45 @@
+#include "app/cli/Cli.h"
+#include "app/cli/ConfiguracaoAdiantamentos.h"
+#include "environment/Database.h"
+#include "exports/Anexo_I.h"
+
+namespace vardel::cli {
+
+// sisadi [--saida ARQUIVO] [--elaborador NOME] [--responsavel NOME]: the SISADI file of the
+// year's advances; the payments left out for lack of a tax id go to standard error.
+int comandoSisadi(Context &ctx)
+{
+    const auto saida = ctx.args.option(QStringLiteral("saida"));
+    const auto elaborador = ctx.args.option(QStringLiteral("elaborador"));
+    const auto responsavel = ctx.args.option(QStringLiteral("responsavel"));
+    if (!ctx.args.positional().isEmpty())
+        throw UsageError(QStringLiteral("sisadi não recebe argumentos além das opções"));
+
+    Connection conexao;
+    abreConexaoPrincipal(conexao);
+    const ParametrosAdiantamentos p = leParametrosAdiantamentos(conexao);
+
+    QTextStream erros(stderr);
+    InterfaceComando ui(erros, false);
+    UsaInterface usa(ui);
+    EstadoAnexoI estado;
+    estado.modo = QString::fromLatin1(kModoGerar);
+    TFrmAnexo_I anexo(conexao, estado);
+    anexo.Tag = 0;
+    anexo.arquivoSisadi = saida ? *saida : p.sisadi;
+    anexo.elaborador = elaborador ? *elaborador : p.elaborador;
+    anexo.responsavel = responsavel ? *responsavel : p.responsavel;
+    anexo.mostraListaErros = [&](const QStringList &linhas) {
+        erros << "Listagem de Erros:\n";
+        for (const QString &l : linhas)
+            erros << l << '\n';
+        erros.flush();
+    };
+    anexo.SpeedButton1Click();
+    if (!anexo.arquivoGravado())
+        return Erro;
+    ctx.out << anexo.arquivoSisadi << '\n';
+    return Sucesso;
+}
+
+}  // namespace vardel::cli

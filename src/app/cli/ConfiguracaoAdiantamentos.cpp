@@ -1,0 +1,67 @@
+#include "app/cli/ConfiguracaoAdiantamentos.h"
+
+#include "environment/Caminhos.h"
+#include "environment/Conexao.h"
+#include "environment/Database.h"
+#include "environment/IniFile.h"
+#include "environment/ReportPdf.h"
+#include "exports/Anexo_I.h"
+
+namespace vardel::cli {
+
+void abreConexaoPrincipal(Connection &conexao)
+{
+    preparaConexaoPrincipal(conexao);
+    conexao.open();
+}
+
+ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao)
+{
+    ParametrosAdiantamentos p;
+    Query cliente(conexao, QStringLiteral("select * from cadcli"));
+    const EntidadeAnexo entidade = leEntidadeAnexo(cliente);
+    const IniFile lumet(findFileIgnoringCase(diretorioPrograma(), QStringLiteral("Lumet.ini")));
+    const QString servidor = lumet.readString(QStringLiteral("LUMET"), QStringLiteral("Diretorio_Servidor"));
+    p.arquivoIni = servidor + QStringLiteral("Param.ini");
+    p.secao = QStringLiteral("VARDEL-") + entidade.cgc;
+    const IniFile param(p.arquivoIni);
+    const auto chave = [&](const char *nome) { return param.readString(p.secao, QString::fromLatin1(nome)); };
+    p.sisadi = chave("SISADI_Diretorio");
+    if (p.sisadi.isEmpty())
+        p.sisadi = QString::fromUtf8(kArquivoSisadiPadrao);
+    p.elaborador = chave("SISADI_Elaborador");
+    p.responsavel = chave("SISADI_Responsavel");
+    p.planilha = chave("Caminho_Planilha").trimmed();
+    const QString limpar = param.readString(p.secao, QStringLiteral("Limpar_Planilha"), QStringLiteral("0"));
+    p.limparPlanilha = !(limpar == QLatin1String("1") || limpar == QLatin1String("01"));
+    return p;
+}
+
+MsgButton InterfaceComando::messageBox(const QString &caption, const QString &text, MsgIcon, MsgButtons buttons,
+                                       MsgButton)
+{
+    textos << text;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_mensagens << caption << ": " << t << '\n';
+    m_mensagens.flush();
+    if (buttons & Yes)
+        return m_sim ? Yes : ((buttons & No) ? No : Cancel);
+    return (buttons & Ok) ? Ok : NoButton;
+}
+
+std::optional<QString> InterfaceComando::inputBox(const QString &, const QString &, const QString &)
+{
+    if (respostas.isEmpty())
+        return std::nullopt;
+    return respostas.takeFirst();
+}
+
+void InterfaceComando::previewReport(const ReportDocument &report, const QString &title)
+{
+    ++relatorios;
+    if (!pdf.isEmpty())
+        gravaPdf(report, pdf, title);
+}
+
+}  // namespace vardel::cli

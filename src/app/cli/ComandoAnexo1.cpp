@@ -32,8 +32,7 @@ int comandoAnexo1(Context &ctx)
     Connection conexao;
     abreConexaoPrincipal(conexao);
 
-    QTextStream erros(stderr);
-    InterfaceComando ui(erros, true);
+    InterfaceComando ui(ctx.ui, true);
     ui.pdf = pdf.value_or(QString());
     UsaInterface usa(ui);
 

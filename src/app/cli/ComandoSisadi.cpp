@@ -19,8 +19,7 @@ int comandoSisadi(Context &ctx)
     abreConexaoPrincipal(conexao);
     const ParametrosAdiantamentos p = leParametrosAdiantamentos(conexao);
 
-    QTextStream erros(stderr);
-    InterfaceComando ui(erros, false);
+    InterfaceComando ui(ctx.ui, false);
     UsaInterface usa(ui);
     EstadoAnexoI estado;
     estado.modo = QString::fromLatin1(kModoGerar);
@@ -30,10 +29,7 @@ int comandoSisadi(Context &ctx)
     anexo.elaborador = elaborador ? *elaborador : p.elaborador;
     anexo.responsavel = responsavel ? *responsavel : p.responsavel;
     anexo.mostraListaErros = [&](const QStringList &linhas) {
-        erros << "Listagem de Erros:\n";
-        for (const QString &l : linhas)
-            erros << l << '\n';
-        erros.flush();
+        ctx.ui.messageBox(QStringLiteral("Listagem de Erros"), linhas.join(QLatin1Char('\n')), MsgIcon::Warning, Ok, Ok);
     };
     anexo.SpeedButton1Click();
     if (!anexo.arquivoGravado())

@@ -37,14 +37,18 @@ ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao)
     return p;
 }
 
-MsgButton InterfaceComando::messageBox(const QString &caption, const QString &text, MsgIcon, MsgButtons buttons,
+MsgButton InterfaceComando::messageBox(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
                                        MsgButton)
 {
     textos << text;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_mensagens << caption << ": " << t << '\n';
-    m_mensagens.flush();
+    if (m_console) {
+        m_console->messageBox(caption, text, icon, Ok, Ok);
+    } else {
+        QString t = text;
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        *m_mensagens << caption << ": " << t << '\n';
+        m_mensagens->flush();
+    }
     if (buttons & Yes)
         return m_sim ? Yes : ((buttons & No) ? No : Cancel);
     return (buttons & Ok) ? Ok : NoButton;

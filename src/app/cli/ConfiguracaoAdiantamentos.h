@@ -29,11 +29,13 @@ void abreConexaoPrincipal(Connection &conexao);
 // The entity's saved settings (defaults for keys that are missing or empty).
 ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao);
 
-// The command's user interface: messages to a stream as "<caption>: <text>", questions
-// answered Yes or No as told, reports written to a PDF file when one was asked for.
+// The command's user interface: messages shown by the command runner's console (standard
+// error) or written to a stream as "<caption>: <text>", questions answered Yes or No as
+// told, reports written to a PDF file when one was asked for.
 class InterfaceComando : public UserInterface {
 public:
-    InterfaceComando(QTextStream &mensagens, bool respostaSim) : m_mensagens(mensagens), m_sim(respostaSim) {}
+    InterfaceComando(UserInterface &console, bool respostaSim) : m_console(&console), m_sim(respostaSim) {}
+    InterfaceComando(QTextStream &mensagens, bool respostaSim) : m_mensagens(&mensagens), m_sim(respostaSim) {}
 
     QString pdf;                 // where the previewed report goes (empty: nowhere)
     QStringList respostas;       // answers of the input boxes, in order
@@ -52,7 +54,8 @@ public:
     bool terminationRequested() const override { return false; }
 
 private:
-    QTextStream &m_mensagens;
+    UserInterface *m_console = nullptr;
+    QTextStream *m_mensagens = nullptr;
     bool m_sim;
 };
 

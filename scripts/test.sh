@@ -5,4 +5,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 QT_QPA_PLATFORM=offscreen
+# Firebird server on loopback for the tests of the "host/port:path" form.
+bash scripts/firebird-server.sh start
+export VARDEL_FB_SERVIDOR=localhost/3050 VARDEL_FB_SERVIDOR_OBRIGATORIO=1
+if [ -z "${VARDEL_SENHA_BD:-}" ]; then
+  VARDEL_SENHA_BD="$(cat build/firebird/senha-bd)"
+  export VARDEL_SENHA_BD
+fi
 ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"

@@ -1,15 +1,22 @@
 #include "environment/Caminhos.h"
 
+#include "environment/Errors.h"
+#include "environment/IniFile.h"
+#include "environment/Rotinas.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
+
 QString g_diretorioPrograma;
-}
 std::function<void()> g_ganchoDiretorioIni;
-namespace {
 
 QString comBarra(QString dir)
 {
@@ -17,7 +24,7 @@ QString comBarra(QString dir)
         dir += QLatin1Char('/');
     return dir;
 }
-}  // namespace
+} // namespace
 
 QString diretorioPrograma()
 {
@@ -39,18 +46,8 @@ void definirGanchoDiretorioIni(std::function<void()> gancho)
     g_ganchoDiretorioIni = std::move(gancho);
 }
 
-}  // namespace vardel
-
-
-#include "environment/Errors.h"
-#include "environment/IniFile.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-namespace vardel {
-
-namespace {
+namespace
+{
 
 const QString kSecao = QStringLiteral("LUMET");
 
@@ -64,28 +61,12 @@ const QString kSecao = QStringLiteral("LUMET");
 QString separadorEstacao(const QString &pasta)
 {
     return pasta.contains(QLatin1Char('/')) && !pasta.contains(QLatin1Char('\\')) ? QStringLiteral("/")
-                                                                                   : QStringLiteral("\\");
+                                                                                  : QStringLiteral("\\");
 }
 
 QString comSeparador(const QString &pasta, const QString &sep)
 {
     return pasta.endsWith(sep) ? pasta : pasta + sep;
-}
-
-bool ehBranco(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-QString semBrancos(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && ehBranco(s.at(begin)))
-        ++begin;
-    while (end > begin && ehBranco(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
 }
 
 // The text up to its first "LUMET_8" (in any case) followed by "LUMET_8" in capitals; the
@@ -114,7 +95,7 @@ qint64 inteiro(const QString &texto)
     bool ok = false;
     const int valor = texto.toInt(&ok, 10);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
+        throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido.").arg(texto));
     return valor;
 }
 
@@ -123,7 +104,8 @@ qint64 inteiro(const QString &texto)
 // installation file) would otherwise turn into stray folders under the current one.
 void criaDiretorio(const QString &pasta)
 {
-    const bool caminhoLocal = QDir::isAbsolutePath(pasta) && !pasta.contains(QLatin1Char('\\'));
+    const bool caminhoLocal
+        = QDir::isAbsolutePath(pasta) && !pasta.contains(QLatin1Char('\\')) && !pasta.contains(QChar(u'\0'));
     if (caminhoLocal && QFileInfo(pasta).isDir())
         return;
     if (!caminhoLocal || !QDir().mkpath(pasta))
@@ -169,9 +151,9 @@ Instalacao lerInstalacao()
 
     if (i.soServidor.isEmpty())
         i.soServidor = QStringLiteral("WINDOWS");
-    if (semBrancos(i.diretorioServidorTabdef).isEmpty())
+    if (trimControl(i.diretorioServidorTabdef).isEmpty())
         i.diretorioServidorTabdef = i.diretorioServidor;
-    if (semBrancos(i.diretorioServidorFotos).isEmpty())
+    if (trimControl(i.diretorioServidorFotos).isEmpty())
         i.diretorioServidorFotos = i.diretorioServidor;
     i.raizBase = raizLumet8(i.caminhoBaseDados);
     if (i.caminhoBaseDadosTabdef.isEmpty())
@@ -203,9 +185,10 @@ QString caminhoServidor(const Instalacao &i, const Codigo &c)
     const QString ws = separadorEstacao(ds);
     const QString &sep = i.sep;
     const QString base = i.servidor + QLatin1Char(':') + i.caminhoBaseDados + QLatin1String("ARQ");
-    const bool fotosFdb = semBrancos(extensao(i.caminhoBaseFotos)).toUpper() == QLatin1String(".FDB");
-    const QString fotos = fotosFdb ? i.caminhoBaseFotos
-                                   : i.caminhoBaseFotos + QLatin1String("FOTOS") + sep + QLatin1String("LUMETFOTOS.FDB");
+    const bool fotosFdb = trimControl(extensao(i.caminhoBaseFotos)).toUpper() == QLatin1String(".FDB");
+    const QString fotos = fotosFdb
+        ? i.caminhoBaseFotos
+        : i.caminhoBaseFotos + QLatin1String("FOTOS") + sep + QLatin1String("LUMETFOTOS.FDB");
 
     if (c.eh("D"))
         return ds + QLatin1String("ARQ") + i.ano + ws;
@@ -238,8 +221,8 @@ QString caminhoServidor(const Instalacao &i, const Codigo &c)
         return pasta;
     }
     if (c.eh("TB"))
-        return i.servidorTabdef + QLatin1Char(':') + comSeparador(i.caminhoBaseDadosTabdef, sep) + QLatin1String("TABDEF")
-            + sep;
+        return i.servidorTabdef + QLatin1Char(':') + comSeparador(i.caminhoBaseDadosTabdef, sep)
+            + QLatin1String("TABDEF") + sep;
     if (c.eh("BK"))
         return i.caminhoBaseDados + QLatin1String("ARQ") + i.ano + sep;
     if (c.eh("BKF"))
@@ -327,18 +310,19 @@ QString caminhoLocal(const Instalacao &i, const Codigo &c)
 QString pastaUsuario(const QString &programa, bool porInstalacao)
 {
     const QString appData = qEnvironmentVariable("APPDATA");
-    if (semBrancos(appData).isEmpty())
+    if (trimControl(appData).isEmpty())
         return {};
     const QString sep = appData.contains(QLatin1Char('/')) ? QStringLiteral("/") : QStringLiteral("\\");
     QString pasta = appData + sep + QLatin1String("Kesh") + sep;
-    if (semBrancos(qEnvironmentVariable("USERDOMAIN")).toUpper() == QLatin1String("RIREZE") || porInstalacao) {
+    if (trimControl(qEnvironmentVariable("USERDOMAIN")).toUpper() == QLatin1String("RIREZE")
+        || porInstalacao) {
         // The folder that holds the program's folder names the installation. The program's
         // folder is split at "\", or at "/" when it is written with "/" only.
         QString caminho = programa;
         caminho.replace(QLatin1Char(' '), QLatin1Char('_'));
         const QStringList partes = caminho.split(separadorEstacao(caminho));
         if (partes.size() > 2) {
-            const QString instalacao = semBrancos(partes.at(partes.size() - 3));
+            const QString instalacao = trimControl(partes.at(partes.size() - 3));
             if (!instalacao.isEmpty())
                 pasta += instalacao + sep;
         }
@@ -350,11 +334,12 @@ QString diretorioIni(const QString &nomeArquivo)
 {
     const QString programa = diretorioPrograma();
     const IniFile local(programa + QStringLiteral("LUMET.INI"));
-    const bool terminal = semBrancos(local.readString(kSecao, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")))
+    const bool terminal
+        = trimControl(local.readString(kSecao, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")))
         == QLatin1String("S");
     const bool porInstalacao = terminal
-        && semBrancos(local.readString(kSecao, QStringLiteral("TERMINAL_SERVICES_INSTALL_KESH_CIDADE_LUMET_EXES"),
-                                       QStringLiteral("N")))
+        && trimControl(local.readString(kSecao,
+               QStringLiteral("TERMINAL_SERVICES_INSTALL_KESH_CIDADE_LUMET_EXES"), QStringLiteral("N")))
             == QLatin1String("S");
 
     const QString usuario = pastaUsuario(programa, porInstalacao);
@@ -373,7 +358,7 @@ QString diretorioIni(const QString &nomeArquivo)
     return QFileInfo(findFileIgnoringCase(usuario, nomeArquivo)).isFile() ? usuario : programa;
 }
 
-}  // namespace
+} // namespace
 
 QString DiretorioIni(const QString &nomeArquivo)
 {
@@ -389,8 +374,8 @@ QString DiretorioIni(const QString &nomeArquivo)
 QString RetornaCaminho(const QString &codigo)
 {
     const Instalacao inst = lerInstalacao();
-    const Codigo c{inst, codigo.toUpper()};
+    const Codigo c { inst, codigo.toUpper() };
     return inst.servidor.isEmpty() ? caminhoLocal(inst, c) : caminhoServidor(inst, c);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -107,6 +107,18 @@ auto guarded(Client &c, F &&f) -> decltype(f())
     }
 }
 
+// Owns one reference of a Firebird interface.
+struct Releaser {
+    template <class T>
+    void operator()(T *p) const
+    {
+        if (p)
+            p->release();
+    }
+};
+template <class T>
+using Ref = std::unique_ptr<T, Releaser>;
+
 enum class TextCodec { Win1252, Utf8, Octets };
 
 constexpr unsigned kCsNone = 0;
@@ -421,7 +433,7 @@ qint64 Connection::execute(const QString &sql)
     ITransaction *t = d->tra ? d->tra : own;
     Status st(c);
     try {
-        guarded(c, [&] {
+        return guarded(c, [&] {
             IStatement *stmt = d->att->prepare(&st, t, unsigned(text.size()), text.constData(),
                                                unsigned(d->params.dialect > 0 ? d->params.dialect : 3),
                                                IStatement::PREPARE_PREFETCH_METADATA);
@@ -451,7 +463,6 @@ qint64 Connection::execute(const QString &sql)
         }
         throw;
     }
-    return 0;
 }
 
 qint64 Connection::execute(const QString &sql, const QList<Value> &values)
@@ -588,23 +599,21 @@ IMessageMetadata *Query::Impl::bindInput(ITransaction *t, std::vector<unsigned c
     Client &c = client();
     Status st(c);
     return guarded(c, [&]() -> IMessageMetadata * {
-        IMessageMetadata *in = stmt->getInputMetadata(&st);
+        Ref<IMessageMetadata> in(stmt->getInputMetadata(&st));
         const unsigned count = in->getCount(&st);
-        if (count == 0) {
-            return in;
-        }
-        if (int(count) != markers.size()) {
-            in->release();
+        if (count == 0)
+            return in.release();
+        if (int(count) != markers.size())
             throw VardelError(QStringLiteral("Parameter count mismatch"));
-        }
         // Values per marker.
         QList<Value> vals;
         for (int m = 0; m < markers.size(); ++m)
             vals << (byPosition || markers[m].isEmpty() ? positional.value(m) : values.value(markers[m]));
 
-        IMetadataBuilder *b = in->getBuilder(&st);
+        Ref<IMetadataBuilder> b(in->getBuilder(&st));
         QList<QByteArray> texts;   // encoded texts / blob contents per parameter
         texts.reserve(int(count));
+        std::vector<bool> nulls(count, false);
         for (unsigned i = 0; i < count; ++i) {
             const Value &v = vals[int(i)];
             const unsigned declared = in->getType(&st, i) & ~1u;
@@ -620,7 +629,14 @@ IMessageMetadata *Query::Impl::bindInput(ITransaction *t, std::vector<unsigned c
             unsigned charset = in->getCharSet(&st, i);
             int subType = in->getSubType(&st, i);
             const auto &s = v.storage();
-            if (v.isNull()) {
+            // An empty date is a null date.
+            bool nul = v.isNull();
+            if (!nul && (declared == SQL_TYPE_DATE || declared == SQL_TIMESTAMP)) {
+                const bool valid = declared == SQL_TYPE_DATE ? v.toDate().isValid() : v.toDateTime().isValid();
+                nul = !valid;
+            }
+            nulls[i] = nul;
+            if (nul) {
                 if (declared == SQL_NULL) {
                     type = SQL_VARYING;
                     length = 1;
@@ -767,8 +783,6 @@ IMessageMetadata *Query::Impl::bindInput(ITransaction *t, std::vector<unsigned c
                     break;
                 }
                 default:
-                    in->release();
-                    b->release();
                     throw VardelError(QStringLiteral("Unsupported parameter type %1").arg(declared));
                 }
             }
@@ -781,15 +795,15 @@ IMessageMetadata *Query::Impl::bindInput(ITransaction *t, std::vector<unsigned c
             b->setScale(&st, i, scale);
             texts << bytes;
         }
-        in->release();
-        IMessageMetadata *meta = b->getMetadata(&st);
-        b->release();
+        in.reset();
+        Ref<IMessageMetadata> meta(b->getMetadata(&st));
+        b.reset();
         buf.assign(meta->getMessageLength(&st), 0);
         for (unsigned i = 0; i < count; ++i) {
             const QByteArray &bytes = texts[int(i)];
             unsigned char *base = buf.data();
             auto *nullFlag = reinterpret_cast<short *>(base + meta->getNullOffset(&st, i));
-            if (vals[int(i)].isNull()) {
+            if (nulls[i]) {
                 *nullFlag = -1;
                 continue;
             }
@@ -803,7 +817,7 @@ IMessageMetadata *Query::Impl::bindInput(ITransaction *t, std::vector<unsigned c
                 std::memcpy(at, bytes.constData(), size_t(bytes.size()));
             }
         }
-        return meta;
+        return meta.release();
     });
 }
 
@@ -1172,12 +1186,12 @@ void Connection::close()
     d->att = nullptr;
     ++d->generation;
     d->closing = false;
-    Status st(c);
+    // A lost connection cannot detach cleanly; it is closed all the same.
     try {
+        Status st(c);
         guarded(c, [&] { att->detach(&st); });
     } catch (...) {
         att->release();
-        throw;
     }
 }
 

@@ -90,8 +90,8 @@ public:
     // hook left no database location.
     void open();
     void open(const ConnectionParams &params);  // setParams + open
-    // Closes the open queries, rolls back an explicit transaction and detaches. Safe when
-    // closed.
+    // Closes the open queries, rolls back an explicit transaction and detaches. Never
+    // throws (a lost connection is closed all the same); safe when closed.
     void close();
     bool isOpen() const;
 

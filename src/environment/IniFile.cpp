@@ -2,32 +2,18 @@
 
 #include "environment/Errors.h"
 #include "environment/Regional.h"
+#include "environment/Rotinas.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace vardel {
-
-namespace {
-
-bool isBlank(QChar c)
+namespace vardel
 {
-    return c.unicode() <= 0x20;
-}
 
-// Blanks are the characters of code 32 or less (spaces, tabs, stray control bytes).
-QString trimBlanks(const QString &s)
+namespace
 {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isBlank(s.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -38,21 +24,21 @@ bool sameName(const QString &a, const QString &b)
 struct Line {
     enum Kind { Other, Section, Key };
     Kind kind = Other;
-    QString name;   // section or key name, trimmed
-    QString value;  // key value, trimmed, a matching pair of quotes removed
+    QString name; // section or key name, trimmed
+    QString value; // key value, trimmed, a matching pair of quotes removed
 };
 
 Line parseLine(const QString &text)
 {
     Line line;
-    const QString t = trimBlanks(text);
+    const QString t = trimControl(text);
     if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
         return line;
     if (t.startsWith(QLatin1Char('['))) {
         const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
         if (close > 0) {
             line.kind = Line::Section;
-            line.name = trimBlanks(t.mid(1, close - 1));
+            line.name = trimControl(t.mid(1, close - 1));
             return line;
         }
         // "[" without "]" is no section header: it is read like any other line.
@@ -60,11 +46,11 @@ Line parseLine(const QString &text)
     const qsizetype eq = t.indexOf(QLatin1Char('='));
     if (eq <= 0)
         return line;
-    line.name = trimBlanks(t.left(eq));
+    line.name = trimControl(t.left(eq));
     if (line.name.isEmpty())
         return line;
     line.kind = Line::Key;
-    QString value = trimBlanks(t.mid(eq + 1));
+    QString value = trimControl(t.mid(eq + 1));
     // The profile routines drop one pair of quotes around a value.
     if (value.size() >= 2) {
         const QChar first = value.front();
@@ -133,10 +119,10 @@ bool hasLineBreak(const QString &s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
 
-}  // namespace
+} // namespace
 
 struct IniFile::Data {
-    QString path;  // as given
+    QString path; // as given
 
     QString resolved() const
     {
@@ -156,7 +142,8 @@ struct IniFile::Data {
     }
 };
 
-IniFile::IniFile(const QString &path) : d(std::make_unique<Data>())
+IniFile::IniFile(const QString &path)
+    : d(std::make_unique<Data>())
 {
     d->path = path;
 }
@@ -219,23 +206,25 @@ QStringList IniFile::keys(const QString &section) const
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     const QString target = d->resolved();
-    const QString sectionName = trimBlanks(section);
-    const QString keyName = trimBlanks(key);
+    const QString sectionName = trimControl(section);
+    const QString keyName = trimControl(key);
     // Names and values that would not read back as written are refused.
     if (sectionName.isEmpty() || hasLineBreak(section) || sectionName.contains(QLatin1Char(']')))
-        throw VardelError(QStringLiteral("Nome de seção inválido para o arquivo %1: \"%2\"").arg(target, section));
+        throw VardelError(
+            QStringLiteral("Nome de seção inválido para o arquivo %1: \"%2\"").arg(target, section));
     if (keyName.isEmpty() || hasLineBreak(key) || keyName.contains(QLatin1Char('='))
         || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';')))
-        throw VardelError(QStringLiteral("Nome de chave inválido para o arquivo %1: \"%2\"").arg(target, key));
-    if (hasLineBreak(value))
         throw VardelError(
-            QStringLiteral("O valor da chave \"%1\" não pode ter quebra de linha (arquivo %2)").arg(key, target));
+            QStringLiteral("Nome de chave inválido para o arquivo %1: \"%2\"").arg(target, key));
+    if (hasLineBreak(value))
+        throw VardelError(QStringLiteral("O valor da chave \"%1\" não pode ter quebra de linha (arquivo %2)")
+                              .arg(key, target));
 
     Contents c = d->load();
     const QString newLine = keyName + QLatin1Char('=') + value;
     const qsizetype header = c.findSection(sectionName);
     if (header < 0) {
-        if (!c.texts.isEmpty() && !trimBlanks(c.texts.last()).isEmpty())
+        if (!c.texts.isEmpty() && !trimControl(c.texts.last()).isEmpty())
             c.texts.append(QString());
         c.texts.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
         c.texts.append(newLine);
@@ -245,7 +234,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         // After the section's last non-blank line, before the blank lines that separate it
         // from the next section.
         qsizetype insertAt = c.sectionEnd(header);
-        while (insertAt > header + 1 && trimBlanks(c.texts.at(insertAt - 1)).isEmpty())
+        while (insertAt > header + 1 && trimControl(c.texts.at(insertAt - 1)).isEmpty())
             --insertAt;
         c.texts.insert(insertAt, newLine);
     }
@@ -259,7 +248,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     // when complete: a failed write leaves the old file as it was.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw VardelError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(target, file.errorString()));
+        throw VardelError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(target, file.errorString()));
 }
 
 QString findFileIgnoringCase(const QString &dir, const QString &name)
@@ -271,12 +261,12 @@ QString findFileIgnoringCase(const QString &dir, const QString &name)
     if (name.isEmpty() || QFileInfo::exists(exact))
         return exact;
     const QDir folder(dir.isEmpty() ? QStringLiteral(".") : dir);
-    const QStringList entries =
-        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries
+        = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries)
         if (sameName(entry, name))
             return prefix + entry;
     return exact;
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -88,9 +88,12 @@ public:
 private:
     static std::optional<QString> take(std::deque<std::optional<QString>> &q)
     {
-        if (q.empty())
+        if (q.empty() || !q.front().has_value()) {
+            if (!q.empty())
+                q.pop_front();
             return std::nullopt;
-        auto v = q.front();
+        }
+        QString v = *q.front();
         q.pop_front();
         return v;
     }

@@ -41,10 +41,20 @@ UserInterface *setUserInterface(UserInterface *ui)
     return previous;
 }
 
+void ConsoleUserInterface::print(const QString &line)
+{
+    if (!m_err) {
+        printError(line);
+        return;
+    }
+    *m_err << line << '\n';
+    m_err->flush();
+}
+
 MsgButton ConsoleUserInterface::messageBox(const QString &caption, const QString &text, MsgIcon,
                                            MsgButtons buttons, MsgButton)
 {
-    printError(caption + QLatin1String(": ") + forConsole(text));
+    print(caption + QLatin1String(": ") + forConsole(text));
     if (buttons & Yes)
         return m_answerYes ? Yes : ((buttons & No) ? No : Cancel);
     if (buttons & Ok)
@@ -58,7 +68,7 @@ std::optional<QString> ConsoleUserInterface::inputBox(const QString &caption, co
                                                       const QString &)
 {
     if (m_inputs.isEmpty()) {
-        printError(caption + QLatin1String(": ") + forConsole(prompt) + QLatin1String(" (sem resposta)"));
+        print(caption + QLatin1String(": ") + forConsole(prompt) + QLatin1String(" (sem resposta)"));
         return std::nullopt;
     }
     return m_inputs.takeFirst();

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 #include <optional>
 
 namespace vardel {
@@ -73,6 +74,10 @@ public:
 // questions are answered by the preset answer (default No), dialogs answer nothing.
 class ConsoleUserInterface : public UserInterface {
 public:
+    ConsoleUserInterface() = default;
+    // Messages go to err instead of the process's standard error (not owned).
+    explicit ConsoleUserInterface(QTextStream *err) : m_err(err) {}
+
     MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon,
                          MsgButtons buttons, MsgButton defaultButton) override;
     std::optional<QString> inputBox(const QString &caption, const QString &prompt,
@@ -91,6 +96,9 @@ public:
     void setInputAnswers(const QStringList &answers) { m_inputs = answers; }
 
 private:
+    void print(const QString &line);
+
+    QTextStream *m_err = nullptr;
     bool m_terminate = false;
     bool m_answerYes = false;
     QStringList m_inputs;

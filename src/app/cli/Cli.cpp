@@ -2,6 +2,7 @@
 
 #include "environment/Caminhos.h"
 #include "environment/Errors.h"
+#include "errors/uAppException.h"
 
 namespace vardel::cli {
 
@@ -68,7 +69,7 @@ QStringList Args::positional()
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    ConsoleUserInterface console;
+    ConsoleUserInterface console(&err);
     UserInterface *previous = setUserInterface(&console);
     struct Restore {
         UserInterface *p;
@@ -123,9 +124,7 @@ void reportError(const std::exception &e)
         g_reporter(e);
         return;
     }
-    const auto *v = dynamic_cast<const VardelError *>(&e);
-    userInterface().messageBox(QStringLiteral("Atenção"),
-                               v ? v->message() : QString::fromLocal8Bit(e.what()), MsgIcon::Information);
+    AppException(e);
 }
 
 void setErrorReporter(std::function<void(const std::exception &)> reporter)

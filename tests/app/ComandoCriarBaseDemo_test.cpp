@@ -4,6 +4,7 @@
 
 #include "app/cli/Cli.h"
 #include "environment/Caminhos.h"
+#include "environment/Conexao.h"
 #include "environment/Database.h"
 #include "environment/IniFile.h"
 
@@ -149,6 +150,10 @@ TEST_F(CriarBaseDemo, BasesFicamOndeOsCodigosDeCaminhoApontam)
     definirDiretorioPrograma(s_pasta);
     const QString anual = RetornaCaminho("B") + "LUMET2025.FDB";
     const QString tabelas = RetornaCaminho("TB") + "TCE_PCASP.FDB";
+    // The program's own probe finds both through the installation file.
+    EXPECT_TRUE(ExisteBaseDados("LUMET2025.FDB", "D"));
+    EXPECT_TRUE(ExisteBaseDados("TCE_PCASP.FDB", "TD"));
+    EXPECT_FALSE(ExisteBaseDados("LUMET2024.FDB", "D"));
     definirDiretorioPrograma(QString());
     EXPECT_EQ(anual, s_base);
     EXPECT_EQ(tabelas, s_pasta + "/TABDEF/TCE_PCASP.FDB");

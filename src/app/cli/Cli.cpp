@@ -2,6 +2,7 @@
 
 #include "environment/Caminhos.h"
 #include "environment/Errors.h"
+#include "errors/uAppException.h"
 
 namespace vardel::cli {
 
@@ -120,9 +121,7 @@ void reportError(const std::exception &e)
         g_reporter(e);
         return;
     }
-    const auto *v = dynamic_cast<const VardelError *>(&e);
-    userInterface().messageBox(QStringLiteral("Atenção"),
-                               v ? v->message() : QString::fromLocal8Bit(e.what()), MsgIcon::Information);
+    AppException(e);
 }
 
 void setErrorReporter(std::function<void(const std::exception &)> reporter)

@@ -55,7 +55,8 @@ struct Command {
 // Runs vardel-cli with its arguments (without the program name); returns the exit code.
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
-// Shows an exception that ended a command (through the error handler once installed).
+// Shows an exception that ended a command: the error handler's translated message (AppException),
+// or the reporter set with setErrorReporter.
 void reportError(const std::exception &e);
 void setErrorReporter(std::function<void(const std::exception &)> reporter);
 

@@ -1,4 +1,5 @@
 #include "environment/Caminhos.h"
+#include "errors/ui/VardelApplication.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -6,7 +7,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    vardel::VardelApplication app(argc, argv);
     QStringList args = QApplication::arguments();
     const int i = args.indexOf(QStringLiteral("--instalacao"));
     if (i > 0 && i + 1 < args.size())

@@ -7,6 +7,7 @@
 #include "environment/UserInterface.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace vardel {
 
@@ -55,6 +56,9 @@ int IniciaVardel(QApplication &app)
         pacote->exec();
     }
 
+    // The whole work area also where no window manager maximises.
+    if (QScreen *tela = principal.screen())
+        principal.setGeometry(tela->availableGeometry());
     principal.showMaximized();
     const int codigo = app.exec();
     moduloDados.reset();

@@ -88,7 +88,7 @@ QToolButton[secundaria="true"] { background: #ECEFF1; color: #1F3B57; border: 1p
 QToolButton[secundaria="true"]:hover { background: #E1E7EB; }
 QFrame#GA1 { background: #FFF8E1; border: 1px solid #E0B44C; border-radius: 4px; }
 QFrame#GA1 QLabel { color: #8A5A00; font-weight: bold; }
-QLabel#Label5 { color: #1565C0; font-weight: bold; }
+QLabel#Label5 { color: #1565C0; }
 QStatusBar { background: #DDE4EB; }
 QStatusBar QLabel { color: #2C3E50; padding: 2px 8px; }
 )";
@@ -324,17 +324,17 @@ void TFrmPrincipalSP::montaTela()
 
     grpMenu = Barra->adicionaGrupo(QStringLiteral("Menu"), QStringLiteral("grpMenu"));
     QWidget *menu = grpMenu->corpo();
-    SpeedButton5 = TBarraLateral::criaItem(QStringLiteral("SisOCP"), iconeVardel(QStringLiteral("sisocp")),
+    SpeedButton5 = TBarraLateral::criaItem(QStringLiteral("SisOCP"), iconeVardel(QStringLiteral("sisocp"), true),
                                            QStringLiteral("SpeedButton5"), menu);
-    SpeedButton2 = TBarraLateral::criaItem(QStringLiteral("Parâmetros"), iconeVardel(QStringLiteral("parametros")),
+    SpeedButton2 = TBarraLateral::criaItem(QStringLiteral("Parâmetros"), iconeVardel(QStringLiteral("parametros"), true),
                                            QStringLiteral("SpeedButton2"), menu);
-    SpeedButton4 = TBarraLateral::criaItem(QStringLiteral("Anexos"), iconeVardel(QStringLiteral("anexo")),
+    SpeedButton4 = TBarraLateral::criaItem(QStringLiteral("Anexos"), iconeVardel(QStringLiteral("anexo"), true),
                                            QStringLiteral("SpeedButton4"), menu);
-    SpeedButton7 = TBarraLateral::criaItem(QStringLiteral("SisADI"), iconeVardel(QStringLiteral("sisadi")),
+    SpeedButton7 = TBarraLateral::criaItem(QStringLiteral("SisADI"), iconeVardel(QStringLiteral("sisadi"), true),
                                            QStringLiteral("SpeedButton7"), menu);
-    SpeedButton11 = TBarraLateral::criaItem(QStringLiteral("SIOPS"), iconeVardel(QStringLiteral("siops")),
+    SpeedButton11 = TBarraLateral::criaItem(QStringLiteral("SIOPS"), iconeVardel(QStringLiteral("siops"), true),
                                             QStringLiteral("SpeedButton11"), menu);
-    spfechar = TBarraLateral::criaItem(QStringLiteral("Sair"), iconeVardel(QStringLiteral("sair")),
+    spfechar = TBarraLateral::criaItem(QStringLiteral("Sair"), iconeVardel(QStringLiteral("sair"), true),
                                        QStringLiteral("spfechar"), menu);
     for (QToolButton *b : {SpeedButton5, SpeedButton2, SpeedButton4, SpeedButton7, SpeedButton11}) {
         b->setCheckable(true);
@@ -454,6 +454,9 @@ void TFrmPrincipalSP::criaPaginaParametros()
     Label5 = new QLabel(QStringLiteral("aqui."), Panel2);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setCursor(Qt::PointingHandCursor);
+    QFont negrito = Label5->font();
+    negrito.setBold(true);
+    Label5->setFont(negrito);
     Label5->setMouseTracking(true);
     auto *l3 = new QLabel(QStringLiteral("(Seu computador deve estar conectado à Internet)"), Panel2);
     l3->setObjectName(QStringLiteral("Label6"));
@@ -795,6 +798,7 @@ bool TFrmPrincipalSP::eventFilter(QObject *watched, QEvent *event)
             QFont f = Label5->font();
             f.setUnderline(true);
             Label5->setFont(f);
+            return true;  // not passed on to the panel below, which would clear it again
         } else if (event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             Label5Click();

@@ -70,10 +70,13 @@ const QHash<QString, const char *> &desenhos()
     return d;
 }
 
-QPixmap desenha(const char *corpo, int lado)
+QPixmap desenha(const char *corpo, int lado, bool claro)
 {
+    QByteArray desenho(corpo);
+    if (claro)
+        desenho.replace("#1F4E79", "#DCE6F0").replace("fill=\"#fff\"", "fill=\"#2B4A68\"");
     const QByteArray svg = QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>") +
-                           QByteArray(corpo) + QByteArrayLiteral("</svg>");
+                           desenho + QByteArrayLiteral("</svg>");
     QSvgRenderer renderer(svg);
     QPixmap pixmap(lado, lado);
     pixmap.fill(Qt::transparent);
@@ -96,14 +99,14 @@ QIcon cinza(const QIcon &icone, int lado)
 
 }  // namespace
 
-QIcon iconeVardel(const QString &nome)
+QIcon iconeVardel(const QString &nome, bool claro)
 {
     const auto it = desenhos().constFind(nome);
     if (it == desenhos().constEnd())
         return {};
     QIcon icone;
     for (const int lado : {16, 20, 24, 32, 48})
-        icone.addPixmap(desenha(it.value(), lado));
+        icone.addPixmap(desenha(it.value(), lado, claro));
     return icone;
 }
 

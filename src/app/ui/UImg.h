@@ -36,7 +36,7 @@ TDMImg *DMImg();
 
 // Pictures drawn by the program itself (SVG), by name: "pasta", "gerar", "anexo",
 // "parametros", "sisocp", "sisadi", "siops", "sair", "calendario", "menu", "lupa",
-// "aguarde", "ok". A null icon for an unknown name.
-QIcon iconeVardel(const QString &nome);
+// "aguarde", "ok". A null icon for an unknown name. claro: drawn for a dark background.
+QIcon iconeVardel(const QString &nome, bool claro = false);
 
 }  // namespace vardel

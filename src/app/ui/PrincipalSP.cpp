@@ -86,6 +86,15 @@ QToolButton[acao="true"]:disabled { background: #9E9E9E; }
 QToolButton[secundaria="true"] { background: #ECEFF1; color: #1F3B57; border: 1px solid #B0BEC5; border-radius: 4px;
     padding: 7px 14px; }
 QToolButton[secundaria="true"]:hover { background: #E1E7EB; }
+QPushButton#BtnCad { background: #ECEFF1; color: #1F3B57; border: 1px solid #B0BEC5; border-radius: 4px;
+    padding: 7px 14px; }
+QPushButton#BtnCad:hover { background: #E1E7EB; }
+QProgressBar { border: 1px solid #C9D3DD; border-radius: 5px; background: #F1F4F7; }
+QProgressBar::chunk { background: #2E86AB; border-radius: 4px; }
+QGroupBox { font-weight: bold; color: #34495E; border: 1px solid #D5DDE5; border-radius: 5px; margin-top: 10px;
+    padding-top: 6px; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }
+QGroupBox QRadioButton { font-weight: normal; color: black; }
 QFrame#GA1 { background: #FFF8E1; border: 1px solid #E0B44C; border-radius: 4px; }
 QFrame#GA1 QLabel { color: #8A5A00; font-weight: bold; }
 QLabel#Label5 { color: #1565C0; }
@@ -660,6 +669,8 @@ void TFrmPrincipalSP::criaPaginaSiops()
     ComboBox1->addItems({QStringLiteral("1º Semestre"), QStringLiteral("2º Semestre")});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setMinimumHeight(28);
+    ComboBox1->setMinimumWidth(200);
+    ComboBox1->setPlaceholderText(QStringLiteral("Selecione o semestre"));
     g->addWidget(ComboBox1, 3, 0);
     g->setColumnStretch(1, 1);
     lc->addWidget(c);
@@ -669,6 +680,7 @@ void TFrmPrincipalSP::criaPaginaSiops()
     BtnCad = new QPushButton(iconeVardel(QStringLiteral("siops")), QStringLiteral("Dados Cadastrais"), corpo);
     BtnCad->setObjectName(QStringLiteral("BtnCad"));
     BtnCad->setMinimumHeight(32);
+    BtnCad->setIconSize(QSize(20, 20));
     botoes->addWidget(SpeedButton10);
     botoes->addWidget(BtnCad);
     botoes->addStretch(1);

@@ -12,6 +12,9 @@ std::function<void(const std::exception &)> g_reporter;
 
 const Command kCommands[] = {
     {"caminho", "caminho CODIGO...", "Mostra a localização de cada código de caminho (RetornaCaminho), uma por linha.", comandoCaminho},
+    {"criar-base-demo", "criar-base-demo PASTA [--ano AAAA] [--empenhos N] [--substituir]",
+     "Cria na pasta uma instalação de demonstração: Lumet.ini, a base do exercício com dados fictícios e a base de tabelas.",
+     comandoCriarBaseDemo},
 };
 
 void printHelp(QTextStream &out)

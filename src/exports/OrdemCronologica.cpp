@@ -645,7 +645,7 @@ void OrdemCronologica::gravaArquivo(const QString &caminho, const QStringList &l
         throw VardelError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
 }
 
-void OrdemCronologica::BtnImprimir(const EntradaOrdemCronologica &entrada)
+void OrdemCronologica::geraArquivo(const EntradaOrdemCronologica &entrada)
 {
     m_faltaCnpj = false;
     m_relatorio.reset();
@@ -664,7 +664,11 @@ void OrdemCronologica::BtnImprimir(const EntradaOrdemCronologica &entrada)
     const QStringList linhas = registros(entrada.semestre, m_entidade.clnt1, m_entidade.pren);
     gravaArquivo(entrada.arquivo, linhas);
     userInterface().messageBox(QStringLiteral("OK"), QStringLiteral("Arquivo criado com sucesso !"), MsgIcon::Information);
+}
 
+void OrdemCronologica::BtnImprimir(const EntradaOrdemCronologica &entrada)
+{
+    geraArquivo(entrada);
     montaRelatorio();
     if (m_faltaCnpj)
         userInterface().messageBox(

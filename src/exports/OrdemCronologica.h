@@ -103,6 +103,10 @@ public:
     // The whole run: period, database preparation, selection, grouping, order, the file,
     // "Arquivo criado com sucesso !", the missing-tax-id warning and the report preview.
     void BtnImprimir(const EntradaOrdemCronologica &entrada);
+    // The first part of the run: everything up to the file and its success message.
+    void geraArquivo(const EntradaOrdemCronologica &entrada);
+    // The second part: lays out the report of the working set (relatorio()).
+    void montaRelatorio();
 
     // ---- After (or during) a run
     const QString &DATAINICIAL() const { return m_dataInicial; }  // dd/mm/yyyy
@@ -149,7 +153,6 @@ public:
 private:
     void lerEntidade();
     void gravaArquivo(const QString &caminho, const QStringList &linhas);
-    void montaRelatorio();
 
     Connection &m_conexao;
     MemTable m_query1;

@@ -79,7 +79,7 @@ void OrdemCronologica::montaRelatorio()
     cab.addField(QStringLiteral("ENDERE"), {25, 6.5, 140, 4}, QStringLiteral("ENDERE"));
     cab.addField(QStringLiteral("CGC"), {25, 10.5, 80, 4}, QStringLiteral("CGC"));
     cab.addLabel(QStringLiteral("LblExercicio"), {25, 14.5, 15, 4}, QStringLiteral("Exercício:"));
-    cab.addField(QStringLiteral("MEXER"), {40, 14.5, 20, 4}, QStringLiteral("MEXER"));
+    cab.addField(QStringLiteral("MEXER"), {41.5, 14.5, 20, 4}, QStringLiteral("MEXER"));
     for (const char *n : {"CLNT1", "ENDERE", "CGC", "MEXER"})
         cab.item(QString::fromLatin1(n))->setField(QString::fromLatin1(n), &cliente);
     cab.addPageNumber(QStringLiteral("Pagina"), {largura - 30, 0, 30, 4}, QStringLiteral("pag 00"))
@@ -89,12 +89,12 @@ void OrdemCronologica::montaRelatorio()
         .setFont(QStringLiteral("Arial"), 10, true)
         .setAlignment(Qt::AlignHCenter);
     cab.addLabel(QStringLiteral("TIT1"), {0, 28, largura, 4}, QStringLiteral("Orgao/Entidade: ") + e.clnt1);
-    cab.addLabel(QStringLiteral("LblFonte"), {0, 32.5, 28, 4}, QStringLiteral("Fonte de recurso:"));
-    cab.addLabel(QStringLiteral("TIT3"), {28, 32.5, largura - 28, 4}, QString())
+    cab.addLabel(QStringLiteral("LblFonte"), {0, 32.5, 30, 4}, QStringLiteral("Fonte de recurso:"));
+    cab.addLabel(QStringLiteral("TIT3"), {31, 32.5, largura - 31, 4}, QString())
         .setGetTextEvent([&consultas](QString &t, const ContextoRelatorio &ctx) {
             t = linhaVinculada(consultas, texto(ctx.value(QStringLiteral("VI"))), texto(ctx.value(QStringLiteral("BALCO"))));
         });
-    cab.addLabel(QStringLiteral("TIT4"), {28, 36.5, largura - 28, 4}, QString())
+    cab.addLabel(QStringLiteral("TIT4"), {31, 36.5, largura - 31, 4}, QString())
         .setGetTextEvent([](QString &t, const ContextoRelatorio &ctx) {
             t = linhaNaoVinculada(texto(ctx.value(QStringLiteral("VI"))), texto(ctx.value(QStringLiteral("CATEC"))));
         });

@@ -58,7 +58,7 @@ const QString kVinculados2006 = QStringLiteral(
 const QString kBrancos16 = QString(16, QLatin1Char(' '));
 
 // How many commitments one look-up statement takes (markers of its IN list).
-constexpr int kLote = 500;
+constexpr int kLote = 200;
 
 QString textoErro(const std::exception &e)
 {
@@ -434,57 +434,84 @@ void OrdemCronologica::ordena()
     t.first();
 }
 
+namespace {
+
+// Runs a statement "... where pkemp in (?,...)" for every batch of keys, handing each row
+// to the reader. The last batch repeats its last key, so that one prepared text serves all.
+template <typename Leitor>
+void porLotes(Connection &conexao, const QString &sql, const std::vector<qint64> &chaves, Leitor leitor)
+{
+    if (chaves.empty())
+        return;
+    QString marcadores;
+    for (int i = 0; i < kLote; ++i)
+        marcadores += i ? QStringLiteral(",?") : QStringLiteral("?");
+    Query q(conexao, sql.arg(marcadores));
+    for (size_t inicio = 0; inicio < chaves.size(); inicio += kLote) {
+        QList<Value> valores;
+        valores.reserve(kLote);
+        for (size_t i = 0; i < size_t(kLote); ++i)
+            valores.append(Value(chaves[std::min(inicio + i, chaves.size() - 1)]));
+        q.setParamValues(valores);
+        for (q.open(); !q.eof(); q.next())
+            leitor(q);
+        q.close();
+    }
+}
+
+}  // namespace
+
 void OrdemCronologica::consulta()
 {
     m_consultas = ConsultasOrdem();
     MemTable &t = m_query1;
     const int fPK = t.checkedFieldIndex(QStringLiteral("PKEMP"));
+    const int fSUB = t.checkedFieldIndex(QStringLiteral("SUB"));
+    std::vector<std::pair<qint64, qint64>> linhas;  // (PKEMP, SUB) of every row
+    linhas.reserve(size_t(t.recordCount()));
     std::vector<qint64> chaves;
     chaves.reserve(size_t(t.recordCount()));
     for (const auto *linha : t.storedRows()) {
         const Value &v = (*linha)[size_t(fPK)];
-        if (!v.isNull())
-            chaves.push_back(v.toInt());
+        if (v.isNull())
+            continue;
+        linhas.emplace_back(v.toInt(), (*linha)[size_t(fSUB)].toInt());
+        chaves.push_back(v.toInt());
     }
     std::sort(chaves.begin(), chaves.end());
     chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
 
-    QString marcadores;
-    for (int i = 0; i < kLote; ++i)
-        marcadores += i ? QStringLiteral(",?") : QStringLiteral("?");
-    Query subs(m_conexao, QStringLiteral("select pkemp, numsub, numliq from dessub where pkemp in (%1)").arg(marcadores));
-    Query liqs(m_conexao, QStringLiteral("select pkemp, numsub from viewliq where pkemp in (%1)").arg(marcadores));
-    Query notas(m_conexao, QStringLiteral("select pkemp, numsub, nota from nota where pkemp in (%1)").arg(marcadores));
-
-    for (size_t inicio = 0; inicio < chaves.size(); inicio += kLote) {
-        QList<Value> valores;
-        valores.reserve(kLote);
-        for (size_t i = 0; i < size_t(kLote); ++i)
-            valores.append(Value(chaves[std::min(inicio + i, chaves.size() - 1)]));  // the last batch repeats its last key
-
-        subs.setParamValues(valores);
-        for (subs.open(); !subs.eof(); subs.next())
-            m_consultas.subs[subs.field(0).toInt()].push_back({subs.field(1).toInt(), subs.field(2)});
-        subs.close();
-
-        liqs.setParamValues(valores);
-        for (liqs.open(); !liqs.eof(); liqs.next())
-            m_consultas.liquidacoes.insert({liqs.field(0).toInt(), liqs.field(1).toInt()});
-        liqs.close();
-
-        notas.setParamValues(valores);
-        for (notas.open(); !notas.eof(); notas.next()) {
-            const QPair<qint64, qint64> k(notas.field(0).toInt(), notas.field(1).toInt());
-            if (!m_consultas.notas.contains(k))  // the first one the database returns
-                m_consultas.notas.insert(k, texto(notas.field(2)));
-        }
-        notas.close();
-    }
+    // Sub-commitments of the selected commitments (counts, and the liquidation of each).
+    porLotes(m_conexao, QStringLiteral("select pkemp, numsub, numliq from dessub where pkemp in (%1)"), chaves,
+             [&](Query &q) { m_consultas.subs[q.field(0).toInt()].push_back({q.field(1).toInt(), q.field(2)}); });
     for (auto &lista : m_consultas.subs)
         std::sort(lista.begin(), lista.end(), [](const ConsultasOrdem::Sub &a, const ConsultasOrdem::Sub &b) {
             return a.numsub < b.numsub;
         });
 
+    // Liquidations and invoices only where a row's sub-commitment names a liquidation.
+    std::vector<qint64> comLiquidacao;
+    for (const auto &[pkemp, sub] : linhas) {
+        const auto it = m_consultas.subs.constFind(pkemp);
+        if (it == m_consultas.subs.constEnd())
+            continue;
+        const auto s = std::lower_bound(it->begin(), it->end(), sub,
+                                        [](const ConsultasOrdem::Sub &a, qint64 n) { return a.numsub < n; });
+        if (s != it->end() && s->numsub == sub && !s->numliq.isNull())
+            comLiquidacao.push_back(pkemp);
+    }
+    std::sort(comLiquidacao.begin(), comLiquidacao.end());
+    comLiquidacao.erase(std::unique(comLiquidacao.begin(), comLiquidacao.end()), comLiquidacao.end());
+    porLotes(m_conexao, QStringLiteral("select pkemp, numsub from viewliq where pkemp in (%1)"), comLiquidacao,
+             [&](Query &q) { m_consultas.liquidacoes.insert({q.field(0).toInt(), q.field(1).toInt()}); });
+    porLotes(m_conexao, QStringLiteral("select pkemp, numsub, nota from nota where pkemp in (%1)"), comLiquidacao,
+             [&](Query &q) {
+                 const QPair<qint64, qint64> k(q.field(0).toInt(), q.field(1).toInt());
+                 if (!m_consultas.notas.contains(k))  // the first one the database returns
+                     m_consultas.notas.insert(k, texto(q.field(2)));
+             });
+
+    // Group names of the resource codes, for the linked resource line of the report.
     Query grupos(m_conexao, QStringLiteral("select vincodigo.vingrupo, vincodigo.vincodigo, vingrupo.vingruponome "
                                            "from vincodigo inner join vingrupo on vingrupo.vingrupo=vincodigo.vingrupo"));
     for (grupos.open(); !grupos.eof(); grupos.next()) {

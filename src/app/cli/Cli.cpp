@@ -15,6 +15,9 @@ const Command kCommands[] = {
     {"criar-base-demo", "criar-base-demo PASTA [--ano AAAA] [--empenhos N] [--substituir]",
      "Cria na pasta uma instalação de demonstração: Lumet.ini, a base do exercício com dados fictícios e a base de tabelas.",
      comandoCriarBaseDemo},
+    {"sisocp", "sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]",
+     "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório em PDF.",
+     comandoSisocp},
 };
 
 void printHelp(QTextStream &out)

@@ -155,6 +155,9 @@ QString OrdemCronologica::textoAcima(const QString &acima)
     return VirgulaPonto(Decimal::parse(acima, 4).rescaled(2).toPlainString());
 }
 
+// Payment dates are timestamps: a payment made on the last day of the semester at any
+// hour belongs to it, so they are compared with the start of the following day
+// (":DIA_SEGUINTE"); the commitment and sub-commitment dates are plain dates (":FIM").
 QString OrdemCronologica::sqlSelecao()
 {
     QString s;
@@ -166,7 +169,7 @@ QString OrdemCronologica::sqlSelecao()
         "CAST(a.subem AS INTEGER) AS SUBEM, CAST(0 AS INTEGER) AS sub, a.catec, a.DTJUS,a.pkemp from  DESPES A  "
         "INNER JOIN DESDIS ON DESDIS.FICHA = A.FICHA INNER JOIN DESFOR ON DESFOR.CODIF = A.CODIF "
         "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO=A.VINGRUPO AND VINCODIGO.VINCODIGO=A.VINCODIGO "
-        "where  A.subem=0 AND A.dtpag >= :INICIO AND A.dtpag <= :FIM AND ");
+        "where  A.subem=0 AND A.dtpag >= :INICIO AND A.dtpag < :DIA_SEGUINTE AND ");
     s += cauda(QStringLiteral("a.vapag > 0 AND "));
     s += QStringLiteral("UNION ");
     // Paid sub-commitments.
@@ -176,7 +179,7 @@ QString OrdemCronologica::sqlSelecao()
                         "from  DESSUB  "
                         "INNER JOIN DESPES A ON A.PKEMP = DESSUB.PKEMP ") +
          kJuncoes +
-         QStringLiteral("where DESSUB.NUMSUB > 0 AND DESSUB.dtpag >= :INICIO AND DESSUB.dtpag <= :FIM AND ");
+         QStringLiteral("where DESSUB.NUMSUB > 0 AND DESSUB.dtpag >= :INICIO AND DESSUB.dtpag < :DIA_SEGUINTE AND ");
     s += cauda(QStringLiteral("a.vapag > 0 AND "));
     s += QStringLiteral("UNION ");
     // Liquidated commitments not paid by the end date.
@@ -189,7 +192,7 @@ QString OrdemCronologica::sqlSelecao()
                         "from DESPES A ") +
          kJuncoes +
          QStringLiteral("where  a.pkemp not in "
-                        "(select pkemp from despes where DTPAG<=:FIM) "
+                        "(select pkemp from despes where DTPAG<:DIA_SEGUINTE) "
                         "and a.pkemp not in (select pkemp from dessub where dessub.datae<=:FIM) "
                         "AND A.datae >= :INICIO AND "
                         "a.datae <= :FIM AND A.DTLIQ IS NOT NULL AND ");
@@ -203,7 +206,7 @@ QString OrdemCronologica::sqlSelecao()
                         "INNER JOIN DESPES A ON A.PKEMP = DESSUB.PKEMP ") +
          kJuncoes +
          QStringLiteral("LEFT JOIN DESSUB P ON P.PKEMP=DESSUB.PKEMP AND P.NUMSUB=DESSUB.NUMSUB "
-                        "where P.DTPAG<=:FIM AND P.VAPAG IS NULL AND DESSUB.datae >= :INICIO AND DESSUB.datae <= :FIM AND ");
+                        "where P.DTPAG<:DIA_SEGUINTE AND P.VAPAG IS NULL AND DESSUB.datae >= :INICIO AND DESSUB.datae <= :FIM AND ");
     s += cauda(QStringLiteral("A.VADEM>0 AND "));
     return s;
 }
@@ -214,6 +217,8 @@ QString OrdemCronologica::sqlSelecaoComValores(const QDate &inicio, const QDate 
     const QString f = QLatin1Char('\'') + fim.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\'');
     QString s = sqlSelecao();
     s.replace(QLatin1String(":INICIO"), i);
+    s.replace(QLatin1String(":DIA_SEGUINTE"),
+              QLatin1Char('\'') + fim.addDays(1).toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\''));
     s.replace(QLatin1String(":FIM"), f);
     s.replace(QLatin1String(":ACIMA"), acima);
     return s;
@@ -312,6 +317,7 @@ void OrdemCronologica::seleciona(const QString &acima)
     Query q(m_conexao, sqlSelecao());
     q.param(QStringLiteral("INICIO")) = m_inicio;
     q.param(QStringLiteral("FIM")) = m_fim;
+    q.param(QStringLiteral("DIA_SEGUINTE")) = m_fim.addDays(1);
     q.param(QStringLiteral("ACIMA")) = Decimal::parse(textoAcima(acima), 2);
     m_query1.close();
     loadFromQuery(m_query1, q);

@@ -75,7 +75,7 @@ const char *const kEmpenhos[] = {
     "(4,104,'2025-01-10',1,1,'3.3.90.39','002','001','PREGAO','CONTRATO 4/2025','EMPENHO GLOBAL',200000,150000,'2025-04-15 09:00:00','2025-01-15',NULL,3,NULL)",
     // linked 005.003, supplier without tax id, paid on the last day at midnight
     "(5,105,'2025-06-01',1,2,'3.3.90.39','005','003','CONVITE','PROC 5/2025','EMPENHO',85000,85000,'2025-06-30 00:00:00',NULL,'2025-06-25',0,NULL)",
-    // paid on the last day in the afternoon: after the end literal, as the statement compares
+    // paid on the last day in the afternoon: still in the semester
     "(6,106,'2025-06-01',1,1,'3.3.90.39','005','003','CONCORRENCIA','PROC 6/2025','EMPENHO',95000,95000,'2025-06-30 15:00:00',NULL,'2025-06-30',0,NULL)",
     // payroll category: left out
     "(7,107,'2025-02-01',1,1,'3.1.90.11','001','000','CONCORRENCIA','PROC 7/2025','FOLHA',100000,100000,'2025-02-02 00:00:00',NULL,'2025-02-02',0,NULL)",
@@ -254,8 +254,9 @@ TEST_P(ArquivoSisocp, IgualAoArquivoMontadoAMao)
     EXPECT_EQ(mensagens(ui), esperadas);
     ASSERT_GE(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
-    if (caso.aviso)
+    if (caso.aviso) {
         EXPECT_EQ(ui.messages[1].icon, MsgIcon::Error);
+    }
     EXPECT_EQ(ui.previews, QStringList{QStringLiteral("Ordem Cronológica de Pagamento...")});
     EXPECT_EQ(ordem.faltaCnpj(), caso.aviso);
 }
@@ -314,7 +315,7 @@ TEST_F(BaseOrdem, GruposOrdemENumeracao)
     // Group 4 (linked 003.002, no rows) leaves a gap; unpaid 102 comes before paid 101 (same due date).
     EXPECT_EQ(linhas, (QStringList{"0 109/0 se1 seq1", "1N 112/0 se1 seq1", "1N 102/0 se2 seq2", "1N 101/0 se3 seq3",
                                    "1N 111/0 se4 seq4", "1N 114/0 se5 seq5", "2N 103/0 se1 seq1", "3S 104/1 se1 seq1",
-                                   "3S 104/2 se2 seq2", "5S 105/0 se1 seq1"}));
+                                   "3S 104/2 se2 seq2", "5S 105/0 se1 seq1", "5S 106/0 se2 seq2"}));
 }
 
 TEST_F(BaseOrdem, VencimentosPreenchidosEGatilhosAtivosDepois)
@@ -392,7 +393,7 @@ TEST_F(BaseOrdem, FalhaNoMeioDaGravacaoDeixaOArquivoAnterior)
     QList<int> vistos;
     e.progresso = [&](int i, int n) {
         vistos << i;
-        EXPECT_EQ(n, 10);
+        EXPECT_EQ(n, 11);
         if (i == 3)
             throw VardelError(QStringLiteral("interrompido"));
     };
@@ -444,12 +445,13 @@ TEST(SelecaoOrdem, ComValoresEscritosComoOSistemaOsEscreve)
 {
     const QString s = OrdemCronologica::sqlSelecaoComValores(QDate(2025, 7, 1), QDate(2025, 12, 31),
                                                             OrdemCronologica::textoAcima(QStringLiteral("1234,5")));
-    EXPECT_TRUE(s.contains(QStringLiteral("where  A.subem=0 AND A.dtpag >= '07/01/2025' AND A.dtpag <= '12/31/2025' AND a.catec NOT like '3.1%' AND ")));
-    EXPECT_TRUE(s.contains(QStringLiteral("where DESSUB.NUMSUB > 0 AND DESSUB.dtpag >= '07/01/2025' AND DESSUB.dtpag <= '12/31/2025' AND ")));
-    EXPECT_TRUE(s.contains(QStringLiteral("where  a.pkemp not in (select pkemp from despes where DTPAG<='12/31/2025') and a.pkemp not in "
+    // Payment timestamps are compared with the start of the next day (the whole last day counts).
+    EXPECT_TRUE(s.contains(QStringLiteral("where  A.subem=0 AND A.dtpag >= '07/01/2025' AND A.dtpag < '01/01/2026' AND a.catec NOT like '3.1%' AND ")));
+    EXPECT_TRUE(s.contains(QStringLiteral("where DESSUB.NUMSUB > 0 AND DESSUB.dtpag >= '07/01/2025' AND DESSUB.dtpag < '01/01/2026' AND ")));
+    EXPECT_TRUE(s.contains(QStringLiteral("where  a.pkemp not in (select pkemp from despes where DTPAG<'01/01/2026') and a.pkemp not in "
                                           "(select pkemp from dessub where dessub.datae<='12/31/2025') AND A.datae >= '07/01/2025' AND "
                                           "a.datae <= '12/31/2025' AND A.DTLIQ IS NOT NULL AND ")));
-    EXPECT_TRUE(s.contains(QStringLiteral("where P.DTPAG<='12/31/2025' AND P.VAPAG IS NULL AND DESSUB.datae >= '07/01/2025' AND DESSUB.datae <= '12/31/2025' AND ")));
+    EXPECT_TRUE(s.contains(QStringLiteral("where P.DTPAG<'01/01/2026' AND P.VAPAG IS NULL AND DESSUB.datae >= '07/01/2025' AND DESSUB.datae <= '12/31/2025' AND ")));
     EXPECT_EQ(s.count(QStringLiteral("a.vapag > 0 AND   DESDIS.EMPRESA IN (SELECT EMPRESA FROM CADCLI) AND  ((a.vadem > 1234.50 AND ")), 2);
     EXPECT_EQ(s.count(QStringLiteral("A.VADEM>0 AND   DESDIS.EMPRESA IN (SELECT EMPRESA FROM CADCLI) AND  ((a.vadem > 1234.50 AND ")), 2);
     EXPECT_EQ(s.count(QStringLiteral("UNION ")), 3);
@@ -597,7 +599,7 @@ TEST_F(BaseOrdem, RelatorioUmGrupoPorPaginaComFaixaVermelha)
         {"(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:3000", 0, {"112", "1.234,50", "102", "PONTUADO SEM DIGITOS", "114", "005", "00114"}, {"OUTROS", "NOTA FISCAL"}},
         {"(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:4000", 0, {"JOÃO D'ÁGUA COMÉRCIO DE MATERIAIS PARA CONSTRUÇÃO CIVIL E ELÉTRICA LTDA ME"}, {}},
         {"( X ) Vinculada - 002.001SAUDE", "(   ) Não vinculada - CAE:", 0, {"NOTA FISCAL", "55", "000012345678", "16/01/2025", "NÃO", "00104/0002", "EMPENHO GLOBAL"}, {}},
-        {"( X ) Vinculada - 005.003CONVENIOS", "(   ) Não vinculada - CAE:", 0, {"FORNECEDOR SEM CNPJ", "85.000,00", "30/06/25", "00105"}, {}},
+        {"( X ) Vinculada - 005.003CONVENIOS", "(   ) Não vinculada - CAE:", 0, {"FORNECEDOR SEM CNPJ", "85.000,00", "30/06/25", "PROC 6/2025", "95.000,00", "00106"}, {}},
     };
     for (int p = 0; p < 5; ++p) {
         const PaginaRelatorio &pagina = doc->pages()[size_t(p)];

@@ -58,8 +58,11 @@ s1 = [
     pay(LIC, "CONTRATO 4/2025", "CONSTRUTORA BOA OBRA LTDA", CNPJ, "NOTA FISCAL", "0012345678", "01/04/2025",
         "100000,00", "10/04/2025", "15/04/2025", "0002\\0003" + " " * 7),
     # TI 4: linked 003.002, no rows, no title
-    # TI 5: linked 005.003, its only row has no tax id: title only
+    # TI 5: linked 005.003; PKEMP 5 has no tax id and is left out; PKEMP 6, paid on the
+    # semester's last day in the afternoon, belongs to the semester
     title("1", "Vinculado", "005.003"),
+    pay(LIC, "PROC 6/2025", "CONSTRUTORA BOA OBRA LTDA", CNPJ, "OUTROS", "", "01/06/2025", "95000,00",
+        "30/06/2025", "30/06/2025", UM),
 ]
 
 def write(name, lines):

@@ -1,9 +1,31 @@
 #include "app/ui/ComandosExportacao.h"
 
+#include "environment/Errors.h"
+#include "exports/OrdemCronologica.h"
+
 namespace vardel {
 
-// The exports plug in by overriding these; until then a command ends without doing anything.
-void ComandosExportacao::gerarSisocp(const ParametrosSisocp &) {}
+namespace {
+Connection &conexaoDe(const ContextoComando &contexto)
+{
+    if (!contexto.conexao)
+        throw VardelError(QStringLiteral("A conexão com a base de dados não está disponível."));
+    return *contexto.conexao;
+}
+}  // namespace
+
+void ComandosExportacao::gerarSisocp(const ParametrosSisocp &parametros)
+{
+    OrdemCronologica ordem(conexaoDe(parametros.contexto));
+    EntradaOrdemCronologica entrada;
+    entrada.semestre = parametros.semestre;
+    entrada.acima = formataDecimal(parametros.acima, 2);
+    entrada.arquivo = parametros.arquivo;
+    entrada.progresso = parametros.progresso;
+    ordem.BtnImprimir(entrada);
+}
+
+// The operations below plug in as the exports arrive; until then they end without doing anything.
 void ComandosExportacao::gerarSisadi(const ParametrosSisadi &) {}
 void ComandosExportacao::gerarAnexoI(const ParametrosAnexo &) {}
 void ComandosExportacao::localizarEmpenho(const ParametrosLocalizador &) {}

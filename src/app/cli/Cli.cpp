@@ -23,6 +23,9 @@ const Command kCommands[] = {
      comandoAnexo1},
     {"empenho-erro", "empenho-erro --linha N [--arquivo ARQUIVO]",
      "Mostra o empenho da linha do arquivo do SISADI recusada pelo Tribunal.", comandoEmpenhoErro},
+    {"sisocp", "sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]",
+     "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório em PDF.",
+     comandoSisocp},
 };
 
 void printHelp(QTextStream &out)

@@ -66,5 +66,6 @@ int comandoCriarBaseDemo(Context &ctx);
 int comandoSisadi(Context &ctx);
 int comandoAnexo1(Context &ctx);
 int comandoEmpenhoErro(Context &ctx);
+int comandoSisocp(Context &ctx);
 
 }  // namespace vardel::cli

@@ -5,11 +5,12 @@
 
 int main(int argc, char **argv)
 {
-    // Reports need fonts and painting, not a screen.
+    // Reports are laid out and written to PDF with fonts: a GUI application without a
+    // screen (offscreen) unless the environment chose a platform.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStringList args = QGuiApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     QTextStream out(stdout);
     QTextStream err(stderr);

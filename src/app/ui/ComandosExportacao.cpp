@@ -1,7 +1,13 @@
 #include "app/ui/ComandosExportacao.h"
 
 #include "environment/Errors.h"
+#include "exports/Anexo_I.h"
+#include "exports/LocalizaEmpenho.h"
 #include "exports/OrdemCronologica.h"
+#include "exports/planilha/PlanilhaCalc.h"
+#include "errors/ui/UErro.h"
+
+#include <QPlainTextEdit>
 
 namespace vardel {
 
@@ -25,10 +31,59 @@ void ComandosExportacao::gerarSisocp(const ParametrosSisocp &parametros)
     ordem.BtnImprimir(entrada);
 }
 
+namespace {
+
+// One run of the advances form. The mode text is empty after every run that was asked for
+// the file (the form sees to it), so the window need not keep it between runs.
+void executaAnexo(const ContextoComando &contexto, int tag, EstadoAnexoI &estado, const QString &arquivo,
+                  const QString &elaborador, const QString &responsavel, const Progresso &progresso)
+{
+    TFrmAnexo_I anexo(conexaoDe(contexto), estado);
+    anexo.Tag = tag;
+    anexo.qrCliente = contexto.qrCliente;
+    anexo.arquivoSisadi = arquivo;
+    anexo.elaborador = elaborador;
+    anexo.responsavel = responsavel;
+    anexo.progresso = progresso;
+    anexo.mostraListaErros = [&contexto](const QStringList &linhas) {
+        TFrmErro lista(contexto.janela);
+        lista.Memo1->clear();
+        lista.adicionaLinhas(linhas);
+        lista.exec();
+    };
+    OpcoesPlanilhaCalc opcoes;
+    opcoes.mostraJanela = true;  // the workbook stays open in the user's office
+    anexo.programaPlanilha = programaPlanilhaCalc(opcoes);
+    anexo.SpeedButton1Click();
+}
+
+}  // namespace
+
+void ComandosExportacao::gerarSisadi(const ParametrosSisadi &parametros)
+{
+    EstadoAnexoI estado;
+    estado.modo = QString::fromLatin1(kModoGerar);
+    estado.planilha = parametros.planilha;
+    estado.limparPlanilha = parametros.limparPlanilha;
+    executaAnexo(parametros.contexto, 0, estado, parametros.arquivo, parametros.elaborador, parametros.responsavel,
+                 parametros.progresso);
+}
+
+void ComandosExportacao::gerarAnexoI(const ParametrosAnexo &parametros)
+{
+    EstadoAnexoI estado;
+    estado.planilha = parametros.planilha;
+    estado.limparPlanilha = parametros.limparPlanilha;
+    executaAnexo(parametros.contexto, parametros.mes, estado, parametros.arquivo, parametros.elaborador,
+                 parametros.responsavel, parametros.progresso);
+}
+
+void ComandosExportacao::localizarEmpenho(const ParametrosLocalizador &parametros)
+{
+    SpeedButton9Click(parametros.arquivoSisadi);
+}
+
 // The operations below plug in as the exports arrive; until then they end without doing anything.
-void ComandosExportacao::gerarSisadi(const ParametrosSisadi &) {}
-void ComandosExportacao::gerarAnexoI(const ParametrosAnexo &) {}
-void ComandosExportacao::localizarEmpenho(const ParametrosLocalizador &) {}
 void ComandosExportacao::dadosCadastraisSiops(const ContextoComando &) {}
 
 namespace {

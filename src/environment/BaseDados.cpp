@@ -2,6 +2,7 @@
 
 #include "environment/Caminhos.h"
 #include "environment/Errors.h"
+#include "environment/IniFile.h"
 #include "environment/Provider.h"
 #include "environment/Rotinas.h"
 #include "environment/UserInterface.h"
@@ -275,9 +276,23 @@ void TDM::gravaNoBanco(const QString &chave, const QByteArray &conteudo)
     executor.relanca(cdsXML_DB);
 }
 
-void TDM::importaArquivoDoDisco(const QString &arquivo)
+// The disk file of a path, its name compared without regard to case as the suite's
+// Windows folders do; empty when there is none.
+QString TDM::arquivoNoDisco(const QString &arquivo)
 {
-    if (!QFileInfo(arquivo).isFile())
+    if (QFileInfo(arquivo).isFile())
+        return arquivo;
+    const qsizetype p = fimDaPasta(arquivo);
+    if (p < 0)
+        return {};
+    const QString achado = findFileIgnoringCase(arquivo.left(p + 1), arquivo.mid(p + 1));
+    return QFileInfo(achado).isFile() ? achado : QString();
+}
+
+void TDM::importaArquivoDoDisco(const QString &caminho)
+{
+    const QString arquivo = arquivoNoDisco(caminho);
+    if (arquivo.isEmpty())
         return;
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
@@ -317,8 +332,9 @@ void TDM::SAVE_XML_DB(MemTable &dataset, const QString &arquivo)
     dataset.mergeChangeLog();
     const QByteArray pacote = dataset.saveToXml();
     gravaNoBanco(chaveArquivo(arquivo), pacote);
-    if (QFileInfo(arquivo).isFile())
-        moveParaImportado(arquivo);
+    const QString noDisco = arquivoNoDisco(arquivo);
+    if (!noDisco.isEmpty())
+        moveParaImportado(noDisco);
 }
 
 bool TDM::XML_DB_DELETE(const QString &arquivo)

@@ -69,8 +69,9 @@ public:
     void PoeTravaEntidade(const QString &tipo, const QString &empresa, const QString &data);
     void TiraTravaEntidade(const QString &tipo, const QString &empresa);
 
-    // File store: the key is the path's file name, upper-cased. A disk file of that path is
-    // written into the store first and then moved aside to "_IMPORTADO_" + its name.
+    // File store: the key is the path's file name, upper-cased. A disk file of that path (its
+    // name in any letter case) is written into the store first and then moved aside to
+    // "_IMPORTADO_" + its name.
     bool XML_DB_EXISTE(const QString &arquivo);
     void LOAD_XML_DB(MemTable &dataset, const QString &arquivo);
     void SAVE_XML_DB(MemTable &dataset, const QString &arquivo);
@@ -102,6 +103,7 @@ private:
     // A disk file of that path: into the store, then moved aside.
     void importaArquivoDoDisco(const QString &arquivo);
     static void moveParaImportado(const QString &arquivo);
+    static QString arquivoNoDisco(const QString &arquivo);
 
     std::unique_ptr<ConexaoReconectavel> m_reconexao;
 };

@@ -370,9 +370,19 @@ QString TCadCli::RETORNA_PARAMETRO(const QString &modulo, const QString &paramet
         tabela->setIndexName(QStringLiteral("IDX_MODULO_PARAMETRO"));
         FCdsConfig_LUMET = std::move(tabela);
     }
-    if (!FCdsConfig_LUMET->findKey({Value(modulo), Value(parametro)}))
+    // The index ignores trailing blanks; the pair must be the same text.
+    MemTable &t = *FCdsConfig_LUMET;
+    if (!t.findKey({Value(modulo), Value(parametro)}))
         return {};
-    return FCdsConfig_LUMET->value(QStringLiteral("VALOR")).toString().trimmed();
+    for (; !t.eof(); t.next()) {
+        const QString m = t.value(QStringLiteral("MODULO")).toString();
+        const QString p = t.value(QStringLiteral("PARAMETRO")).toString();
+        if (m == modulo && p == parametro)
+            return t.value(QStringLiteral("VALOR")).toString().trimmed();
+        if (Value::compare(Value(m), Value(modulo)) != 0 || Value::compare(Value(p), Value(parametro)) != 0)
+            break;
+    }
+    return {};
 }
 
 }  // namespace vardel

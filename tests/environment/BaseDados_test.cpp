@@ -5,7 +5,7 @@
 #include "environment/Errors.h"
 #include "environment/ScriptedUserInterface.h"
 #include "errors/uAppException.h"
-#include "InstalacaoTeste.h"
+#include "support/InstalacaoTeste.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -193,7 +193,7 @@ TEST(BaseDadosChave, KeyIsTheUpperCasedFileName)
                                "C:\\pasta\\_IMPORTADO_assinatura_relatorio.xml"},
                           Caso{"/srv/dados/Config.Xml", "CONFIG.XML", "/srv/dados/_IMPORTADO_Config.Xml"},
                           Caso{"sem_pasta.xml", "SEM_PASTA.XML", "_IMPORTADO_sem_pasta.xml"},
-                          Caso{"\\\\srv\\share/mista\\ação.xml", u("AÇÃO.XML").toUtf8().constData(),
+                          Caso{"\\\\srv\\share/mista\\ação.xml", "AÇÃO.XML",
                                "\\\\srv\\share/mista\\_IMPORTADO_ação.xml"}}) {
         SCOPED_TRACE(k.caminho);
         EXPECT_EQ(TDM::chaveArquivo(u(k.caminho)), u(k.chave));
@@ -316,8 +316,11 @@ TEST_F(BaseDadosTest, PacketOfTheSuiteOnDiskIsImportedAndLoaded)
         "<ROW RowState=\"4\" COD_EMPRESA=\"9\" FAZ_ESQUERDA=\"FALSE\"/>"
         "</ROWDATA></DATAPACKET>";
     const QString pasta = RetornaCaminho("D");
+    SCOPED_TRACE(pasta.toStdString());
+    QDir().mkpath(pasta);
     const QString arquivo = pasta + "assinatura_relatorio.xml";
     escreve(arquivo, pacote);
+    ASSERT_TRUE(QFileInfo::exists(arquivo));
 
     EXPECT_TRUE(dm->VerificaAssinatura("7"));
     EXPECT_TRUE(ui.messages.isEmpty());

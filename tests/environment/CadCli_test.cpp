@@ -3,7 +3,7 @@
 #include "environment/Errors.h"
 #include "environment/classe.cadcli.h"
 #include "errors/TraducaoErro.h"
-#include "InstalacaoTeste.h"
+#include "support/InstalacaoTeste.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -401,6 +401,7 @@ TEST_F(CadCliTest, ClosedConnectionGivesEmptyAnswers)
     criaBase(15344);
     conexao.execute("insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('CONTAS', 'P', 'x')");
     TCadCli cad(conexao);
+    EXPECT_TRUE(cad.EstruturaDB());
     conexao.close();
     EXPECT_EQ(cad.Empresa(), "");
     EXPECT_EQ(cad.EmpresaTipo(), "");
@@ -408,7 +409,7 @@ TEST_F(CadCliTest, ClosedConnectionGivesEmptyAnswers)
     EXPECT_EQ(cad.LeiPPAInicial(), "");
     EXPECT_EQ(cad.TRAVA(), "");
     EXPECT_EQ(cad.RETORNA_PARAMETRO("CONTAS", "P"), "");
-    EXPECT_TRUE(cad.EstruturaDB());  // read at creation, cached
+    EXPECT_TRUE(cad.EstruturaDB());  // cached
     EXPECT_FALSE(conexao.isOpen());
     // The loaded values stay.
     EXPECT_EQ(cad.CLNT1(), u("Prefeitura Municipal de São João"));

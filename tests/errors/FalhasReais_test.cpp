@@ -6,7 +6,7 @@
 #include "environment/ScriptedUserInterface.h"
 #include "errors/TraducaoErro.h"
 #include "errors/uAppException.h"
-#include "InstalacaoTeste.h"
+#include "support/InstalacaoTeste.h"
 
 #include <gtest/gtest.h>
 

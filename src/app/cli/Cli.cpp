@@ -12,6 +12,7 @@ std::function<void(const std::exception &)> g_reporter;
 
 const Command kCommands[] = {
     {"caminho", "caminho CODIGO...", "Mostra a localização de cada código de caminho (RetornaCaminho), uma por linha.", comandoCaminho},
+    {"diagnostico", "diagnostico", "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", comandoDiagnostico},
 };
 
 void printHelp(QTextStream &out)

@@ -62,5 +62,6 @@ void setErrorReporter(std::function<void(const std::exception &)> reporter);
 
 // Commands (each in its own file).
 int comandoCaminho(Context &ctx);
+int comandoDiagnostico(Context &ctx);
 
 }  // namespace vardel::cli

@@ -12,7 +12,7 @@
 #include "environment/ScriptedUserInterface.h"
 #include "errors/TraducaoErro.h"
 #include "errors/uAppException.h"
-#include "InstalacaoTeste.h"
+#include "support/InstalacaoTeste.h"
 
 #include <QFile>
 #include <QProcess>

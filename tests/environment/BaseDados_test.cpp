@@ -503,3 +503,20 @@ TEST_F(BaseDadosTest, NoOpServices)
     dm->SALVA_WEB("a", "b", "c", "d", "e", "f");
     EXPECT_TRUE(ui.messages.isEmpty());
 }
+
+TEST_F(BaseDadosTest, CreationAddsTheColumnsTheEntityRowLacks)
+{
+    direta.reset();
+    dm.reset();
+    {
+        Connection c(teste::Instalacao::parametros(inst.caminhoAnual()));
+        c.execute("alter table CADCLI drop EST");
+        c.execute("alter table CADCLI drop CICLO_PPA");
+    }
+    dm = std::make_unique<TDM>();
+    EXPECT_EQ(dm->CadCli->Estado(), "");
+    EXPECT_EQ(dm->CadCli->CICLO_PPA(), 0);
+    dm->CadCli->SetCampo("EST", "MG");
+    EXPECT_EQ(dm->CadCli->GetCampo("EST"), "MG");
+    EXPECT_TRUE(ui.messages.isEmpty());
+}

@@ -95,17 +95,25 @@ TEST_F(FalhasReais, StatementsThatFailEndInTheTranslatedMessage)
     EXPECT_EQ(dm->Conexao.tag(), 0);
 }
 
-TEST_F(FalhasReais, EntityRecordOnADatabaseWithoutItsTable)
+TEST_F(FalhasReais, DataModuleOnADatabaseWithoutTheEntityTable)
 {
-    dm->Conexao.execute("drop table CADCLI");
-    try {
-        TCadCli cad(dm->Conexao);
-        FAIL() << "loaded without CADCLI";
-    } catch (const std::exception &e) {
-        const TraducaoErro t = TraduzErro(e);
-        EXPECT_EQ(t.titulo, "ERRO DE ESTRUTURA");
-        EXPECT_TRUE(t.texto.startsWith(u("A Tabela \"CADCLI\" não foi encontrada no banco de dados !! "))) << e.what();
+    dm.reset();
+    {
+        Connection c(teste::Instalacao::parametros(inst.caminhoAnual()));
+        c.execute("drop table CADCLI");
     }
+    try {
+        TDM semCadcli;
+        FAIL() << "created without CADCLI";
+    } catch (const std::exception &e) {
+        AppException(e);
+    }
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].caption, "ERRO DE ESTRUTURA");
+    EXPECT_TRUE(ui.messages[0].text.startsWith(u("A Tabela \"CADCLI\" não foi encontrada no banco de dados !! ")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(DM(), nullptr);
+    EXPECT_EQ(conexaoDM(), nullptr);
 }
 
 TEST_F(FalhasReais, LostConnectionReopensTheDataModulesConnection)

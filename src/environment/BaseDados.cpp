@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#include <functional>
 
 namespace vardel {
 
@@ -76,20 +77,23 @@ qsizetype fimDaPasta(const QString &arquivo)
     return std::max(arquivo.lastIndexOf(QLatin1Char('/')), arquivo.lastIndexOf(QLatin1Char('\\')));
 }
 
-// Reopens the module's entity query after the handler reopens the connection, so that the
-// connection stays open for the module's services as it was at start.
+// The data module's connection as the error handler reopens it: after the opening, what
+// the module had set up on its attachment at start is set up again (its entity query, which
+// keeps the connection attached, and the session's entity context).
 class ReconexaoModulo : public ConexaoReconectavelDM {
 public:
-    ReconexaoModulo(TDM &dm, void (*reabre)(TDM &)) : ConexaoReconectavelDM(dm.Conexao), m_dm(dm), m_reabre(reabre) {}
+    ReconexaoModulo(Connection &conexao, std::function<void()> aposAbrir)
+        : ConexaoReconectavelDM(conexao), m_aposAbrir(std::move(aposAbrir))
+    {
+    }
     void open() override
     {
         ConexaoReconectavelDM::open();
-        m_reabre(m_dm);
+        m_aposAbrir();
     }
 
 private:
-    TDM &m_dm;
-    void (*m_reabre)(TDM &);
+    std::function<void()> m_aposAbrir;
 };
 
 // Opens qrCliente and reads its rows, so that its transaction ends while it stays open
@@ -135,7 +139,10 @@ TDM::TDM()
     abreQrCliente(*this);
     CadCli = std::make_unique<TCadCli>(Conexao, -1);
 
-    m_reconexao = std::make_unique<ReconexaoModulo>(*this, &abreQrCliente);
+    m_reconexao = std::make_unique<ReconexaoModulo>(Conexao, [this] {
+        abreQrCliente(*this);
+        CadCli->setContextoDB(Conexao);
+    });
     registraConexaoDM(m_reconexao.get());
     g_dm = this;
 }

@@ -132,6 +132,10 @@ TEST_F(FalhasReais, LostConnectionReopensTheDataModulesConnection)
     EXPECT_EQ(dm->Conexao.tag(), 33);
     EXPECT_EQ(dm->CadCli->GetCampo("CLNT1"), u("Prefeitura Municipal de São João"));
     EXPECT_FALSE(ui.terminate);
+    // The new attachment has the entity context again.
+    Query q(dm->Conexao, "select rdb$get_context('USER_SESSION', '_DB') from rdb$database");
+    q.open();
+    EXPECT_EQ(q.field(0).toString(), "-1");
 }
 
 TEST_F(FalhasReais, AFailedReopeningIsShownAndTheProgramGoesOn)

@@ -200,8 +200,8 @@ CREATE TABLE DESALD (
 /* Commitments. TPEM is the commitment type ('OR' ordinary, 'ES' estimated,
    'GL' global, 'AD' advance). SUBEM is the number of sub-commitments, 0 when the
    commitment has none; then VAPAG/DTPAG/DTLIQ/VENCI describe the commitment itself,
-   otherwise VAPAG is the sum paid over its sub-commitments and DTPAG the latest
-   payment. CATEC is the economic category in dotted form (3.3.90.39); VINGRUPO and
+   otherwise VAPAG is the sum paid over its sub-commitments, DTPAG the latest
+   payment, and DTLIQ and VENCI stay empty (they live on DESSUB and DESLIQ). CATEC is the economic category in dotted form (3.3.90.39); VINGRUPO and
    VINCODIGO its resource code. */
 CREATE TABLE DESPES (
     PKEMP              INTEGER NOT NULL,
@@ -230,9 +230,10 @@ CREATE TABLE DESPES (
     SALDO_SUBEMPENHAR  NUMERIC(15,2) DEFAULT 0,
     CONSTRAINT PK_DESPES PRIMARY KEY (PKEMP)
 );
+/* No index on the dates: the order of payments asks "pkemp not in (select pkemp from
+   despes where DTPAG <= ...)", and with a date index the engine combines it with the
+   key for every row (ten times slower on 100000 commitments). */
 CREATE INDEX IX_DESPES_NEMPG ON DESPES (NEMPG);
-CREATE INDEX IX_DESPES_DTPAG ON DESPES (DTPAG);
-CREATE INDEX IX_DESPES_DATAE ON DESPES (DATAE);
 CREATE INDEX IX_DESPES_FICHA ON DESPES (FICHA);
 CREATE INDEX IX_DESPES_TPEM ON DESPES (TPEM);
 
@@ -251,8 +252,6 @@ CREATE TABLE DESSUB (
     DTJUS   DATE,
     CONSTRAINT PK_DESSUB PRIMARY KEY (PKEMP, NUMSUB)
 );
-CREATE INDEX IX_DESSUB_DTPAG ON DESSUB (DTPAG);
-CREATE INDEX IX_DESSUB_DATAE ON DESSUB (DATAE);
 
 /* Liquidations: NUMLIQ 0 is the liquidation of a commitment without sub-commitments,
    1.. those of sub-commitments. */

@@ -30,15 +30,17 @@
 #include <QList>
 #include <vector>
 
-namespace vardel {
+namespace vardel
+{
 
 struct DataPacket {
     QList<FieldDef> fields;
     std::vector<std::vector<Value>> rows;
 };
 
-QByteArray writeDataPacket(const QList<FieldDef> &fields, const std::vector<const std::vector<Value> *> &rows);
+QByteArray writeDataPacket(
+    const QList<FieldDef> &fields, const std::vector<const std::vector<Value> *> &rows);
 // Raises DatabaseError "Pacote de dados inválido: ..." when the bytes are not a data packet.
 DataPacket readDataPacket(const QByteArray &bytes);
 
-}  // namespace vardel
+} // namespace vardel

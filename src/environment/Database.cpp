@@ -1,4 +1,5 @@
 #include "environment/Database.h"
+#include "environment/Regional.h"
 
 #include <firebird/Interface.h>
 
@@ -156,9 +157,7 @@ QByteArray encodeText(const QString &text, TextCodec codec)
 {
     if (codec == TextCodec::Utf8)
         return text.toUtf8();
-    QStringEncoder enc("windows-1252", QStringConverter::Flag::Default);
-    QByteArray out = enc.encode(text);
-    return out;
+    return paraWindows1252(text);
 }
 
 QString decodeText(const QByteArray &bytes, TextCodec codec)
@@ -424,11 +423,20 @@ void Connection::rollback()
     }
 }
 
+// Statement text travels in the connection's character set, like the values: an accented
+// literal in the SQL must arrive as the same character the parameters would carry.
+static QByteArray statementText(const QString &sql, const ConnectionParams &params)
+{
+    return params.charset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0
+               ? sql.toUtf8()
+               : encodeText(sql, TextCodec::Win1252);
+}
+
 qint64 Connection::execute(const QString &sql)
 {
     d->requireOpen();
     Client &c = *d->client;
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = statementText(sql, d->params);
     ITransaction *own = d->tra ? nullptr : d->startTra();
     ITransaction *t = d->tra ? d->tra : own;
     Status st(c);
@@ -570,7 +578,7 @@ void Query::Impl::prepare(ITransaction *t)
         return;
     releaseStatement();
     Client &c = client();
-    const QByteArray text = prepared.toUtf8();
+    const QByteArray text = statementText(prepared, conn->d->params);
     Status st(c);
     guarded(c, [&] {
         stmt = conn->d->att->prepare(&st, t, unsigned(text.size()), text.constData(),

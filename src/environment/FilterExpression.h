@@ -29,9 +29,11 @@
 #include <memory>
 #include <vector>
 
-namespace vardel {
+namespace vardel
+{
 
-class FilterExpression {
+class FilterExpression
+{
 public:
     FilterExpression();
     ~FilterExpression();
@@ -64,4 +66,4 @@ private:
 // (four- or two-digit year); optionally followed by a time hh:mm[:ss]. Invalid when neither.
 QDateTime parseDateTimeLiteral(const QString &text);
 
-}  // namespace vardel
+} // namespace vardel

@@ -6,9 +6,11 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const QString kClosed = QStringLiteral("Cannot perform this operation on a closed dataset");
 const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
@@ -29,8 +31,10 @@ int compareKey(const Value &a, const Value &b)
     const auto *sb = std::get_if<QString>(&b.storage());
     if (sa && sb) {
         QStringView x(*sa), y(*sb);
-        while (!x.isEmpty() && x.back() == u' ') x.chop(1);
-        while (!y.isEmpty() && y.back() == u' ') y.chop(1);
+        while (!x.isEmpty() && x.back() == u' ')
+            x.chop(1);
+        while (!y.isEmpty() && y.back() == u' ')
+            y.chop(1);
         const int c = x.compare(y, Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
@@ -39,8 +43,10 @@ int compareKey(const Value &a, const Value &b)
 
 bool sameValue(const Value &a, const Value &b)
 {
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    if (a.storage().index() != b.storage().index()) return Value::compare(a, b) == 0;
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.storage().index() != b.storage().index())
+        return Value::compare(a, b) == 0;
     return a == b;
 }
 
@@ -59,24 +65,30 @@ QString sqlName(const QString &name)
 
 QTime toTime(const Value &v)
 {
-    if (const auto *t = std::get_if<QTime>(&v.storage())) return *t;
-    if (const auto *dt = std::get_if<QDateTime>(&v.storage())) return dt->time();
+    if (const auto *t = std::get_if<QTime>(&v.storage()))
+        return *t;
+    if (const auto *dt = std::get_if<QDateTime>(&v.storage()))
+        return dt->time();
     const QString s = v.toString().trimmed();
     QTime t = QTime::fromString(s, QStringLiteral("H:mm:ss"));
-    if (!t.isValid()) t = QTime::fromString(s, QStringLiteral("H:mm:ss.zzz"));
-    if (!t.isValid()) t = QTime::fromString(s, QStringLiteral("H:mm"));
-    if (!t.isValid()) throw ConversionError(QStringLiteral("'%1' is not a valid time").arg(s));
+    if (!t.isValid())
+        t = QTime::fromString(s, QStringLiteral("H:mm:ss.zzz"));
+    if (!t.isValid())
+        t = QTime::fromString(s, QStringLiteral("H:mm"));
+    if (!t.isValid())
+        throw ConversionError(QStringLiteral("'%1' is not a valid time").arg(s));
     return t;
 }
 
-}  // namespace
+} // namespace
 
 QStringList splitFieldList(const QString &fields)
 {
     QStringList out;
     for (const QString &p : fields.split(u';')) {
         const QString t = p.trimmed();
-        if (!t.isEmpty()) out << t;
+        if (!t.isEmpty())
+            out << t;
     }
     return out;
 }
@@ -111,24 +123,30 @@ void MemField::clear()
 
 // ---------------------------------------------------------------- structure
 
-MemTable::MemTable(const QString &name) : m_name(name) {}
+MemTable::MemTable(const QString &name)
+    : m_name(name)
+{
+}
 
 MemTable::~MemTable()
 {
     clearMasterLink();
-    for (MemTable *d : m_details) d->m_master = nullptr;
+    for (MemTable *d : m_details)
+        d->m_master = nullptr;
 }
 
 void MemTable::setFieldDefs(const QList<FieldDef> &defs)
 {
-    if (isOpen()) close();
+    if (isOpen())
+        close();
     m_fields = defs;
     rebuildFieldIndex();
 }
 
 void MemTable::addFieldDef(const FieldDef &def)
 {
-    if (isOpen()) close();
+    if (isOpen())
+        close();
     m_fields.append(def);
     rebuildFieldIndex();
 }
@@ -142,13 +160,15 @@ void MemTable::rebuildFieldIndex()
 {
     m_fieldIndex.clear();
     m_fieldIndex.reserve(m_fields.size());
-    for (int i = 0; i < m_fields.size(); ++i) m_fieldIndex.insert(m_fields[i].name.toUpper(), i);
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fieldIndex.insert(m_fields[i].name.toUpper(), i);
 }
 
 int MemTable::fieldIndex(const QString &name) const
 {
     auto it = m_fieldIndex.constFind(name);
-    if (it != m_fieldIndex.constEnd()) return *it;
+    if (it != m_fieldIndex.constEnd())
+        return *it;
     it = m_fieldIndex.constFind(name.trimmed().toUpper());
     return it != m_fieldIndex.constEnd() ? *it : -1;
 }
@@ -172,7 +192,8 @@ std::vector<int> MemTable::resolveFields(const QStringList &names) const
 {
     std::vector<int> out;
     out.reserve(size_t(names.size()));
-    for (const QString &n : names) out.push_back(checkedFieldIndex(n));
+    for (const QString &n : names)
+        out.push_back(checkedFieldIndex(n));
     return out;
 }
 
@@ -198,7 +219,8 @@ MemTable::Record *MemTable::newRecord()
 
 void MemTable::createDataSet()
 {
-    if (isOpen()) close();
+    if (isOpen())
+        close();
     resetData();
     m_sortFields = resolveFields(m_indexFieldList);
     m_state = DataSetState::Browse;
@@ -212,20 +234,23 @@ void MemTable::createDataSet()
 
 void MemTable::load(RowSource &source)
 {
-    if (isOpen()) close();
+    if (isOpen())
+        close();
     resetData();
     const QList<FieldDef> defs = source.fields();
     // keep the required marks the caller gave to fields of the same name
     QList<FieldDef> merged = defs;
     for (FieldDef &d : merged) {
         const int old = fieldIndex(d.name);
-        if (old >= 0 && m_fields[old].required) d.required = true;
+        if (old >= 0 && m_fields[old].required)
+            d.required = true;
     }
     m_fields = std::move(merged);
     rebuildFieldIndex();
 
     const qint64 hint = source.sizeHint();
-    if (hint > 0) m_order.reserve(size_t(hint));
+    if (hint > 0)
+        m_order.reserve(size_t(hint));
     const size_t n = size_t(m_fields.size());
     for (;;) {
         Record &r = m_store.emplace_back();
@@ -240,21 +265,25 @@ void MemTable::load(RowSource &source)
     m_state = DataSetState::Browse;
     try {
         for (const IndexDef &ix : m_indexes) {
-            if (!ix.unique) continue;
+            if (!ix.unique)
+                continue;
             const std::vector<int> f = resolveFields(ix.fields);
             std::vector<Record *> sorted = m_order;
             std::stable_sort(sorted.begin(), sorted.end(), [&](const Record *a, const Record *b) {
                 for (int i : f) {
                     const int c = compareKey(a->values[size_t(i)], b->values[size_t(i)]);
-                    if (c) return c < 0;
+                    if (c)
+                        return c < 0;
                 }
                 return false;
             });
             for (size_t i = 1; i < sorted.size(); ++i) {
                 bool igual = true;
                 for (int k : f)
-                    if (compareKey(sorted[i - 1]->values[size_t(k)], sorted[i]->values[size_t(k)]) != 0) igual = false;
-                if (igual) throw DatabaseError(kKeyViolation);
+                    if (compareKey(sorted[i - 1]->values[size_t(k)], sorted[i]->values[size_t(k)]) != 0)
+                        igual = false;
+                if (igual)
+                    throw DatabaseError(kKeyViolation);
             }
         }
         rebuildView(nullptr, true);
@@ -266,7 +295,8 @@ void MemTable::load(RowSource &source)
 
 void MemTable::close()
 {
-    if (!isOpen()) return;
+    if (!isOpen())
+        return;
     m_state = DataSetState::Inactive;
     resetData();
     m_filterBound = false;
@@ -276,26 +306,30 @@ void MemTable::close()
 void MemTable::emptyDataSet()
 {
     checkActive();
-    if (m_state != DataSetState::Browse) cancel();
+    if (m_state != DataSetState::Browse)
+        cancel();
     resetData();
     rebuildView(nullptr, true);
 }
 
 void MemTable::checkActive() const
 {
-    if (!isOpen()) throw DatabaseError(kClosed);
+    if (!isOpen())
+        throw DatabaseError(kClosed);
 }
 
 void MemTable::checkBrowseMode()
 {
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) post();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        post();
 }
 
 // ---------------------------------------------------------------- view and cursor
 
 void MemTable::bindFilter()
 {
-    if (m_filterBound) return;
+    if (m_filterBound)
+        return;
     FilterExpression f = FilterExpression::parse(m_filterText);
     f.bind(m_fields, m_name);
     m_filter = std::move(f);
@@ -304,11 +338,14 @@ void MemTable::bindFilter()
 
 bool MemTable::passes(const Record &r) const
 {
-    if (m_filtered && !m_filter.matches(r.values)) return false;
+    if (m_filtered && !m_filter.matches(r.values))
+        return false;
     if (m_master) {
-        if (!m_master->isOpen() || !m_master->current()) return false;
+        if (!m_master->isOpen() || !m_master->current())
+            return false;
         for (size_t i = 0; i < m_detailFields.size(); ++i) {
-            if (compareKey(r.values[size_t(m_detailFields[i])], m_master->value(m_masterFields[i])) != 0) return false;
+            if (compareKey(r.values[size_t(m_detailFields[i])], m_master->value(m_masterFields[i])) != 0)
+                return false;
         }
     }
     return true;
@@ -318,19 +355,23 @@ int MemTable::compareKeys(const std::vector<Value> &a, const std::vector<Value> 
 {
     for (int i : m_sortFields) {
         const int c = compareKey(a[size_t(i)], b[size_t(i)]);
-        if (c) return c;
+        if (c)
+            return c;
     }
     return 0;
 }
 
 void MemTable::rebuildView(const Record *keep, bool toFirst)
 {
-    if (m_filtered) bindFilter();
+    if (m_filtered)
+        bindFilter();
     if (m_master) {
-        m_masterFields = m_master->isOpen() ? m_master->resolveFields(m_masterFieldNames) : std::vector<int>();
+        m_masterFields
+            = m_master->isOpen() ? m_master->resolveFields(m_masterFieldNames) : std::vector<int>();
         m_detailFields = resolveFields(m_detailFieldNames);
         if (m_master->isOpen() && m_masterFields.size() != m_detailFields.size())
-            throw DatabaseError(QStringLiteral("%1: os campos do vínculo mestre/detalhe não correspondem").arg(m_name));
+            throw DatabaseError(
+                QStringLiteral("%1: os campos do vínculo mestre/detalhe não correspondem").arg(m_name));
     }
     const int oldCursor = m_cursor;
     m_view.clear();
@@ -339,11 +380,12 @@ void MemTable::rebuildView(const Record *keep, bool toFirst)
     } else {
         m_view.reserve(m_order.size());
         for (Record *r : m_order)
-            if (passes(*r)) m_view.push_back(r);
+            if (passes(*r))
+                m_view.push_back(r);
     }
     if (!m_sortFields.empty()) {
         std::stable_sort(m_view.begin(), m_view.end(),
-                         [this](const Record *a, const Record *b) { return compareKeys(a->values, b->values) < 0; });
+            [this](const Record *a, const Record *b) { return compareKeys(a->values, b->values) < 0; });
     }
     const int n = int(m_view.size());
     if (n == 0) {
@@ -357,9 +399,11 @@ void MemTable::rebuildView(const Record *keep, bool toFirst)
         int pos = -1;
         if (keep) {
             const auto it = std::find(m_view.begin(), m_view.end(), keep);
-            if (it != m_view.end()) pos = int(it - m_view.begin());
+            if (it != m_view.end())
+                pos = int(it - m_view.begin());
         }
-        if (pos < 0) pos = std::clamp(oldCursor, 0, n - 1);
+        if (pos < 0)
+            pos = std::clamp(oldCursor, 0, n - 1);
         m_cursor = pos;
         m_bof = m_eof = false;
     }
@@ -368,13 +412,16 @@ void MemTable::rebuildView(const Record *keep, bool toFirst)
 
 void MemTable::notifyDetails()
 {
-    for (MemTable *d : m_details) d->masterMoved();
+    for (MemTable *d : m_details)
+        d->masterMoved();
 }
 
 void MemTable::masterMoved()
 {
-    if (!isOpen()) return;
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) post();
+    if (!isOpen())
+        return;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        post();
     rebuildView(nullptr, true);
 }
 
@@ -404,7 +451,8 @@ void MemTable::setRecNo(int recNo)
 {
     checkActive();
     checkBrowseMode();
-    if (m_view.empty()) return;
+    if (m_view.empty())
+        return;
     m_cursor = std::clamp(recNo, 1, int(m_view.size())) - 1;
     m_bof = m_eof = false;
     notifyDetails();
@@ -461,26 +509,31 @@ void MemTable::prior()
 const Value &MemTable::value(int field) const
 {
     checkActive();
-    if (field < 0 || field >= m_fields.size()) throw DatabaseError(QStringLiteral("%1: campo %2 fora do intervalo").arg(m_name).arg(field));
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_buffer[size_t(field)];
+    if (field < 0 || field >= m_fields.size())
+        throw DatabaseError(QStringLiteral("%1: campo %2 fora do intervalo").arg(m_name).arg(field));
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return m_buffer[size_t(field)];
     const Record *r = current();
     return r ? r->values[size_t(field)] : nullValue();
 }
 
 MemField MemTable::field(int index)
 {
-    if (index < 0 || index >= m_fields.size()) throw DatabaseError(QStringLiteral("%1: campo %2 fora do intervalo").arg(m_name).arg(index));
+    if (index < 0 || index >= m_fields.size())
+        throw DatabaseError(QStringLiteral("%1: campo %2 fora do intervalo").arg(m_name).arg(index));
     return MemField(this, index);
 }
 
 Value MemTable::coerce(int field, const Value &v) const
 {
-    if (v.isNull()) return v;
+    if (v.isNull())
+        return v;
     const FieldDef &d = m_fields[field];
     switch (d.type) {
     case FieldType::String: {
         QString s = v.toString();
-        if (d.size > 0 && s.size() > d.size) s.truncate(d.size);
+        if (d.size > 0 && s.size() > d.size)
+            s.truncate(d.size);
         return Value(s);
     }
     case FieldType::Memo:
@@ -512,8 +565,10 @@ Value MemTable::coerce(int field, const Value &v) const
 void MemTable::setValue(int field, const Value &v)
 {
     checkActive();
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) throw DatabaseError(kNotEditing);
-    if (field < 0 || field >= m_fields.size()) throw DatabaseError(QStringLiteral("%1: campo %2 fora do intervalo").arg(m_name).arg(field));
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw DatabaseError(kNotEditing);
+    if (field < 0 || field >= m_fields.size())
+        throw DatabaseError(QStringLiteral("%1: campo %2 fora do intervalo").arg(m_name).arg(field));
     m_buffer[size_t(field)] = coerce(field, v);
 }
 
@@ -521,7 +576,8 @@ void MemTable::setValue(int field, const Value &v)
 
 void MemTable::linkValuesInto(std::vector<Value> &buffer) const
 {
-    if (!m_master || !m_master->isOpen() || !m_master->current()) return;
+    if (!m_master || !m_master->isOpen() || !m_master->current())
+        return;
     for (size_t i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i)
         buffer[size_t(m_detailFields[i])] = coerce(m_detailFields[i], m_master->value(m_masterFields[i]));
 }
@@ -529,7 +585,8 @@ void MemTable::linkValuesInto(std::vector<Value> &buffer) const
 void MemTable::edit()
 {
     checkActive();
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
     Record *r = current();
     if (!r) {
         append();
@@ -560,7 +617,8 @@ void MemTable::insert()
     m_insertAt = -1;
     if (const Record *r = current()) {
         const auto it = std::find(m_order.begin(), m_order.end(), r);
-        if (it != m_order.end()) m_insertAt = int(it - m_order.begin());
+        if (it != m_order.end())
+            m_insertAt = int(it - m_order.begin());
     }
     m_editing = nullptr;
     m_state = DataSetState::Insert;
@@ -569,10 +627,12 @@ void MemTable::insert()
 void MemTable::checkUnique(const std::vector<Value> &values, const Record *self) const
 {
     for (const IndexDef &ix : m_indexes) {
-        if (!ix.unique) continue;
+        if (!ix.unique)
+            continue;
         const std::vector<int> f = resolveFields(ix.fields);
         for (const Record *r : m_order) {
-            if (r == self) continue;
+            if (r == self)
+                continue;
             bool igual = true;
             for (int i : f) {
                 if (compareKey(r->values[size_t(i)], values[size_t(i)]) != 0) {
@@ -580,7 +640,8 @@ void MemTable::checkUnique(const std::vector<Value> &values, const Record *self)
                     break;
                 }
             }
-            if (igual) throw DatabaseError(kKeyViolation);
+            if (igual)
+                throw DatabaseError(kKeyViolation);
         }
     }
 }
@@ -588,7 +649,8 @@ void MemTable::checkUnique(const std::vector<Value> &values, const Record *self)
 void MemTable::post()
 {
     checkActive();
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].required && m_buffer[size_t(i)].isNull())
             throw DatabaseError(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
@@ -599,9 +661,11 @@ void MemTable::post()
         Record *r = m_editing;
         bool reordena = false;
         for (int i : m_sortFields)
-            if (compareKey(r->values[size_t(i)], m_buffer[size_t(i)]) != 0) reordena = true;
+            if (compareKey(r->values[size_t(i)], m_buffer[size_t(i)]) != 0)
+                reordena = true;
         for (int i : m_detailFields)
-            if (compareKey(r->values[size_t(i)], m_buffer[size_t(i)]) != 0) reordena = true;
+            if (compareKey(r->values[size_t(i)], m_buffer[size_t(i)]) != 0)
+                reordena = true;
         if (r->status == RowStatus::Unmodified) {
             r->original = std::move(r->values);
             r->status = RowStatus::Modified;
@@ -647,7 +711,8 @@ void MemTable::post()
 void MemTable::cancel()
 {
     checkActive();
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
     m_buffer.clear();
     m_editing = nullptr;
     m_insertAt = -1;
@@ -658,15 +723,18 @@ void MemTable::cancel()
 void MemTable::deleteRecord()
 {
     checkActive();
-    if (m_state == DataSetState::Insert || m_state == DataSetState::Edit) cancel();
+    if (m_state == DataSetState::Insert || m_state == DataSetState::Edit)
+        cancel();
     Record *r = current();
-    if (!r) throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (!r)
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     m_order.erase(std::find(m_order.begin(), m_order.end(), r));
     if (r->status == RowStatus::Unmodified) {
         r->original = r->values;
         r->changeSeq = ++m_changeSeq;
     }
-    if (r->status != RowStatus::Inserted) m_deleted.push_back(r);
+    if (r->status != RowStatus::Inserted)
+        m_deleted.push_back(r);
     r->status = RowStatus::Deleted;
     const bool eraUltimo = m_cursor == int(m_view.size()) - 1;
     m_view.erase(m_view.begin() + m_cursor);
@@ -674,7 +742,8 @@ void MemTable::deleteRecord()
         m_cursor = -1;
         m_bof = m_eof = true;
     } else {
-        if (m_cursor >= int(m_view.size())) m_cursor = int(m_view.size()) - 1;
+        if (m_cursor >= int(m_view.size()))
+            m_cursor = int(m_view.size()) - 1;
         m_bof = false;
         m_eof = eraUltimo;
     }
@@ -684,7 +753,8 @@ void MemTable::deleteRecord()
 RowStatus MemTable::updateStatus() const
 {
     checkActive();
-    if (m_state == DataSetState::Insert) return RowStatus::Inserted;
+    if (m_state == DataSetState::Insert)
+        return RowStatus::Inserted;
     const Record *r = current();
     return r ? r->status : RowStatus::Unmodified;
 }
@@ -693,7 +763,7 @@ RowStatus MemTable::updateStatus() const
 
 void MemTable::setFilter(const QString &text)
 {
-    FilterExpression::parse(text);  // syntax errors raise here
+    FilterExpression::parse(text); // syntax errors raise here
     if (isOpen() && m_filtered) {
         checkBrowseMode();
         FilterExpression f = FilterExpression::parse(text);
@@ -710,10 +780,12 @@ void MemTable::setFilter(const QString &text)
 
 void MemTable::setFiltered(bool on)
 {
-    if (on == m_filtered) return;
+    if (on == m_filtered)
+        return;
     if (isOpen()) {
         checkBrowseMode();
-        if (on) bindFilter();
+        if (on)
+            bindFilter();
         m_filtered = on;
         rebuildView(nullptr, true);
         return;
@@ -726,11 +798,12 @@ void MemTable::setFiltered(bool on)
 void MemTable::addIndex(const QString &name, const QString &fields, bool unique)
 {
     const QStringList list = splitFieldList(fields);
-    if (list.isEmpty()) throw DatabaseError(QStringLiteral("%1: índice '%2' sem campos").arg(m_name, name));
+    if (list.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: índice '%2' sem campos").arg(m_name, name));
     for (const IndexDef &ix : m_indexes)
         if (ix.name.compare(name, Qt::CaseInsensitive) == 0)
             throw DatabaseError(QStringLiteral("%1: o índice '%2' já existe").arg(m_name, name));
-    IndexDef def{name, list, unique};
+    IndexDef def { name, list, unique };
     if (isOpen()) {
         resolveFields(list);
         if (unique) {
@@ -743,7 +816,8 @@ void MemTable::addIndex(const QString &name, const QString &fields, bool unique)
                             igual = false;
                             break;
                         }
-                    if (igual) throw DatabaseError(kKeyViolation);
+                    if (igual)
+                        throw DatabaseError(kKeyViolation);
                 }
         }
     }
@@ -754,7 +828,8 @@ void MemTable::deleteIndex(const QString &name)
 {
     for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
         if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
-            if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) setIndexFieldNames(QString());
+            if (m_indexName.compare(name, Qt::CaseInsensitive) == 0)
+                setIndexFieldNames(QString());
             m_indexes.erase(it);
             return;
         }
@@ -765,7 +840,8 @@ void MemTable::deleteIndex(const QString &name)
 QStringList MemTable::indexNames() const
 {
     QStringList out;
-    for (const IndexDef &ix : m_indexes) out << ix.name;
+    for (const IndexDef &ix : m_indexes)
+        out << ix.name;
     return out;
 }
 
@@ -817,21 +893,27 @@ bool MemTable::findKey(const QList<Value> &keys)
 {
     checkActive();
     checkBrowseMode();
-    if (m_sortFields.empty()) throw DatabaseError(QStringLiteral("%1: nenhum índice ativo").arg(m_name));
+    if (m_sortFields.empty())
+        throw DatabaseError(QStringLiteral("%1: nenhum índice ativo").arg(m_name));
     const size_t k = std::min(size_t(keys.size()), m_sortFields.size());
-    if (k == 0) return false;
+    if (k == 0)
+        return false;
     std::vector<Value> chave;
     chave.reserve(k);
-    for (size_t i = 0; i < k; ++i) chave.push_back(coerce(m_sortFields[i], keys[qsizetype(i)]));
+    for (size_t i = 0; i < k; ++i)
+        chave.push_back(coerce(m_sortFields[i], keys[qsizetype(i)]));
     const auto cmp = [&](const Record *r) {
         for (size_t i = 0; i < k; ++i) {
             const int c = compareKey(r->values[size_t(m_sortFields[i])], chave[i]);
-            if (c) return c;
+            if (c)
+                return c;
         }
         return 0;
     };
-    const auto it = std::partition_point(m_view.begin(), m_view.end(), [&](const Record *r) { return cmp(r) < 0; });
-    if (it == m_view.end() || cmp(*it) != 0) return false;
+    const auto it
+        = std::partition_point(m_view.begin(), m_view.end(), [&](const Record *r) { return cmp(r) < 0; });
+    if (it == m_view.end() || cmp(*it) != 0)
+        return false;
     m_cursor = int(it - m_view.begin());
     m_bof = m_eof = false;
     notifyDetails();
@@ -844,9 +926,11 @@ bool MemTable::locate(const QString &fields, const QList<Value> &values)
     checkBrowseMode();
     const std::vector<int> f = resolveFields(splitFieldList(fields));
     if (f.size() != size_t(values.size()))
-        throw DatabaseError(QStringLiteral("%1: número de valores diferente do número de campos").arg(m_name));
+        throw DatabaseError(
+            QStringLiteral("%1: número de valores diferente do número de campos").arg(m_name));
     std::vector<Value> chave;
-    for (size_t i = 0; i < f.size(); ++i) chave.push_back(coerce(f[i], values[qsizetype(i)]));
+    for (size_t i = 0; i < f.size(); ++i)
+        chave.push_back(coerce(f[i], values[qsizetype(i)]));
     for (size_t p = 0; p < m_view.size(); ++p) {
         bool igual = true;
         for (size_t i = 0; i < f.size(); ++i) {
@@ -870,13 +954,16 @@ bool MemTable::locate(const QString &fields, const QList<Value> &values)
 void MemTable::setMasterLink(MemTable *master, const QString &masterFields, const QString &detailFields)
 {
     clearMasterLink();
-    if (!master) return;
+    if (!master)
+        return;
     for (const MemTable *m = master; m; m = m->m_master)
-        if (m == this) throw DatabaseError(QStringLiteral("%1: vínculo mestre/detalhe circular").arg(m_name));
+        if (m == this)
+            throw DatabaseError(QStringLiteral("%1: vínculo mestre/detalhe circular").arg(m_name));
     const QStringList mf = splitFieldList(masterFields);
     const QStringList df = splitFieldList(detailFields);
     if (mf.isEmpty() || mf.size() != df.size())
-        throw DatabaseError(QStringLiteral("%1: os campos do vínculo mestre/detalhe não correspondem").arg(m_name));
+        throw DatabaseError(
+            QStringLiteral("%1: os campos do vínculo mestre/detalhe não correspondem").arg(m_name));
     m_master = master;
     m_masterFieldNames = mf;
     m_detailFieldNames = df;
@@ -889,13 +976,15 @@ void MemTable::setMasterLink(MemTable *master, const QString &masterFields, cons
 
 void MemTable::clearMasterLink()
 {
-    if (!m_master) return;
+    if (!m_master)
+        return;
     auto &d = m_master->m_details;
     d.erase(std::remove(d.begin(), d.end(), this), d.end());
     m_master = nullptr;
     m_masterFields.clear();
     m_detailFields.clear();
-    if (isOpen()) rebuildView(current(), false);
+    if (isOpen())
+        rebuildView(current(), false);
 }
 
 // ---------------------------------------------------------------- change log
@@ -909,7 +998,8 @@ int MemTable::changeCount() const
 {
     int n = int(m_deleted.size());
     for (const Record *r : m_order)
-        if (r->status != RowStatus::Unmodified) ++n;
+        if (r->status != RowStatus::Unmodified)
+            ++n;
     return n;
 }
 
@@ -928,12 +1018,15 @@ void MemTable::mergeChangeLog()
 void MemTable::cancelUpdates()
 {
     checkActive();
-    if (m_state != DataSetState::Browse) cancel();
+    if (m_state != DataSetState::Browse)
+        cancel();
     std::vector<Record *> order;
     order.reserve(m_order.size() + m_deleted.size());
     for (Record *r : m_order) {
-        if (r->status == RowStatus::Inserted) continue;
-        if (r->status == RowStatus::Modified) r->values = std::move(r->original);
+        if (r->status == RowStatus::Inserted)
+            continue;
+        if (r->status == RowStatus::Modified)
+            r->values = std::move(r->original);
         r->original.clear();
         r->status = RowStatus::Unmodified;
         order.push_back(r);
@@ -968,15 +1061,20 @@ int MemTable::applyUpdates(UpdateExecutor &executor, int maxErrors)
 
     std::vector<Record *> pend;
     for (Record *r : m_order)
-        if (r->status == RowStatus::Inserted || r->status == RowStatus::Modified) pend.push_back(r);
-    for (Record *r : m_deleted) pend.push_back(r);
-    if (pend.empty()) return 0;
-    std::sort(pend.begin(), pend.end(), [](const Record *a, const Record *b) { return a->changeSeq < b->changeSeq; });
+        if (r->status == RowStatus::Inserted || r->status == RowStatus::Modified)
+            pend.push_back(r);
+    for (Record *r : m_deleted)
+        pend.push_back(r);
+    if (pend.empty())
+        return 0;
+    std::sort(pend.begin(), pend.end(),
+        [](const Record *a, const Record *b) { return a->changeSeq < b->changeSeq; });
 
     const QString tabela = sqlName(m_updateTable.trimmed());
     std::vector<QString> colunas;
     colunas.reserve(size_t(m_fields.size()));
-    for (const FieldDef &f : m_fields) colunas.push_back(sqlName(f.name));
+    for (const FieldDef &f : m_fields)
+        colunas.push_back(sqlName(f.name));
     const auto param = [](const char *prefixo, const FieldDef &f) {
         return QString::fromLatin1(prefixo) + f.name.toUpper();
     };
@@ -986,9 +1084,11 @@ int MemTable::applyUpdates(UpdateExecutor &executor, int maxErrors)
         whereFields = resolveFields(m_keyFields);
     } else {
         for (int i = 0; i < m_fields.size(); ++i)
-            if (m_fields[i].type != FieldType::Blob && m_fields[i].type != FieldType::Memo) whereFields.push_back(i);
+            if (m_fields[i].type != FieldType::Blob && m_fields[i].type != FieldType::Memo)
+                whereFields.push_back(i);
     }
-    const bool temAlteracao = std::any_of(pend.begin(), pend.end(), [](const Record *r) { return r->status != RowStatus::Inserted; });
+    const bool temAlteracao = std::any_of(
+        pend.begin(), pend.end(), [](const Record *r) { return r->status != RowStatus::Inserted; });
     if (temAlteracao && whereFields.empty())
         throw DatabaseError(QStringLiteral("Unable to find record. No key specified"));
 
@@ -1019,21 +1119,24 @@ int MemTable::applyUpdates(UpdateExecutor &executor, int maxErrors)
                 QStringList cols, vals;
                 for (int i = 0; i < m_fields.size(); ++i) {
                     const Value &v = r->values[size_t(i)];
-                    if (v.isNull()) continue;
+                    if (v.isNull())
+                        continue;
                     const QString p = param("NEW_", m_fields[i]);
                     cols << colunas[size_t(i)];
                     vals << QLatin1Char(':') + p;
                     params.emplace_back(p, v);
                 }
-                sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabela)
-                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(tabela, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+                sql = cols.isEmpty()
+                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabela)
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(tabela, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
                 executor.execute(sql, params);
             } else if (r->status == RowStatus::Modified) {
                 QStringList sets;
                 for (int i = 0; i < m_fields.size(); ++i) {
                     const Value &v = r->values[size_t(i)];
-                    if (sameValue(v, r->original[size_t(i)])) continue;
+                    if (sameValue(v, r->original[size_t(i)]))
+                        continue;
                     const QString p = param("NEW_", m_fields[i]);
                     sets << colunas[size_t(i)] + QStringLiteral(" = :") + p;
                     params.emplace_back(p, v);
@@ -1044,11 +1147,13 @@ int MemTable::applyUpdates(UpdateExecutor &executor, int maxErrors)
                 }
                 sql = QStringLiteral("UPDATE %1 SET %2").arg(tabela, sets.join(QStringLiteral(", ")));
                 where(*r, sql, params);
-                if (executor.execute(sql, params) == 0) throw DatabaseError(kRecordDeleted);
+                if (executor.execute(sql, params) == 0)
+                    throw DatabaseError(kRecordDeleted);
             } else {
                 sql = QStringLiteral("DELETE FROM %1").arg(tabela);
                 where(*r, sql, params);
-                if (executor.execute(sql, params) == 0) throw DatabaseError(kRecordDeleted);
+                if (executor.execute(sql, params) == 0)
+                    throw DatabaseError(kRecordDeleted);
             }
             aplicados.push_back(r);
         } catch (const VardelError &e) {
@@ -1064,7 +1169,8 @@ int MemTable::applyUpdates(UpdateExecutor &executor, int maxErrors)
         }
     }
     if (excedeu) {
-        if (executor.rollbackApply()) aplicados.clear();
+        if (executor.rollbackApply())
+            aplicados.clear();
     } else {
         executor.commitApply();
     }
@@ -1089,7 +1195,8 @@ std::vector<const std::vector<Value> *> MemTable::storedRows() const
     checkActive();
     std::vector<const std::vector<Value> *> out;
     out.reserve(m_order.size());
-    for (const Record *r : m_order) out.push_back(&r->values);
+    for (const Record *r : m_order)
+        out.push_back(&r->values);
     return out;
 }
 
@@ -1103,7 +1210,8 @@ QByteArray MemTable::saveToXml()
 void MemTable::loadFromXml(const QByteArray &packet)
 {
     DataPacket p = readDataPacket(packet);
-    if (isOpen()) close();
+    if (isOpen())
+        close();
     resetData();
     m_fields = std::move(p.fields);
     rebuildFieldIndex();
@@ -1123,4 +1231,4 @@ void MemTable::loadFromXml(const QByteArray &packet)
     }
 }
 
-}  // namespace vardel
+} // namespace vardel

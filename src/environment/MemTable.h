@@ -22,10 +22,12 @@
 #include <utility>
 #include <vector>
 
-namespace vardel {
+namespace vardel
+{
 
 // A producer of rows, read once from the first row to the last.
-class RowSource {
+class RowSource
+{
 public:
     virtual ~RowSource() = default;
     // The fields of every row, in order.
@@ -41,7 +43,8 @@ using NamedParams = std::vector<std::pair<QString, Value>>;
 
 // Runs the statements that applyUpdates generates. Parameters are written ":NAME" in the
 // statement and given by name (without the colon).
-class UpdateExecutor {
+class UpdateExecutor
+{
 public:
     virtual ~UpdateExecutor() = default;
     // Executes one statement and returns the number of rows it affected; raises on failure.
@@ -49,8 +52,8 @@ public:
     // Around one applyUpdates run: startApply before the first statement; commitApply when
     // the failures stayed within the limit; rollbackApply when they exceeded it, returning
     // true when the statements that succeeded were undone.
-    virtual void startApply() {}
-    virtual void commitApply() {}
+    virtual void startApply() { }
+    virtual void commitApply() { }
     virtual bool rollbackApply() { return false; }
 };
 
@@ -64,9 +67,14 @@ class MemTable;
 
 // A field of the current row, by position (cheap to copy; valid while the table's
 // structure is unchanged).
-class MemField {
+class MemField
+{
 public:
-    MemField(MemTable *table, int index) : m_table(table), m_index(index) {}
+    MemField(MemTable *table, int index)
+        : m_table(table)
+        , m_index(index)
+    {
+    }
     const FieldDef &def() const;
     const QString &name() const { return def().name; }
     int index() const { return m_index; }
@@ -90,7 +98,8 @@ private:
     int m_index;
 };
 
-class MemTable {
+class MemTable
+{
 public:
     explicit MemTable(const QString &name = QString());
     ~MemTable();
@@ -153,13 +162,13 @@ public:
     MemField fieldByName(const QString &name) { return MemField(this, checkedFieldIndex(name)); }
 
     // ---- Editing. Moving the cursor or changing the order posts an edit in progress.
-    void edit();     // on an empty view, appends
+    void edit(); // on an empty view, appends
     void append();
-    void insert();   // before the current row (its place in the storage order)
+    void insert(); // before the current row (its place in the storage order)
     void post();
     void cancel();
     void deleteRecord();
-    RowStatus updateStatus() const;  // of the current row
+    RowStatus updateStatus() const; // of the current row
 
     // ---- Filter
     // The text is parsed at once (syntax errors raise); field names are checked when the
@@ -256,21 +265,21 @@ private:
 
     QString m_name;
     QList<FieldDef> m_fields;
-    QHash<QString, int> m_fieldIndex;  // upper-case name -> position
+    QHash<QString, int> m_fieldIndex; // upper-case name -> position
     DataSetState m_state = DataSetState::Inactive;
 
-    std::deque<Record> m_store;        // every record ever created since open
-    std::vector<Record *> m_order;     // live records, storage order
-    std::vector<Record *> m_deleted;   // deleted records still pending
-    std::vector<Record *> m_view;      // records the cursor sees, in the current order
+    std::deque<Record> m_store; // every record ever created since open
+    std::vector<Record *> m_order; // live records, storage order
+    std::vector<Record *> m_deleted; // deleted records still pending
+    std::vector<Record *> m_view; // records the cursor sees, in the current order
     int m_cursor = -1;
     bool m_bof = true;
     bool m_eof = true;
     quint64 m_changeSeq = 0;
 
-    std::vector<Value> m_buffer;       // edit/insert buffer
+    std::vector<Value> m_buffer; // edit/insert buffer
     Record *m_editing = nullptr;
-    int m_insertAt = -1;               // storage position of a row being inserted (-1: end)
+    int m_insertAt = -1; // storage position of a row being inserted (-1: end)
 
     QString m_filterText;
     FilterExpression m_filter;
@@ -279,7 +288,7 @@ private:
 
     std::vector<IndexDef> m_indexes;
     QString m_indexName;
-    QStringList m_indexFieldList;      // fields of the current order
+    QStringList m_indexFieldList; // fields of the current order
     std::vector<int> m_sortFields;
 
     MemTable *m_master = nullptr;
@@ -295,12 +304,12 @@ private:
 
 struct MemTable::Record {
     std::vector<Value> values;
-    std::vector<Value> original;  // values before the first pending change (Modified/Deleted)
+    std::vector<Value> original; // values before the first pending change (Modified/Deleted)
     RowStatus status = RowStatus::Unmodified;
-    quint64 changeSeq = 0;        // order of the first pending change
+    quint64 changeSeq = 0; // order of the first pending change
 };
 
 // Splits "A;B; C" into field names (blanks trimmed, empty entries dropped).
 QStringList splitFieldList(const QString &fields);
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,12 +12,17 @@
 #include "environment/Database.h"
 #include "environment/MemTable.h"
 
-namespace vardel {
+namespace vardel
+{
 
 // Reads a query from its first row to the end; opens it when it is closed.
-class QueryRowSource : public RowSource {
+class QueryRowSource : public RowSource
+{
 public:
-    explicit QueryRowSource(Query &query) : m_query(query) {}
+    explicit QueryRowSource(Query &query)
+        : m_query(query)
+    {
+    }
     QList<FieldDef> fields() override;
     bool fetch(std::vector<Value> &row) override;
 
@@ -31,9 +36,13 @@ private:
 // applyUpdates run gets its own: committed when the failures stayed within the limit,
 // rolled back otherwise. Inside the caller's transaction it neither commits nor rolls back:
 // the caller decides (and the applied rows have left the table's change log).
-class ConnectionUpdateExecutor : public UpdateExecutor {
+class ConnectionUpdateExecutor : public UpdateExecutor
+{
 public:
-    explicit ConnectionUpdateExecutor(Connection &connection) : m_connection(connection) {}
+    explicit ConnectionUpdateExecutor(Connection &connection)
+        : m_connection(connection)
+    {
+    }
     qint64 execute(const QString &sql, const NamedParams &params) override;
     void startApply() override;
     void commitApply() override;
@@ -47,4 +56,4 @@ private:
 // Opens the query and loads the table with its rows (the query is closed again).
 void loadFromQuery(MemTable &table, Query &query);
 
-}  // namespace vardel
+} // namespace vardel

@@ -23,11 +23,10 @@ QString u(const char *s)
 QList<FieldDef> todosOsTipos()
 {
     return { campo("COD", FieldType::String, 6, 0, true), campo("N2", FieldType::SmallInt),
-             campo("N4", FieldType::Integer),             campo("N8", FieldType::BigInt),
-             campo("R", FieldType::Float),                campo("V", FieldType::Numeric, 8, 2),
-             campo("D", FieldType::Date),                 campo("H", FieldType::Time),
-             campo("DH", FieldType::Timestamp),           campo("B", FieldType::Boolean),
-             campo("BIN", FieldType::Blob),               campo("TXT", FieldType::Memo) };
+        campo("N4", FieldType::Integer), campo("N8", FieldType::BigInt), campo("R", FieldType::Float),
+        campo("V", FieldType::Numeric, 8, 2), campo("D", FieldType::Date), campo("H", FieldType::Time),
+        campo("DH", FieldType::Timestamp), campo("B", FieldType::Boolean), campo("BIN", FieldType::Blob),
+        campo("TXT", FieldType::Memo) };
 }
 
 TEST(MemTablePacote, IdaEVoltaDeTodosOsTipos)
@@ -36,12 +35,12 @@ TEST(MemTablePacote, IdaEVoltaDeTodosOsTipos)
     const Value n;
     const QByteArray binario("\x00\x01\xff<&>\"", 8);
     LinhasFonte fonte(todosOsTipos(),
-                      { { u("Ação&<\"'>"), 12, -7, Q_INT64_C(9000000000), 0.1, Decimal { -123456, 2 },
-                          QDate(2025, 3, 7), QTime(14, 30, 0, 5), QDateTime(QDate(2025, 3, 7), QTime(14, 30)),
-                          true, binario, u("linha 1\r\nlinha 2\tçã€") },
-                        { "X", n, n, n, n, n, n, n, n, false, n, n },
-                        { "", 0, 0, 0, -1.5e-7, Decimal { 0, 2 }, QDate(1900, 1, 1), QTime(0, 0),
-                          QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59, 999)), n, QByteArray(), u("") } });
+        { { u("Ação&<\"'>"), 12, -7, Q_INT64_C(9000000000), 0.1, Decimal { -123456, 2 }, QDate(2025, 3, 7),
+              QTime(14, 30, 0, 5), QDateTime(QDate(2025, 3, 7), QTime(14, 30)), true, binario,
+              u("linha 1\r\nlinha 2\tçã€") },
+            { "X", n, n, n, n, n, n, n, n, false, n, n },
+            { "", 0, 0, 0, -1.5e-7, Decimal { 0, 2 }, QDate(1900, 1, 1), QTime(0, 0),
+                QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59, 999)), n, QByteArray(), u("") } });
     t.load(fonte);
     const QByteArray xml = t.saveToXml();
 
@@ -66,8 +65,8 @@ TEST(MemTablePacote, IdaEVoltaDeTodosOsTipos)
             const Value &a = t.value(i), &b = r.value(i);
             EXPECT_EQ(a.isNull(), b.isNull()) << "row " << t.recNo() << " field " << i;
             EXPECT_EQ(a.storage().index(), b.storage().index()) << "row " << t.recNo() << " field " << i;
-            EXPECT_TRUE(Value::compare(a, b) == 0) << "row " << t.recNo() << " field " << i << ": "
-                                                   << a.toString() << " / " << b.toString();
+            EXPECT_TRUE(Value::compare(a, b) == 0)
+                << "row " << t.recNo() << " field " << i << ": " << a.toString() << " / " << b.toString();
         }
     }
     EXPECT_FALSE(r.hasChanges());
@@ -78,8 +77,8 @@ TEST(MemTablePacote, FormaEscrita)
     // the report-signature table as the data module creates it
     MemTable t(QStringLiteral("CdsAssinatura"));
     t.setFieldDefs({ campo("COD_EMPRESA", FieldType::String, 6), campo("FAZ_ESQUERDA", FieldType::Boolean),
-                     campo("NOME_ESQUERDA", FieldType::String, 200), campo("TIPO_ESQUERDA", FieldType::Integer),
-                     campo("VALOR", FieldType::Numeric, 8, 2), campo("DATA", FieldType::Timestamp) });
+        campo("NOME_ESQUERDA", FieldType::String, 200), campo("TIPO_ESQUERDA", FieldType::Integer),
+        campo("VALOR", FieldType::Numeric, 8, 2), campo("DATA", FieldType::Timestamp) });
     t.createDataSet();
     t.append();
     t.setValue(QStringLiteral("COD_EMPRESA"), "7");
@@ -89,17 +88,19 @@ TEST(MemTablePacote, FormaEscrita)
     t.setValue(QStringLiteral("DATA"), QDateTime(QDate(2025, 3, 7), QTime(14, 30)));
     // left in insert state: saving posts it
     EXPECT_EQ(QString::fromLatin1(t.saveToXml()),
-              QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-                             "<FIELD attrname=\"COD_EMPRESA\" fieldtype=\"string\" WIDTH=\"6\"/>"
-                             "<FIELD attrname=\"FAZ_ESQUERDA\" fieldtype=\"boolean\"/>"
-                             "<FIELD attrname=\"NOME_ESQUERDA\" fieldtype=\"string\" WIDTH=\"200\"/>"
-                             "<FIELD attrname=\"TIPO_ESQUERDA\" fieldtype=\"i4\"/>"
-                             "<FIELD attrname=\"VALOR\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"18\"/>"
-                             "<FIELD attrname=\"DATA\" fieldtype=\"dateTime\"/>"
-                             "</FIELDS><PARAMS/></METADATA><ROWDATA>"
-                             "<ROW COD_EMPRESA=\"7\" FAZ_ESQUERDA=\"TRUE\" NOME_ESQUERDA=\"Jo&#227;o &amp; &quot;Z&#233;&quot;\" "
-                             "VALOR=\"1.50\" DATA=\"20250307T14:30:00000\"/>"
-                             "</ROWDATA></DATAPACKET>"));
+        QStringLiteral(
+            "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+            "<FIELD attrname=\"COD_EMPRESA\" fieldtype=\"string\" WIDTH=\"6\"/>"
+            "<FIELD attrname=\"FAZ_ESQUERDA\" fieldtype=\"boolean\"/>"
+            "<FIELD attrname=\"NOME_ESQUERDA\" fieldtype=\"string\" WIDTH=\"200\"/>"
+            "<FIELD attrname=\"TIPO_ESQUERDA\" fieldtype=\"i4\"/>"
+            "<FIELD attrname=\"VALOR\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"18\"/>"
+            "<FIELD attrname=\"DATA\" fieldtype=\"dateTime\"/>"
+            "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+            "<ROW COD_EMPRESA=\"7\" FAZ_ESQUERDA=\"TRUE\" NOME_ESQUERDA=\"Jo&#227;o &amp; "
+            "&quot;Z&#233;&quot;\" "
+            "VALOR=\"1.50\" DATA=\"20250307T14:30:00000\"/>"
+            "</ROWDATA></DATAPACKET>"));
     EXPECT_EQ(t.state(), DataSetState::Browse);
 }
 
@@ -123,25 +124,27 @@ TEST(MemTablePacote, TabelaVaziaESemTamanho)
 
 // A packet as the suite's other programs write it: declaration with two blanks, Windows-1252
 // bytes, entities, unknown attributes, a change log with RowState.
-const char *kPacoteDaSuite =
-    "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-    "<FIELD attrname=\"COD_EMPRESA\" fieldtype=\"string\" WIDTH=\"6\"/>"
-    "<FIELD attrname=\"NEMPG\" fieldtype=\"i4\" required=\"true\"/>"
-    "<FIELD attrname=\"FAZ\" fieldtype=\"boolean\"/>"
-    "<FIELD attrname=\"DATAE\" fieldtype=\"date\"/>"
-    "<FIELD attrname=\"DTPAG\" fieldtype=\"dateTime\"/>"
-    "<FIELD attrname=\"VADEM\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"15\"/>"
-    "<FIELD attrname=\"ARQUIVO\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\" WIDTH=\"1\"/>"
-    "<FIELD attrname=\"OBS\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
-    "<FIELD attrname=\"NOME\" fieldtype=\"string.uni\" WIDTH=\"100\"/>"
-    "</FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 8\" LCID=\"1046\"/></METADATA><ROWDATA>"
-    "<ROW COD_EMPRESA=\"1\" NEMPG=\"10\" FAZ=\"TRUE\" DATAE=\"20250307\" DTPAG=\"20250307T14:30:00000\" "
-    "VADEM=\"1234.5\" ARQUIVO=\"AAH/\" OBS=\"bGluaGEgMQ0KbGluaGEgMg==\" NOME=\"Jos\xe9 &amp; Cia &#8364;\" EXTRA=\"x\"/>"
-    "<ROW RowState=\"1\" COD_EMPRESA=\"2\" NEMPG=\"20\" FAZ=\"FALSE\" VADEM=\"-0.05\" NOME=\"&lt;antigo&gt;\"/>"
-    "<ROW RowState=\"8\" NOME=\"novo &quot;nome&quot;\"/>"
-    "<ROW RowState=\"2\" COD_EMPRESA=\"3\" NEMPG=\"30\"/>"
-    "<ROW RowState=\"4\" COD_EMPRESA=\"4\" NEMPG=\"40\"/>"
-    "</ROWDATA></DATAPACKET>";
+const char *kPacoteDaSuite
+    = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+      "<FIELD attrname=\"COD_EMPRESA\" fieldtype=\"string\" WIDTH=\"6\"/>"
+      "<FIELD attrname=\"NEMPG\" fieldtype=\"i4\" required=\"true\"/>"
+      "<FIELD attrname=\"FAZ\" fieldtype=\"boolean\"/>"
+      "<FIELD attrname=\"DATAE\" fieldtype=\"date\"/>"
+      "<FIELD attrname=\"DTPAG\" fieldtype=\"dateTime\"/>"
+      "<FIELD attrname=\"VADEM\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"15\"/>"
+      "<FIELD attrname=\"ARQUIVO\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\" WIDTH=\"1\"/>"
+      "<FIELD attrname=\"OBS\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+      "<FIELD attrname=\"NOME\" fieldtype=\"string.uni\" WIDTH=\"100\"/>"
+      "</FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 8\" LCID=\"1046\"/></METADATA><ROWDATA>"
+      "<ROW COD_EMPRESA=\"1\" NEMPG=\"10\" FAZ=\"TRUE\" DATAE=\"20250307\" DTPAG=\"20250307T14:30:00000\" "
+      "VADEM=\"1234.5\" ARQUIVO=\"AAH/\" OBS=\"bGluaGEgMQ0KbGluaGEgMg==\" NOME=\"Jos\xe9 &amp; Cia &#8364;\" "
+      "EXTRA=\"x\"/>"
+      "<ROW RowState=\"1\" COD_EMPRESA=\"2\" NEMPG=\"20\" FAZ=\"FALSE\" VADEM=\"-0.05\" "
+      "NOME=\"&lt;antigo&gt;\"/>"
+      "<ROW RowState=\"8\" NOME=\"novo &quot;nome&quot;\"/>"
+      "<ROW RowState=\"2\" COD_EMPRESA=\"3\" NEMPG=\"30\"/>"
+      "<ROW RowState=\"4\" COD_EMPRESA=\"4\" NEMPG=\"40\"/>"
+      "</ROWDATA></DATAPACKET>";
 
 TEST(MemTablePacote, CarregaPacoteDaSuite)
 {
@@ -159,7 +162,8 @@ TEST(MemTablePacote, CarregaPacoteDaSuite)
     EXPECT_EQ(t.value(QStringLiteral("COD_EMPRESA")).toString(), QStringLiteral("1"));
     EXPECT_EQ(t.value(QStringLiteral("FAZ")).storage(), Value::Storage(true));
     EXPECT_EQ(t.value(QStringLiteral("DATAE")).storage(), Value::Storage(QDate(2025, 3, 7)));
-    EXPECT_EQ(t.value(QStringLiteral("DTPAG")).storage(), Value::Storage(QDateTime(QDate(2025, 3, 7), QTime(14, 30))));
+    EXPECT_EQ(t.value(QStringLiteral("DTPAG")).storage(),
+        Value::Storage(QDateTime(QDate(2025, 3, 7), QTime(14, 30))));
     EXPECT_EQ(t.fieldByName(QStringLiteral("VADEM")).asDecimal().toPlainString(), QStringLiteral("1234.50"));
     EXPECT_EQ(t.value(QStringLiteral("ARQUIVO")).toBytes(), QByteArray("\x00\x01\xff", 3));
     EXPECT_EQ(t.value(QStringLiteral("OBS")).toString(), QStringLiteral("linha 1\r\nlinha 2"));
@@ -198,7 +202,8 @@ TEST(MemTablePacote, PacoteInvalido)
         "",
         "nada disto e xml",
         "<?xml version=\"1.0\"?><OUTRA/>",
-        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>",
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" "
+        "fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>",
         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
         "<ROWDATA><ROW A=\"doze\"/></ROWDATA></DATAPACKET>",
         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"date\"/></FIELDS></METADATA>"

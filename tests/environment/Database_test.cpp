@@ -118,9 +118,11 @@ TEST(Database, EveryFieldTypeRoundTripsThroughParameters)
     q.next();
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.field("ID").toInt(), 2);
-    for (const FieldDef &f : q.fields())
-        if (f.name != QLatin1String("ID"))
+    for (const FieldDef &f : q.fields()) {
+        if (f.name != QLatin1String("ID")) {
             EXPECT_TRUE(q.field(f.name).isNull()) << f.name.toStdString();
+        }
+    }
     q.next();
     EXPECT_TRUE(q.eof());
 }
@@ -158,10 +160,12 @@ TEST(Database, FieldDefinitionsDescribeTheColumns)
         SCOPED_TRACE(e.nome);
         EXPECT_EQ(defs[i].name, QLatin1String(e.nome));
         EXPECT_EQ(defs[i].type, e.tipo);
-        if (e.tipo == FieldType::String || e.tipo == FieldType::Numeric)
+        if (e.tipo == FieldType::String || e.tipo == FieldType::Numeric) {
             EXPECT_EQ(defs[i].scale, e.escala);
-        if (e.tipo == FieldType::String)
+        }
+        if (e.tipo == FieldType::String) {
             EXPECT_EQ(defs[i].size, e.tamanho);
+        }
         EXPECT_EQ(defs[i].required, e.obrigatorio);
     }
     EXPECT_EQ(q.fieldIndex("valor"), 3);
@@ -197,6 +201,15 @@ TEST(Database, TextIsStoredAsWindows1252AndConvertedAtTheBoundary)
         r.param("N") = u("São ") + QString::fromLatin1(cs);
         r.open();
         EXPECT_FALSE(r.eof());
+        // A literal written into the statement text arrives as the same characters.
+        outra.execute(u("insert into t (nome) values ('Saúde ") + QString::fromLatin1(cs) + u("')"));
+        Query l(outra, u("select count(*) as n from t where nome = 'Saúde ") + QString::fromLatin1(cs) + u("'"));
+        l.open();
+        EXPECT_EQ(l.field("N").toInt(), 1);
+        Query p(outra, "select nome from t where nome starting with :P");
+        p.param("P") = u("Saúde ") + QString::fromLatin1(cs);
+        p.open();
+        EXPECT_FALSE(p.eof());
     }
 }
 

@@ -28,17 +28,17 @@ QDate dia(int a, int m, int d)
 // Five rows covering nulls, padded texts, negative amounts and timestamps with and without time.
 void carrega(MemTable &t)
 {
-    QList<FieldDef> campos { campo("ID", FieldType::Integer),      campo("RECURSO", FieldType::String, 3),
-                             campo("CATEC", FieldType::String, 12), campo("BALCO", FieldType::String, 8),
-                             campo("TI", FieldType::Integer),       campo("VADEM", FieldType::Numeric, 8, 2),
-                             campo("DTPAG", FieldType::Date),       campo("ATE", FieldType::Timestamp),
-                             campo("NOME", FieldType::String, 40),  campo("FLAG", FieldType::Boolean) };
+    QList<FieldDef> campos { campo("ID", FieldType::Integer), campo("RECURSO", FieldType::String, 3),
+        campo("CATEC", FieldType::String, 12), campo("BALCO", FieldType::String, 8),
+        campo("TI", FieldType::Integer), campo("VADEM", FieldType::Numeric, 8, 2),
+        campo("DTPAG", FieldType::Date), campo("ATE", FieldType::Timestamp),
+        campo("NOME", FieldType::String, 40), campo("FLAG", FieldType::Boolean) };
     const Value n;
     std::vector<std::vector<Value>> linhas {
         { 1, "R", "3.3.90.30", "001.0001", 3, Decimal { 10000, 2 }, dia(2025, 3, 1),
-          QDateTime(dia(2025, 3, 31), QTime(10, 0)), "O'Brien", true },
+            QDateTime(dia(2025, 3, 31), QTime(10, 0)), "O'Brien", true },
         { 2, n, "4.4.90.52", "002.0100", 10, Decimal { 8000000, 2 }, dia(2025, 3, 31),
-          QDateTime(dia(2025, 3, 31), QTime(0, 0)), "ANA", false },
+            QDateTime(dia(2025, 3, 31), QTime(0, 0)), "ANA", false },
         { 3, "", "3.1.90.11", "001.0002", 0, Decimal { 8000001, 2 }, n, n, "ana", n },
         { 4, "V", "33.90", "0010.001", 21, Decimal { -550, 2 }, dia(2025, 4, 1), n, n, n },
         { 5, "R  ", n, n, n, n, dia(2024, 12, 31), n, "3*", n },
@@ -67,8 +67,7 @@ TEST_P(FiltroCasos, SelecionaAsLinhas)
     EXPECT_EQ(t.recordCount(), c.ids[0] ? int(u(c.ids).split(u',').size()) : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MemTableFiltro, FiltroCasos,
+INSTANTIATE_TEST_SUITE_P(MemTableFiltro, FiltroCasos,
     ::testing::Values(
         // a literal ending in a star takes every text that begins with the part before it
         CasoFiltro { "CATEC = '3*'", "1,3,4" }, CasoFiltro { "catec='3.3*'", "1" },
@@ -126,21 +125,20 @@ TEST_P(FiltroInvalido, ErroComMensagemClara)
     EXPECT_EQ(t.recordCount(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MemTableFiltro, FiltroInvalido,
+INSTANTIATE_TEST_SUITE_P(MemTableFiltro, FiltroInvalido,
     ::testing::Values(CasoInvalido { "CATEC = '3", "Filtro inválido: texto sem aspas" },
-                      CasoInvalido { "CATEC =", "Filtro inválido: esperado um campo ou valor" },
-                      CasoInvalido { "(CATEC = '3'", "Filtro inválido: esperado ')'" },
-                      CasoInvalido { "CATEC '3'", "Filtro inválido: esperado um operador" },
-                      CasoInvalido { "CATEC = '3' AND", "Filtro inválido" },
-                      CasoInvalido { "CATEC == '3'", "Filtro inválido" },
-                      CasoInvalido { "CATEC = '3' )", "Filtro inválido: ')' inesperado na posição 13" },
-                      CasoInvalido { "CATEC IS '3'", "Filtro inválido: esperado NULL" },
-                      CasoInvalido { "CATEC = '3' ; drop", "Filtro inválido: caractere inesperado ';'" },
-                      CasoInvalido { "TI = 'abc'", "Filtro inválido: 'abc' não é um valor válido para o campo 'TI'" },
-                      CasoInvalido { "DTPAG = '32/01/2025'", "Filtro inválido: '32/01/2025'" },
-                      CasoInvalido { "FLAG = 'talvez'", "Filtro inválido" },
-                      CasoInvalido { "X = 1", "Query1: Field 'X' not found" }));
+        CasoInvalido { "CATEC =", "Filtro inválido: esperado um campo ou valor" },
+        CasoInvalido { "(CATEC = '3'", "Filtro inválido: esperado ')'" },
+        CasoInvalido { "CATEC '3'", "Filtro inválido: esperado um operador" },
+        CasoInvalido { "CATEC = '3' AND", "Filtro inválido" },
+        CasoInvalido { "CATEC == '3'", "Filtro inválido" },
+        CasoInvalido { "CATEC = '3' )", "Filtro inválido: ')' inesperado na posição 13" },
+        CasoInvalido { "CATEC IS '3'", "Filtro inválido: esperado NULL" },
+        CasoInvalido { "CATEC = '3' ; drop", "Filtro inválido: caractere inesperado ';'" },
+        CasoInvalido { "TI = 'abc'", "Filtro inválido: 'abc' não é um valor válido para o campo 'TI'" },
+        CasoInvalido { "DTPAG = '32/01/2025'", "Filtro inválido: '32/01/2025'" },
+        CasoInvalido { "FLAG = 'talvez'", "Filtro inválido" },
+        CasoInvalido { "X = 1", "Query1: Field 'X' not found" }));
 
 TEST(MemTableFiltro, SintaxeVerificadaAoDefinirCamposAoAtivar)
 {
@@ -174,7 +172,8 @@ TEST(FilterExpressionData, LeDatasRegionaisEIso)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("07/03/2025")), QDateTime(dia(2025, 3, 7), QTime(0, 0)));
     EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("2025-03-07")), QDateTime(dia(2025, 3, 7), QTime(0, 0)));
-    EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("7/3/2025 14:30")), QDateTime(dia(2025, 3, 7), QTime(14, 30)));
+    EXPECT_EQ(
+        parseDateTimeLiteral(QStringLiteral("7/3/2025 14:30")), QDateTime(dia(2025, 3, 7), QTime(14, 30)));
     EXPECT_FALSE(parseDateTimeLiteral(QStringLiteral("31/02/2025")).isValid());
     EXPECT_FALSE(parseDateTimeLiteral(QStringLiteral("")).isValid());
     QLocale::setDefault(anterior);

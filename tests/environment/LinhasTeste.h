@@ -9,7 +9,8 @@
 namespace vardel::teste
 {
 
-inline FieldDef campo(const char *nome, FieldType tipo, int tamanho = 0, int escala = 0, bool obrigatorio = false)
+inline FieldDef campo(
+    const char *nome, FieldType tipo, int tamanho = 0, int escala = 0, bool obrigatorio = false)
 {
     FieldDef f;
     f.name = QString::fromUtf8(nome);
@@ -24,7 +25,8 @@ class LinhasFonte : public RowSource
 {
 public:
     LinhasFonte(QList<FieldDef> campos, std::vector<std::vector<Value>> linhas)
-        : m_campos(std::move(campos)), m_linhas(std::move(linhas))
+        : m_campos(std::move(campos))
+        , m_linhas(std::move(linhas))
     {
     }
     QList<FieldDef> fields() override { return m_campos; }

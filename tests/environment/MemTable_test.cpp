@@ -24,20 +24,19 @@ QString u(const char *s)
 QList<FieldDef> camposEmpresa()
 {
     return { campo("EMPRESA", FieldType::Integer, 0, 0, true), campo("NOME", FieldType::String, 80, 0, true),
-             campo("TRAVA", FieldType::Date), campo("TIPO", FieldType::Integer) };
+        campo("TRAVA", FieldType::Date), campo("TIPO", FieldType::Integer) };
 }
 
 void carregaEmpresas(MemTable &t)
 {
     const Value n;
-    LinhasFonte fonte(camposEmpresa(), { { 3, "TERCEIRA", QDate(2025, 1, 31), 1 },
-                                         { 1, "PREFEITURA", n, 1 },
-                                         { 2, "CAMARA", QDate(2025, 2, 28), 2 } });
+    LinhasFonte fonte(camposEmpresa(),
+        { { 3, "TERCEIRA", QDate(2025, 1, 31), 1 }, { 1, "PREFEITURA", n, 1 },
+            { 2, "CAMARA", QDate(2025, 2, 28), 2 } });
     t.load(fonte);
 }
 
-template <class F>
-QString mensagemDe(F &&f)
+template <class F> QString mensagemDe(F &&f)
 {
     try {
         f();
@@ -89,16 +88,18 @@ TEST(MemTableCursor, TabelaVazia)
     EXPECT_TRUE(t.eof());
     EXPECT_EQ(t.recNo(), 0);
     EXPECT_TRUE(t.value(QStringLiteral("NOME")).isNull());
-    EXPECT_EQ(mensagemDe([&] { t.deleteRecord(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
+    EXPECT_EQ(mensagemDe([&] { t.deleteRecord(); }),
+        QStringLiteral("Cannot perform this operation on an empty dataset"));
 }
 
 TEST(MemTableErros, CampoDesconhecidoLevaONomeDaTabela)
 {
     MemTable t(QStringLiteral("QrAux"));
     carregaEmpresas(t);
-    EXPECT_EQ(mensagemDe([&] { t.value(QStringLiteral("CODIGO")); }), QStringLiteral("QrAux: Field 'CODIGO' not found"));
+    EXPECT_EQ(mensagemDe([&] { t.value(QStringLiteral("CODIGO")); }),
+        QStringLiteral("QrAux: Field 'CODIGO' not found"));
     EXPECT_EQ(mensagemDe([&] { t.setIndexFieldNames(QStringLiteral("EMPRESA;CODIGO")); }),
-              QStringLiteral("QrAux: Field 'CODIGO' not found"));
+        QStringLiteral("QrAux: Field 'CODIGO' not found"));
     EXPECT_EQ(t.fieldIndex(QStringLiteral("CODIGO")), -1);
 }
 
@@ -120,7 +121,8 @@ TEST(MemTableErros, OperacoesComTabelaFechada)
         { "saveToXml", [&] { t.saveToXml(); } },
     };
     for (const auto &[nome, op] : operacoes)
-        EXPECT_EQ(mensagemDe(op), QStringLiteral("Cannot perform this operation on a closed dataset")) << nome;
+        EXPECT_EQ(mensagemDe(op), QStringLiteral("Cannot perform this operation on a closed dataset"))
+            << nome;
     EXPECT_TRUE(t.eof());
 }
 
@@ -129,7 +131,7 @@ TEST(MemTableErros, AtribuirForaDeEdicao)
     MemTable t(QStringLiteral("T"));
     carregaEmpresas(t);
     EXPECT_EQ(mensagemDe([&] { t.setValue(QStringLiteral("NOME"), "X"); }),
-              QStringLiteral("Dataset not in edit or insert mode"));
+        QStringLiteral("Dataset not in edit or insert mode"));
     t.edit();
     t.setValue(QStringLiteral("NOME"), "X");
     t.cancel();
@@ -156,7 +158,7 @@ TEST(MemTableEdicao, ValoresConvertidosAoTipoDoCampo)
 {
     MemTable t(QStringLiteral("T"));
     t.setFieldDefs({ campo("COD", FieldType::String, 4), campo("N", FieldType::Integer),
-                     campo("V", FieldType::Numeric, 8, 2), campo("D", FieldType::Date) });
+        campo("V", FieldType::Numeric, 8, 2), campo("D", FieldType::Date) });
     t.createDataSet();
     t.append();
     t.setValue(QStringLiteral("COD"), "123456"); // cut to the field's size
@@ -177,12 +179,11 @@ TEST(MemTableEdicao, EditarTodasAsLinhasFiltradasEmOrdem)
     // the grouping walk of the payment order: number the rows of a filter in index order
     MemTable t(QStringLiteral("Query1"));
     QList<FieldDef> campos { campo("TI", FieldType::Integer), campo("SEQ", FieldType::Integer),
-                             campo("CATEC", FieldType::String, 12), campo("VENCI", FieldType::Date) };
+        campo("CATEC", FieldType::String, 12), campo("VENCI", FieldType::Date) };
     const Value n;
-    LinhasFonte fonte(campos, { { 0, 0, "3.3.90.30", QDate(2025, 3, 10) },
-                                { 0, 0, "4.4.90.52", QDate(2025, 1, 5) },
-                                { 0, 0, "3.3.90.39", n },
-                                { 0, 0, "3.3.90.30", QDate(2025, 2, 1) } });
+    LinhasFonte fonte(campos,
+        { { 0, 0, "3.3.90.30", QDate(2025, 3, 10) }, { 0, 0, "4.4.90.52", QDate(2025, 1, 5) },
+            { 0, 0, "3.3.90.39", n }, { 0, 0, "3.3.90.30", QDate(2025, 2, 1) } });
     t.load(fonte);
     t.addIndex(QStringLiteral("INDICE"), QStringLiteral("VENCI"));
     t.setIndexName(QStringLiteral("INDICE"));
@@ -285,15 +286,12 @@ TEST(MemTableIndice, NulosEVaziosPrimeiroEOrdemEstavel)
 {
     MemTable t(QStringLiteral("Query1"));
     QList<FieldDef> campos { campo("ID", FieldType::Integer), campo("BALCO", FieldType::String, 7),
-                             campo("VENCI", FieldType::Date) };
+        campo("VENCI", FieldType::Date) };
     const Value n;
-    LinhasFonte fonte(campos, { { 1, "002.001", QDate(2025, 3, 1) },
-                                { 2, "", QDate(2025, 1, 1) },
-                                { 3, n, QDate(2025, 2, 1) },
-                                { 4, "001.001", n },
-                                { 5, "001.001", QDate(2025, 1, 1) },
-                                { 6, "001.001", n },
-                                { 7, "002.001", QDate(2025, 3, 1) } });
+    LinhasFonte fonte(campos,
+        { { 1, "002.001", QDate(2025, 3, 1) }, { 2, "", QDate(2025, 1, 1) }, { 3, n, QDate(2025, 2, 1) },
+            { 4, "001.001", n }, { 5, "001.001", QDate(2025, 1, 1) }, { 6, "001.001", n },
+            { 7, "002.001", QDate(2025, 3, 1) } });
     t.load(fonte);
     t.addIndex(QStringLiteral("INDICE"), QStringLiteral("BALCO;VENCI"));
     t.setIndexName(QStringLiteral("indice"));
@@ -305,7 +303,8 @@ TEST(MemTableIndice, NulosEVaziosPrimeiroEOrdemEstavel)
     EXPECT_EQ(t.indexFieldNames(), QStringLiteral("VENCI"));
     t.setIndexFieldNames(QString());
     EXPECT_EQ(coluna(t, QStringLiteral("ID")), QStringList({ "1", "2", "3", "4", "5", "6", "7" }));
-    EXPECT_EQ(mensagemDe([&] { t.setIndexName(QStringLiteral("OUTRO")); }), QStringLiteral("Index 'OUTRO' not found"));
+    EXPECT_EQ(mensagemDe([&] { t.setIndexName(QStringLiteral("OUTRO")); }),
+        QStringLiteral("Index 'OUTRO' not found"));
 }
 
 TEST(MemTableIndice, IndiceDefinidoAntesDeAbrir)
@@ -333,19 +332,18 @@ TEST(MemTableIndice, ChaveUnicaRecusaRepeticao)
     t.setValue(QStringLiteral("NOME"), "OUTRO NOME");
     t.post();
     EXPECT_EQ(mensagemDe([&] { t.addIndex(QStringLiteral("TIPO"), QStringLiteral("TIPO"), true); }),
-              QStringLiteral("Key violation"));
+        QStringLiteral("Key violation"));
 }
 
 TEST(MemTableIndice, FindKeyELocateExatos)
 {
     // the parameter cache: indexed on MODULO;PARAMETRO, exact lookup
     MemTable t(QStringLiteral("CdsConfig_LUMET"));
-    QList<FieldDef> campos { campo("MODULO", FieldType::String, 15), campo("PARAMETRO", FieldType::String, 15),
-                             campo("VALOR", FieldType::String, 100) };
-    LinhasFonte fonte(campos, { { "CONTAS", "PARAM_XY", "2" },
-                                { "CONTAS", "PARAM_X", "1" },
-                                { "COMPRAS", "PARAM_X", "3" },
-                                { "CONTAS      ", "PARAM_Z", "4" } });
+    QList<FieldDef> campos { campo("MODULO", FieldType::String, 15),
+        campo("PARAMETRO", FieldType::String, 15), campo("VALOR", FieldType::String, 100) };
+    LinhasFonte fonte(campos,
+        { { "CONTAS", "PARAM_XY", "2" }, { "CONTAS", "PARAM_X", "1" }, { "COMPRAS", "PARAM_X", "3" },
+            { "CONTAS      ", "PARAM_Z", "4" } });
     t.load(fonte);
     t.addIndex(QStringLiteral("IDX"), QStringLiteral("MODULO;PARAMETRO"));
     t.setIndexName(QStringLiteral("IDX"));
@@ -394,7 +392,7 @@ public:
     }
 
     std::vector<Execucao> execucoes;
-    QStringList falhaSe;        // a parameter with this text makes the statement raise
+    QStringList falhaSe; // a parameter with this text makes the statement raise
     QStringList nenhumaLinhaSe; // a parameter with this text makes the statement touch no row
     bool desfaz = true;
     int inicios = 0, commits = 0, rollbacks = 0;
@@ -481,11 +479,15 @@ TEST(MemTableAlteracoes, InstrucoesGeradasPorChave)
     ExecutorFalso ex;
     EXPECT_EQ(t.applyUpdates(ex, -1), 0);
     ASSERT_EQ(ex.execucoes.size(), 3u);
-    EXPECT_EQ(ex.execucoes[0].sql, QStringLiteral("UPDATE \"TABEMPRESA\" SET \"TRAVA\" = :NEW_TRAVA WHERE \"EMPRESA\" = :OLD_EMPRESA"));
+    EXPECT_EQ(ex.execucoes[0].sql,
+        QStringLiteral("UPDATE \"TABEMPRESA\" SET \"TRAVA\" = :NEW_TRAVA WHERE \"EMPRESA\" = :OLD_EMPRESA"));
     EXPECT_EQ(parametros(ex.execucoes[0].params), QStringLiteral("NEW_TRAVA=2025-03-31 OLD_EMPRESA=1"));
-    EXPECT_EQ(ex.execucoes[1].sql, QStringLiteral("INSERT INTO \"TABEMPRESA\" (\"EMPRESA\", \"NOME\") VALUES (:NEW_EMPRESA, :NEW_NOME)"));
+    EXPECT_EQ(ex.execucoes[1].sql,
+        QStringLiteral(
+            "INSERT INTO \"TABEMPRESA\" (\"EMPRESA\", \"NOME\") VALUES (:NEW_EMPRESA, :NEW_NOME)"));
     EXPECT_EQ(parametros(ex.execucoes[1].params), QStringLiteral("NEW_EMPRESA=4 NEW_NOME=NOVA"));
-    EXPECT_EQ(ex.execucoes[2].sql, QStringLiteral("DELETE FROM \"TABEMPRESA\" WHERE \"EMPRESA\" = :OLD_EMPRESA"));
+    EXPECT_EQ(
+        ex.execucoes[2].sql, QStringLiteral("DELETE FROM \"TABEMPRESA\" WHERE \"EMPRESA\" = :OLD_EMPRESA"));
     EXPECT_EQ(parametros(ex.execucoes[2].params), QStringLiteral("OLD_EMPRESA=2"));
     EXPECT_EQ(ex.commits, 1);
     EXPECT_FALSE(t.hasChanges());
@@ -504,8 +506,8 @@ TEST(MemTableAlteracoes, OndeTodosOsCamposComNulos)
     EXPECT_EQ(t.applyUpdates(ex, -1), 0);
     ASSERT_EQ(ex.execucoes.size(), 1u);
     EXPECT_EQ(ex.execucoes[0].sql,
-              QStringLiteral("UPDATE \"TABEMPRESA\" SET \"NOME\" = :NEW_NOME WHERE \"EMPRESA\" = :OLD_EMPRESA AND "
-                             "\"NOME\" = :OLD_NOME AND \"TRAVA\" IS NULL AND \"TIPO\" = :OLD_TIPO"));
+        QStringLiteral("UPDATE \"TABEMPRESA\" SET \"NOME\" = :NEW_NOME WHERE \"EMPRESA\" = :OLD_EMPRESA AND "
+                       "\"NOME\" = :OLD_NOME AND \"TRAVA\" IS NULL AND \"TIPO\" = :OLD_TIPO"));
     EXPECT_EQ(ex.execucoes[0].params[0].second.toString(), QStringLiteral("O'HARA; DROP TABLE X"));
 }
 
@@ -519,7 +521,7 @@ TEST(MemTableAlteracoes, FalhasFicamPendentes)
         t.post();
     }
     ExecutorFalso ex;
-    ex.falhaSe << QStringLiteral("TERCEIRA B");   // raises
+    ex.falhaSe << QStringLiteral("TERCEIRA B"); // raises
     ex.nenhumaLinhaSe << QStringLiteral("CAMARA B"); // row gone from the database
     EXPECT_EQ(t.applyUpdates(ex, -1), 2);
     EXPECT_EQ(ex.execucoes.size(), 3u);
@@ -552,9 +554,9 @@ TEST(MemTableAlteracoes, LimiteDeErrosInterrompeEDesfaz)
     // rows 3, 1, 2 in change order; the first and second fail
     const Caso casos[] {
         { -1, true, 2, 3, 2, 0 }, // no limit: every row tried, the good one applied
-        { 0, true, 1, 1, 3, 1 },  // first failure exceeds 0: stop and undo
-        { 1, true, 2, 2, 3, 1 },  // second failure exceeds 1
-        { 2, true, 2, 3, 2, 0 },  // within the limit
+        { 0, true, 1, 1, 3, 1 }, // first failure exceeds 0: stop and undo
+        { 1, true, 2, 2, 3, 1 }, // second failure exceeds 1
+        { 2, true, 2, 3, 2, 0 }, // within the limit
         { 0, false, 1, 1, 3, 1 }, // executor could not undo: nothing had succeeded anyway
     };
     for (const Caso &c : casos) {
@@ -605,7 +607,8 @@ TEST(MemTableAlteracoes, NomesQueNaoSaoIdentificadores)
     EXPECT_THROW(t.applyUpdates(ex, -1), DatabaseError);
     t.setUpdateTableName(QStringLiteral("TABEMPRESA"));
     t.setKeyFields(QString());
-    EXPECT_EQ(mensagemDe([&] { t.applyUpdates(ex, -1); }), QStringLiteral("Unable to find record. No key specified"));
+    EXPECT_EQ(mensagemDe([&] { t.applyUpdates(ex, -1); }),
+        QStringLiteral("Unable to find record. No key specified"));
     EXPECT_TRUE(ex.execucoes.empty());
 
     MemTable s(QStringLiteral("S"));
@@ -625,11 +628,11 @@ TEST(MemTableMestreDetalhe, DetalheSegueOMestre)
 {
     MemTable mestre(QStringLiteral("M"));
     LinhasFonte fm({ campo("PKEMP", FieldType::Integer), campo("NEMPG", FieldType::Integer) },
-                   { { 10, 100 }, { 20, 200 }, { 30, 300 } });
+        { { 10, 100 }, { 20, 200 }, { 30, 300 } });
     mestre.load(fm);
     MemTable detalhe(QStringLiteral("D"));
     LinhasFonte fd({ campo("PKEMP", FieldType::Integer), campo("NUMSUB", FieldType::Integer) },
-                   { { 20, 1 }, { 10, 1 }, { 20, 2 }, { 40, 1 } });
+        { { 20, 1 }, { 10, 1 }, { 20, 2 }, { 40, 1 } });
     detalhe.load(fd);
     detalhe.setMasterLink(&mestre, QStringLiteral("PKEMP"), QStringLiteral("pkemp"));
     EXPECT_EQ(coluna(detalhe, QStringLiteral("NUMSUB")), QStringList({ "1" }));
@@ -665,7 +668,7 @@ TEST(MemTableMestreDetalhe, MestreDestruidoAntes)
     }
     EXPECT_EQ(detalhe.master(), nullptr);
     EXPECT_EQ(mensagemDe([&] { detalhe.setMasterLink(&detalhe, QStringLiteral("K"), QStringLiteral("K")); }),
-              u("D: vínculo mestre/detalhe circular"));
+        u("D: vínculo mestre/detalhe circular"));
 }
 
 } // namespace

@@ -86,7 +86,8 @@ TEST(MemTableProvedor, CarregaEditaAplicaERecarrega)
     EXPECT_EQ(r.value(QStringLiteral("NOME")).toString(), u("PREFEITURA MUNICIPAL DE SÃO JOÃO; '--"));
     EXPECT_EQ(r.value(QStringLiteral("TRAVA")).toDate(), QDate(2025, 3, 31));
     r.last();
-    EXPECT_EQ(r.fieldByName(QStringLiteral("VALOR")).asDecimal().toPlainString(), QStringLiteral("9999999999999.99"));
+    EXPECT_EQ(r.fieldByName(QStringLiteral("VALOR")).asDecimal().toPlainString(),
+        QStringLiteral("9999999999999.99"));
 
     // a row the database refuses stays pending; the others are applied
     t.findKey({ 3 });

@@ -12,6 +12,12 @@ std::function<void(const std::exception &)> g_reporter;
 
 const Command kCommands[] = {
     {"caminho", "caminho CODIGO...", "Mostra a localização de cada código de caminho (RetornaCaminho), uma por linha.", comandoCaminho},
+    {"criar-base-demo", "criar-base-demo PASTA [--ano AAAA] [--empenhos N] [--substituir]",
+     "Cria na pasta uma instalação de demonstração: Lumet.ini, a base do exercício com dados fictícios e a base de tabelas.",
+     comandoCriarBaseDemo},
+    {"sisocp", "sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]",
+     "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório em PDF.",
+     comandoSisocp},
     {"diagnostico", "diagnostico", "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", comandoDiagnostico},
 };
 

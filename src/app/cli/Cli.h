@@ -62,6 +62,8 @@ void setErrorReporter(std::function<void(const std::exception &)> reporter);
 
 // Commands (each in its own file).
 int comandoCaminho(Context &ctx);
+int comandoCriarBaseDemo(Context &ctx);
+int comandoSisocp(Context &ctx);
 int comandoDiagnostico(Context &ctx);
 
 }  // namespace vardel::cli

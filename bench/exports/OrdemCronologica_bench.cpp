@@ -1,0 +1,158 @@
+// The chronological order of payments on the demonstration database of 100000 commitments:
+// the bare fetch of the selection statement, the whole SISOCP file generation, and the
+// report laid out and written to PDF. Peak memory (getrusage) is reported per benchmark;
+// run one benchmark per process (--benchmark_filter) for separate peaks.
+//
+// The database is created once (vardel-cli criar-base-demo DIR --empenhos 100000) in
+// VARDEL_BENCH_DEMO, by default <build>/bench/demo100k.
+#include "environment/BaseDemo.h"
+#include "environment/Caminhos.h"
+#include "environment/Conexao.h"
+#include "environment/Database.h"
+#include "environment/ReportPdf.h"
+#include "environment/ScriptedUserInterface.h"
+#include "exports/OrdemCronologica.h"
+#include "exports/RelatorioBandas.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+using namespace vardel;
+
+namespace {
+
+QString pastaDemo()
+{
+    if (qEnvironmentVariableIsSet("VARDEL_BENCH_DEMO"))
+        return qEnvironmentVariable("VARDEL_BENCH_DEMO");
+    return QStringLiteral(VARDEL_BENCH_DIR "/demo100k");
+}
+
+bool temBase(const QString &pasta)
+{
+    QDirIterator it(pasta, {QStringLiteral("*.FDB")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+Connection &conexao()
+{
+    static Connection *c = [] {
+        const QString pasta = pastaDemo();
+        if (!temBase(pasta)) {
+            OpcoesBaseDemo o;
+            o.diretorio = pasta;
+            o.empenhos = 100000;
+            criaBaseDemo(o);
+        }
+        definirDiretorioPrograma(pasta);
+        auto *con = new Connection;
+        preparaConexaoPrincipal(*con);
+        con->open();
+        return con;
+    }();
+    return *c;
+}
+
+double picoMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+QTemporaryDir &saida()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+EntradaOrdemCronologica entrada()
+{
+    EntradaOrdemCronologica e;
+    e.semestre = 0;
+    e.acima = QStringLiteral("80000,00");
+    e.arquivo = saida().filePath(QStringLiteral("Imp_LUMET.txt"));
+    e.visualizar = false;
+    return e;
+}
+
+// The selection statement alone: run and every row fetched.
+void BM_SelecaoPura(benchmark::State &state)
+{
+    Connection &c = conexao();
+    QString ano;
+    {
+        Query q(c, QStringLiteral("select mexer from cadcli"));
+        q.open();
+        ano = q.field(0).toString();
+    }
+    const int a = ano.toInt();
+    qint64 linhas = 0;
+    for (auto _ : state) {
+        Query q(c, OrdemCronologica::sqlSelecao());
+        q.param(QStringLiteral("INICIO")) = QDate(a, 1, 1);
+        q.param(QStringLiteral("FIM")) = QDate(a, 6, 30);
+        q.param(QStringLiteral("ACIMA")) = Decimal{8000000, 2};
+        linhas = 0;
+        for (q.open(); !q.eof(); q.next()) {
+            benchmark::DoNotOptimize(q.field(0));
+            ++linhas;
+        }
+        q.close();
+    }
+    state.counters["linhas"] = double(linhas);
+    state.counters["pico_MB"] = picoMb();
+}
+
+// Everything up to the file on disk: preparation, selection, grouping, look-ups, records.
+void BM_ArquivoSisocp(benchmark::State &state)
+{
+    Connection &c = conexao();
+    ScopedScriptedInterface ui;
+    qint64 linhas = 0;
+    for (auto _ : state) {
+        OrdemCronologica ordem(c);
+        ordem.geraArquivo(entrada());
+        linhas = ordem.Query1().recordCount();
+    }
+    state.counters["linhas"] = double(linhas);
+    state.counters["pico_MB"] = picoMb();
+}
+
+// The report of a generated working set: laid out and written to PDF.
+void BM_RelatorioPdf(benchmark::State &state)
+{
+    Connection &c = conexao();
+    ScopedScriptedInterface ui;
+    OrdemCronologica ordem(c);
+    ordem.geraArquivo(entrada());
+    int paginas = 0;
+    for (auto _ : state) {
+        ordem.montaRelatorio();
+        gravaPdf(*ordem.relatorio(), saida().filePath(QStringLiteral("ordem.pdf")));
+        paginas = ordem.relatorio()->pageCount();
+    }
+    state.counters["paginas"] = paginas;
+    state.counters["pico_MB"] = picoMb();
+}
+
+}  // namespace
+
+BENCHMARK(BM_SelecaoPura)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArquivoSisocp)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RelatorioPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

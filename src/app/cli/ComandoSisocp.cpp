@@ -1,0 +1,116 @@
+#include "app/cli/Cli.h"
+#include "environment/Caminhos.h"
+#include "environment/Conexao.h"
+#include "environment/Database.h"
+#include "environment/Errors.h"
+#include "environment/IniFile.h"
+#include "environment/ReportPdf.h"
+#include "exports/OrdemCronologica.h"
+#include "exports/RelatorioBandas.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vardel::cli {
+
+namespace {
+
+const QString kArquivoPadrao = QStringLiteral("c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt");
+
+QString textoErro(const std::exception &e)
+{
+    if (const auto *v = dynamic_cast<const VardelError *>(&e))
+        return v->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The saved SISOCP file of the entity: "SISOCP_Diretorio" of section "VARDEL-" + CGC of
+// "Param.ini" in the installation's shared data folder; empty when not saved.
+QString arquivoSalvo(Connection &conexao)
+{
+    QString cgc;
+    {
+        Query q(conexao, QStringLiteral("select * from cadcli"));
+        q.open();
+        if (!q.eof())
+            cgc = q.field(QStringLiteral("CGC")).toString();
+    }
+    const IniFile lumet(findFileIgnoringCase(DiretorioIni(QStringLiteral("Lumet.ini")), QStringLiteral("Lumet.ini")));
+    const QString servidor = lumet.readString(QStringLiteral("LUMET"), QStringLiteral("Diretorio_Servidor"));
+    if (servidor.isEmpty())
+        return {};
+    const IniFile param(servidor + QStringLiteral("Param.ini"));
+    return param.readString(QStringLiteral("VARDEL-") + cgc, QStringLiteral("SISOCP_Diretorio"));
+}
+
+// Everything up to and including the last path separator.
+QString pastaDe(const QString &arquivo)
+{
+    const qsizetype i = std::max(arquivo.lastIndexOf(QLatin1Char('/')), arquivo.lastIndexOf(QLatin1Char('\\')));
+    return i < 0 ? QString() : arquivo.left(i + 1);
+}
+
+}  // namespace
+
+// sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]:
+// the SISOCP file of the semester and the chronological-order report, without windows.
+int comandoSisocp(Context &ctx)
+{
+    const auto semestreTexto = ctx.args.option(QStringLiteral("semestre"));
+    if (!semestreTexto || (*semestreTexto != QLatin1String("1") && *semestreTexto != QLatin1String("2")))
+        throw UsageError(QStringLiteral("--semestre pede 1 ou 2"));
+    const QString acima = ctx.args.option(QStringLiteral("acima")).value_or(QStringLiteral("80000,00"));
+    const auto saida = ctx.args.option(QStringLiteral("saida"));
+    const auto pdf = ctx.args.option(QStringLiteral("pdf"));
+    const bool criarPasta = ctx.args.flag(QStringLiteral("criar-pasta"));
+    if (!ctx.args.positional().isEmpty())
+        throw UsageError(QStringLiteral("argumento inesperado: %1").arg(ctx.args.remaining().first()));
+
+    Connection conexao;
+    preparaConexaoPrincipal(conexao);
+    conexao.open();
+
+    QString arquivo = saida.value_or(QString());
+    if (arquivo.isEmpty())
+        arquivo = arquivoSalvo(conexao);
+    if (arquivo.isEmpty())
+        arquivo = kArquivoPadrao;
+
+    const QString pasta = pastaDe(arquivo);
+    if (!pasta.isEmpty() && !QFileInfo(pasta).isDir()) {
+        const bool cria = criarPasta ||
+                          ctx.ui.messageBox(QStringLiteral("Aviso"),
+                                            QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
+                                            MsgIcon::Warning, Yes | No, No) == Yes;
+        if (!cria) {
+            ctx.ui.messageBox(QStringLiteral("Atenção"),
+                              QStringLiteral("Você optou não criar a Pasta \"") + pasta +
+                                  QStringLiteral("\" será necessário criá-la manualmente para poder continar o processo, ou "
+                                                 "salvar o arquivo em uma outra Pasta já existente."),
+                              MsgIcon::Information, Ok, Ok);
+            return Erro;
+        }
+        if (!QDir().mkpath(pasta))
+            throw VardelError(QStringLiteral("Não é possível criar o diretório: ") + pasta);
+    }
+
+    OrdemCronologica ordem(conexao);
+    EntradaOrdemCronologica entrada;
+    entrada.semestre = semestreTexto->toInt() - 1;
+    entrada.acima = acima;
+    entrada.arquivo = arquivo;
+    try {
+        ordem.BtnImprimir(entrada);
+    } catch (const std::exception &e) {
+        ctx.ui.messageBox(QStringLiteral("Atenção"), QStringLiteral("O seguinte erro ocorreu:") + textoErro(e), MsgIcon::Error, Ok, Ok);
+        throw;
+    }
+    ctx.out << "Arquivo SISOCP: " << QDir::toNativeSeparators(arquivo) << '\n';
+    if (pdf) {
+        gravaPdf(*ordem.relatorio(), *pdf, QString::fromUtf8(kTituloOrdemCronologica));
+        ctx.out << "Relatório: " << QDir::toNativeSeparators(*pdf) << " (" << ordem.relatorio()->pageCount() << " páginas)\n";
+    }
+    return Sucesso;
+}
+
+}  // namespace vardel::cli

@@ -1,0 +1,68 @@
+#include "app/ui/Inicio.h"
+
+#include "app/ui/PackForm.h"
+#include "app/ui/PrincipalSP.h"
+#include "app/ui/UImg.h"
+#include "environment/Caminhos.h"
+#include "environment/UserInterface.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace vardel {
+
+namespace {
+FabricaModuloDados g_fabricaModuloDados;
+}
+
+void registraModuloDados(FabricaModuloDados fabrica)
+{
+    g_fabricaModuloDados = std::move(fabrica);
+}
+
+QStringList argumentosPrograma(const QStringList &argumentos)
+{
+    QStringList resto;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        if (i > 0 && argumentos.at(i) == QLatin1String("--instalacao")) {
+            if (i + 1 < argumentos.size())
+                definirDiretorioPrograma(argumentos.at(++i));
+            continue;
+        }
+        resto << argumentos.at(i);
+    }
+    return resto;
+}
+
+int IniciaVardel(QApplication &app)
+{
+    const QStringList argumentos = argumentosPrograma(app.arguments());
+
+    // The main window first: its creation may end the program (no database).
+    TFrmPrincipalSP principal;
+    if (!principal.criado() || userInterface().terminationRequested())
+        return 0;
+
+    TDMImg imagens;
+    std::unique_ptr<QObject> moduloDados;
+    if (g_fabricaModuloDados)
+        moduloDados = g_fabricaModuloDados();
+    if (userInterface().terminationRequested())
+        return 0;
+
+    // "design" as the second parameter (after the program's name and the first one).
+    if (argumentos.size() > 2 && argumentos.at(2) == QLatin1String("design")) {
+        auto *pacote = new TForm1;  // frees itself on close
+        pacote->exec();
+    }
+
+    // The whole work area also where no window manager maximises.
+    if (QScreen *tela = principal.screen())
+        principal.setGeometry(tela->availableGeometry());
+    principal.showMaximized();
+    const int codigo = app.exec();
+    moduloDados.reset();
+    return codigo;
+}
+
+}  // namespace vardel

@@ -1,0 +1,170 @@
+#pragma once
+// Chronological order of payments (TFrmOrdemCronologica): the semester's payments and
+// liquidated unpaid commitments, grouped by source of funds and numbered by due and
+// payment date, written as the court's SISOCP import file and shown as a report.
+//
+// The main window (or vardel-cli) hands over its inputs explicitly and presses the run:
+//
+//     OrdemCronologica ordem(conexao);          // the main window's Conexao
+//     EntradaOrdemCronologica e;
+//     e.semestre = cbSemestre index;            // 0 first, 1 second
+//     e.acima = edtAcima text;                  // "80000,00"
+//     e.arquivo = edDirSISOCP text;             // full file name
+//     e.progresso = [&](int i, int n) { ProgressBar1 ... };
+//     ordem.BtnImprimir(e);                     // messages and preview through userInterface()
+//
+// Failures leave by exception (the caller shows "O seguinte erro ocorreu:" and passes it on);
+// the file on disk is replaced only by a complete new one.
+
+#include "environment/Database.h"
+#include "environment/MemTable.h"
+#include "environment/Value.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vardel {
+
+class DocumentoRelatorio;
+
+// Caption of the form, also the title of its report preview.
+inline constexpr const char *kTituloOrdemCronologica = "Ordem Cronológica de Pagamento...";
+// Supplier name of the rows that stand for a group without payments.
+inline constexpr const char *kNenhumPagamento = "NENHUM PGTO NO PERIODO";
+
+struct EntradaOrdemCronologica {
+    int semestre = -1;                         // 0 "1º Semestre", 1 "2º Semestre"
+    QString acima = QStringLiteral("80000");   // threshold as typed (regional decimal separator)
+    QString arquivo;                           // full name of the SISOCP file
+    std::function<void(int, int)> progresso;   // row i (1-based) of n, after each row
+    bool visualizar = true;                    // preview the report at the end
+};
+
+// What the rows of the working set need from the database beyond the selection, fetched
+// for all selected commitments at once.
+struct ConsultasOrdem {
+    // Sub-commitments of each commitment: (NUMSUB, NUMLIQ) sorted by NUMSUB.
+    struct Sub {
+        qint64 numsub;
+        Value numliq;
+    };
+    QHash<qint64, std::vector<Sub>> subs;
+    // Liquidations (viewliq) by (pkemp, numsub).
+    QSet<QPair<qint64, qint64>> liquidacoes;
+    // The first invoice (nota) of each liquidation, in the database's own order.
+    QHash<QPair<qint64, qint64>, QString> notas;
+    // Group name (vingruponome) by resource code "VINGRUPO.VINCODIGO".
+    QHash<QString, QString> nomesGrupo;
+
+    // The liquidation of a sub-commitment that has an invoice, as (pkemp, numsub) of viewliq.
+    std::optional<QPair<qint64, qint64>> liquidacaoComNota(qint64 pkemp, qint64 sub) const;
+    // Sub-commitments of pkemp numbered up to sub, and all of them.
+    int contaAte(qint64 pkemp, qint64 sub) const;
+    int conta(qint64 pkemp) const;
+};
+
+// The entity row ("select * from cadcli") as the run reads it.
+struct EntidadeOrdem {
+    QString clnt1, pren, endere, cgc, mexer;
+    QByteArray logo;
+};
+
+// Document type and number of a payment record, and of a report row.
+struct DocumentoOrdem {
+    QString tipo;
+    QString numero;
+};
+
+// Texts of the report computed from the current row.
+namespace relatorio_ordem {
+// TIT3: the linked resource line.
+QString linhaVinculada(const ConsultasOrdem &c, const QString &vi, const QString &balco);
+// TIT4: the unlinked resource line.
+QString linhaNaoVinculada(const QString &vi, const QString &catec);
+// Page footer: NEMPG as "00000", with "/" and SUB as "0000" when SUB is more than 1.
+QString numeroEmpenho(qint64 nempg, qint64 sub);
+}  // namespace relatorio_ordem
+
+class OrdemCronologica {
+public:
+    explicit OrdemCronologica(Connection &conexao);
+    ~OrdemCronologica();
+    OrdemCronologica(const OrdemCronologica &) = delete;
+    OrdemCronologica &operator=(const OrdemCronologica &) = delete;
+
+    // The whole run: period, database preparation, selection, grouping, order, the file,
+    // "Arquivo criado com sucesso !", the missing-tax-id warning and the report preview.
+    void BtnImprimir(const EntradaOrdemCronologica &entrada);
+    // The first part of the run: everything up to the file and its success message.
+    void geraArquivo(const EntradaOrdemCronologica &entrada);
+    // The second part: lays out the report of the working set (relatorio()).
+    void montaRelatorio();
+
+    // ---- After (or during) a run
+    const QString &DATAINICIAL() const { return m_dataInicial; }  // dd/mm/yyyy
+    const QString &DATAFINAL() const { return m_dataFinal; }
+    const QString &ano() const { return m_ano; }
+    // The working set in its final order (file and report order).
+    MemTable &Query1() { return m_query1; }
+    // The laid-out report (after the run).
+    const DocumentoRelatorio *relatorio() const { return m_relatorio.get(); }
+    bool faltaCnpj() const { return m_faltaCnpj; }
+    const EntidadeOrdem &entidade() const { return m_entidade; }
+
+    // ---- Steps, for the caller that wants them one by one (and for checks)
+    // The threshold as the statement compares it: "80000.00".
+    static QString textoAcima(const QString &acima);
+    // The selection with markers :INICIO, :FIM (dates) and :ACIMA (threshold).
+    static QString sqlSelecao();
+    // The selection with the values written in (the form in which it is logged).
+    static QString sqlSelecaoComValores(const QDate &inicio, const QDate &fim, const QString &acima);
+    // The list of linked resource codes (QUERY2) for the year.
+    static QString sqlVinculados(int ano);
+    // Period from the year text and semester index; throws ConversionError.
+    void definePeriodo(const QString &ano, int semestre);
+    // Triggers off, the two due-date updates (each error shown, the run goes on), triggers on.
+    void preparaBase();
+    // Runs the selection into the working set.
+    void seleciona(const QString &acima);
+    // Groups, final order and numbering.
+    void agrupa();
+    void ordena();
+    // Everything the rows need from the database (one statement per kind, in batches).
+    void consulta();
+    // The records of the file (without line ends), in order; raises the missing-tax-id flag.
+    QStringList registros(int semestre, const QString &clnt1, const QString &pren);
+    // Document type and number of the current row, for the file and for the report.
+    static DocumentoOrdem documentoArquivo(const ConsultasOrdem &c, qint64 pkemp, qint64 sub, const QString &docum);
+    static DocumentoOrdem documentoRelatorio(const ConsultasOrdem &c, qint64 pkemp, qint64 sub);
+    static QString parcela(const ConsultasOrdem &c, qint64 pkemp, qint64 sub);
+    const ConsultasOrdem &consultas() const { return m_consultas; }
+
+    // The six triggers switched off around the due-date updates.
+    static const QStringList &gatilhos();
+
+private:
+    void lerEntidade();
+    void gravaArquivo(const QString &caminho, const QStringList &linhas);
+
+    Connection &m_conexao;
+    MemTable m_query1;
+    ConsultasOrdem m_consultas;
+    EntidadeOrdem m_entidade;
+    QString m_ano;
+    int m_anoNumero = 0;
+    QDate m_inicio, m_fim;
+    QString m_dataInicial, m_dataFinal;
+    bool m_faltaCnpj = false;
+    std::unique_ptr<DocumentoRelatorio> m_relatorio;
+    std::function<void(int, int)> m_progresso;
+};
+
+}  // namespace vardel

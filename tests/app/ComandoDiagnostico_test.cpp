@@ -1,6 +1,7 @@
 // vardel-cli diagnostico on real installations: what it prints about the installation file,
 // the databases, the connections and the entity, and the translated message of a failure.
 #include "app/cli/Cli.h"
+#include "environment/Caminhos.h"
 #include "environment/Database.h"
 #include "support/InstalacaoTeste.h"
 
@@ -112,4 +113,35 @@ TEST_F(ComandoDiagnosticoTest, TakesNoArguments)
     EXPECT_EQ(cli::run({QStringLiteral("--instalacao"), inst.programa, QStringLiteral("diagnostico"), QStringLiteral("x")},
                        out, err),
               cli::Uso);
+}
+
+TEST(ComandoDiagnosticoDemo, DemoInstallationStartsUp)
+{
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath(QStringLiteral("demo"));
+    auto roda = [](const QStringList &args, QString &saida, QString &erros) {
+        QTextStream out(&saida);
+        QTextStream err(&erros);
+        const int codigo = cli::run(args, out, err);
+        out.flush();
+        err.flush();
+        return codigo;
+    };
+    QString out, err;
+    ASSERT_EQ(roda({QStringLiteral("criar-base-demo"), pasta, QStringLiteral("--ano"), QStringLiteral("2025"),
+                    QStringLiteral("--empenhos"), QStringLiteral("20")},
+                   out, err),
+              cli::Sucesso)
+        << err.toStdString();
+    out.clear();
+    err.clear();
+    const int codigo = roda({QStringLiteral("--instalacao"), pasta, QStringLiteral("diagnostico")}, out, err);
+    definirDiretorioPrograma(QString());
+    EXPECT_EQ(codigo, cli::Sucesso) << err.toStdString();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    for (const QString &linha : {u("Conexão do módulo de dados (DM.Conexao): ") + pasta + u("/ARQ2025/LUMET2025.FDB - aberta\n"),
+                                 u("Entidade: PREFEITURA MUNICIPAL DE SANTA RITA D'OESTE\n"), u("CNPJ: 46.523.106/0001-59\n"),
+                                 u("Exercício: 2025\n"), u("Script de estrutura: 15210\n"), u("Multientidade: não\n"),
+                                 u("Base de tabelas: ") + pasta + u("/TABDEF/TCE_PCASP.FDB - abre\n")})
+        EXPECT_TRUE(out.contains(linha)) << linha.toStdString() << "\n" << out.toStdString();
 }

@@ -343,6 +343,11 @@ TraducaoErro TraduzErro(const std::exception &e)
         // module's connection is reopened.
         if (contemMaiusculo(fb->message(), QStringLiteral("UNABLE TO COMPLETE")))
             return TraduzErroGeral(fb->message());
+        // A statement on an attachment whose server went away ends in a write error on
+        // the connection (335544727, "Error writing data to the connection."), and one
+        // the server shut down in 335544856 ("connection shutdown"): lost connections too.
+        if (fb->gdsCode() == 335544727 || fb->gdsCode() == 335544856)
+            return mensagem(kFalhaConexao + fb->message(), kAtencao, MsgIcon::Information, Reconexao::Tag1e33);
         if (auto t = TraduzErroInterBase(fb->gdsCode(), fb->message()))
             return *t;
         return TraduzErroGeral(fb->message());

@@ -67,6 +67,8 @@ const QString kOutroErro = QStringLiteral("O seguinte erro ocorreu...\rErro:");
 const QString kFbTabela = QStringLiteral("Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-CADX\n-At line 1, column 15");
 const QString kFbColuna = QStringLiteral("Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-NOPE\n-At line 1, column 8");
 const QString kFbSemServidor = QStringLiteral("Unable to complete network request to host \"localhost\".\n-Failed to establish a connection.");
+const QString kFbEscrita = QStringLiteral("Error writing data to the connection.");
+const QString kFbEncerrada = QStringLiteral("connection shutdown");
 const QString kFbChave = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"INTEG_2\" on table \"K\"\n-Problematic key value is (\"ID\" = 1)");
 const QString kFbBloqueio = QStringLiteral("lock conflict on no wait transaction\n-unsuccessful metadata update\n-object TABLE \"K\" is in use");
 
@@ -211,7 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"bloqueio_fora_da_tabela", fb(kFbBloqueio, 335544345), true, kOutroErro + kFbBloqueio, A, INFO, 0},
         Caso{"tabela_desconhecida_real", fb(kFbTabela, 335544569), true, tabelaDesconhecida("CADX"), EE, INFO, 0},
         Caso{"coluna_desconhecida_real", fb(kFbColuna, 335544569), true, colunaDesconhecida("NOPE"), EE, INFO, 0},
-        Caso{"sem_servidor_sem_codigo", fb(kFbSemServidor, 0), true, kFalha + kFbSemServidor, A, INFO, 33}),
+        Caso{"sem_servidor_sem_codigo", fb(kFbSemServidor, 0), true, kFalha + kFbSemServidor, A, INFO, 33},
+        // What a statement gets once the server of its attachment has stopped, and when the
+        // server shut the attachment down.
+        Caso{"servidor_parado_escrita", fb(kFbEscrita, 335544727), true, kFalha + kFbEscrita, A, INFO, 33},
+        Caso{"conexao_encerrada", fb(kFbEncerrada, 335544856), true, kFalha + kFbEncerrada, A, INFO, 33},
+        Caso{"mesmo_texto_outro_codigo", fb(kFbEscrita, 335544345), true, kOutroErro + kFbEscrita, A, INFO, 0}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 // Conversion errors and everything else.

@@ -26,6 +26,7 @@ const Command kCommands[] = {
     {"sisocp", "sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]",
      "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório em PDF.",
      comandoSisocp},
+    {"diagnostico", "diagnostico", "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", comandoDiagnostico},
 };
 
 void printHelp(QTextStream &out)

@@ -67,5 +67,6 @@ int comandoSisadi(Context &ctx);
 int comandoAnexo1(Context &ctx);
 int comandoEmpenhoErro(Context &ctx);
 int comandoSisocp(Context &ctx);
+int comandoDiagnostico(Context &ctx);
 
 }  // namespace vardel::cli

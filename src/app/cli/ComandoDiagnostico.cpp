@@ -1,0 +1,87 @@
+#include "app/cli/Cli.h"
+
+#include "environment/BaseDados.h"
+#include "environment/Caminhos.h"
+#include "environment/Conexao.h"
+#include "environment/IniFile.h"
+#include "environment/UserInterface.h"
+
+#include <QFileInfo>
+
+namespace vardel::cli {
+
+namespace {
+
+QString simNao(bool valor)
+{
+    return valor ? QStringLiteral("sim") : QStringLiteral("não");
+}
+
+QString resultadoTeste(bool abre)
+{
+    return abre ? QStringLiteral("abre") : QStringLiteral("não abre");
+}
+
+}  // namespace
+
+// diagnostico: starts up as the program does (installation file, probe, the main window's
+// connection, the data module with its connection and the entity record) and tells what it
+// found at each step. A failure is shown through the error handler and ends with exit 1.
+int comandoDiagnostico(Context &ctx)
+{
+    if (!ctx.args.positional().isEmpty())
+        throw UsageError(QStringLiteral("diagnostico não recebe argumentos"));
+    QTextStream &out = ctx.out;
+
+    const QString ini = findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI"));
+    const IniFile arquivoIni(ini);
+    out << "Arquivo de instalação: " << ini << (arquivoIni.exists() ? "" : " (não encontrado)") << '\n';
+    const QString ano = arquivoIni.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
+    out << "Exercício do arquivo de instalação: " << ano << '\n';
+    out.flush();
+
+    // The probes, as the connections' before-connect runs them.
+    const QString anual = QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
+    const QString tabelas = QStringLiteral("TCE_PCASP.FDB");
+    const bool anualAbre = ExisteBaseDados(anual, QStringLiteral("D"));
+    const bool tabelasAbre = ExisteBaseDados(tabelas, QStringLiteral("TD"));
+    out << "Base anual: " << RetornaCaminho(QStringLiteral("B")) + anual << " - " << resultadoTeste(anualAbre) << '\n';
+    out << "Base de tabelas: " << RetornaCaminho(QStringLiteral("TB")) + tabelas << " - " << resultadoTeste(tabelasAbre)
+        << '\n';
+    out.flush();
+
+    // The main window's connection: a missing database is told and ends the start-up.
+    Connection principal;
+    preparaConexaoPrincipal(principal);
+    try {
+        principal.open();
+    } catch (...) {
+        if (userInterface().terminationRequested())
+            return Erro;
+        throw;
+    }
+    if (userInterface().terminationRequested())
+        return Erro;
+    out << "Conexão da janela principal (Conexao): " << principal.params().database << " - aberta\n";
+    out.flush();
+
+    // The data module: its connection and the entity record.
+    std::unique_ptr<TDM> dm;
+    try {
+        dm = std::make_unique<TDM>();
+    } catch (...) {
+        if (userInterface().terminationRequested())
+            return Erro;
+        throw;
+    }
+    out << "Conexão do módulo de dados (DM.Conexao): " << dm->Conexao.params().database << " - aberta\n";
+    out << "Entidade: " << dm->CadCli->CLNT1() << '\n';
+    out << "CNPJ: " << dm->CadCli->CNPJ() << '\n';
+    out << "Exercício: " << dm->CadCli->Exercicio() << '\n';
+    const bool multi = dm->CadCli->EstruturaDB();
+    out << "Script de estrutura: " << dm->CadCli->NROSCRIPT() << '\n';
+    out << "Multientidade: " << simNao(multi) << '\n';
+    return Sucesso;
+}
+
+}  // namespace vardel::cli

@@ -28,6 +28,7 @@ public:
     QList<Message> messages;
     QStringList dialogs;             // "input:<caption>", "open:<caption>", "save:…", "folder:…"
     QStringList previews;            // titles of previewed reports
+    QList<QStringList> errorLists;   // lines of each error-list window shown
     const ReportDocument *lastPreview = nullptr;  // valid only during previewReport
     int busyDepth = 0;
     int busyCalls = 0;
@@ -63,6 +64,7 @@ public:
         dialogs << QLatin1String("folder:") + caption;
         return take(folderAnswers);
     }
+    void showErrorList(const QStringList &lines) override { errorLists.append(lines); }
     void previewReport(const ReportDocument &report, const QString &title) override
     {
         previews << title;

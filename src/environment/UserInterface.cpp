@@ -89,6 +89,12 @@ std::optional<QString> ConsoleUserInterface::selectFolder(const QString &, const
     return std::nullopt;
 }
 
+void ConsoleUserInterface::showErrorList(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        print(forConsole(line));
+}
+
 void ConsoleUserInterface::previewReport(const ReportDocument &, const QString &)
 {
     // No screen: the commands write reports to PDF on request instead.

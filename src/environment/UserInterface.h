@@ -45,6 +45,8 @@ public:
                                             const QString &filter = {}) = 0;
     // Folder dialog; nullopt when cancelled.
     virtual std::optional<QString> selectFolder(const QString &caption, const QString &startPath) = 0;
+    // The error-list window ("Listagem de Erros"): the lines, modal, until the user closes it.
+    virtual void showErrorList(const QStringList &lines) = 0;
     // Modal report preview; returns when the user closes it.
     virtual void previewReport(const ReportDocument &report, const QString &title) = 0;
     // Wait cursor / busy indicator; calls nest.
@@ -85,6 +87,7 @@ public:
     std::optional<QString> openFile(const QString &, const QString &, const QString &) override;
     std::optional<QString> saveFile(const QString &, const QString &, const QString &) override;
     std::optional<QString> selectFolder(const QString &, const QString &) override;
+    void showErrorList(const QStringList &lines) override;
     void previewReport(const ReportDocument &report, const QString &title) override;
     void setBusy(bool) override {}
     void requestTermination() override { m_terminate = true; }

@@ -410,8 +410,7 @@ void TFrmAnexo_I::SpeedButton1Click()
         if (mostraListaErros)
             mostraListaErros(m_linhasLista);
         else
-            userInterface().messageBox(QStringLiteral("Listagem de Erros"), m_linhasLista.join(QLatin1Char('\n')),
-                                       MsgIcon::Warning);
+            userInterface().showErrorList(m_linhasLista);
     }
 }
 

@@ -61,6 +61,18 @@ std::optional<QString> InterfaceComando::inputBox(const QString &, const QString
     return respostas.takeFirst();
 }
 
+void InterfaceComando::showErrorList(const QStringList &lines)
+{
+    textos << lines;
+    if (m_console) {
+        m_console->showErrorList(lines);
+    } else if (m_mensagens) {
+        for (const QString &line : lines)
+            *m_mensagens << line << '\n';
+        m_mensagens->flush();
+    }
+}
+
 void InterfaceComando::previewReport(const ReportDocument &report, const QString &title)
 {
     ++relatorios;

@@ -48,6 +48,7 @@ public:
     std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
     std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
     std::optional<QString> selectFolder(const QString &, const QString &) override { return std::nullopt; }
+    void showErrorList(const QStringList &lines) override;
     void previewReport(const ReportDocument &report, const QString &title) override;
     void setBusy(bool) override {}
     void requestTermination() override {}

@@ -5,9 +5,8 @@
 #include "exports/LocalizaEmpenho.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/planilha/PlanilhaCalc.h"
-#include "errors/ui/UErro.h"
+#include "environment/UserInterface.h"
 
-#include <QPlainTextEdit>
 
 namespace vardel {
 
@@ -45,12 +44,7 @@ void executaAnexo(const ContextoComando &contexto, int tag, EstadoAnexoI &estado
     anexo.elaborador = elaborador;
     anexo.responsavel = responsavel;
     anexo.progresso = progresso;
-    anexo.mostraListaErros = [&contexto](const QStringList &linhas) {
-        TFrmErro lista(contexto.janela);
-        lista.Memo1->clear();
-        lista.adicionaLinhas(linhas);
-        lista.exec();
-    };
+    anexo.mostraListaErros = [](const QStringList &linhas) { userInterface().showErrorList(linhas); };
     OpcoesPlanilhaCalc opcoes;
     opcoes.mostraJanela = true;  // the workbook stays open in the user's office
     anexo.programaPlanilha = programaPlanilhaCalc(opcoes);

@@ -1,6 +1,9 @@
 #include "app/ui/QtUserInterface.h"
 
 #include "app/ui/ReportPreview.h"
+#include "errors/ui/UErro.h"
+
+#include <QPlainTextEdit>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -120,6 +123,14 @@ std::optional<QString> QtUserInterface::selectFolder(const QString &caption, con
     if (dir.isEmpty())
         return std::nullopt;
     return dir;
+}
+
+void QtUserInterface::showErrorList(const QStringList &lines)
+{
+    TFrmErro lista(owner());
+    lista.Memo1->clear();
+    lista.adicionaLinhas(lines);
+    lista.exec();
 }
 
 void QtUserInterface::previewReport(const ReportDocument &report, const QString &title)

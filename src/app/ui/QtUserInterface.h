@@ -18,6 +18,7 @@ public:
     std::optional<QString> saveFile(const QString &caption, const QString &startPath,
                                     const QString &filter) override;
     std::optional<QString> selectFolder(const QString &caption, const QString &startPath) override;
+    void showErrorList(const QStringList &lines) override;
     void previewReport(const ReportDocument &report, const QString &title) override;
     void setBusy(bool busy) override;
     void processEvents() override;

@@ -1,8 +1,31 @@
 #include "app/ui/Inicio.h"
 #include "app/ui/QtUserInterface.h"
+#include "environment/BaseDados.h"
+#include "errors/uAppException.h"
 #include "errors/ui/VardelApplication.h"
 
 #include <QLocale>
+
+namespace {
+
+// The shared data module lives for the whole run, beside the main window.
+struct ModuloDados : QObject {
+    vardel::TDM dm;
+};
+
+std::unique_ptr<QObject> criaModuloDados()
+{
+    try {
+        return std::make_unique<ModuloDados>();
+    } catch (const std::exception &e) {
+        // Like any failure at start: the handler shows it and the program goes on without
+        // the data module (the exports work on the main window's own connection).
+        vardel::TrataExcecao(e);
+        return nullptr;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -11,6 +34,7 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale::system());
     vardel::QtUserInterface ui;
     vardel::setUserInterface(&ui);
+    vardel::registraModuloDados(criaModuloDados);
     const int codigo = vardel::IniciaVardel(app);
     vardel::setUserInterface(nullptr);
     return codigo;

@@ -1,0 +1,95 @@
+// The main window on a real demonstration installation: the commands run the real exports.
+#include "app/ui/PrincipalSP.h"
+#include "environment/BaseDemo.h"
+#include "environment/Caminhos.h"
+#include "environment/ScriptedUserInterface.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace vardel;
+
+namespace {
+
+class DemoCompleta : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        OpcoesBaseDemo opcoes;
+        opcoes.diretorio = s_dir->path();
+        opcoes.ano = 2025;
+        opcoes.empenhos = 400;
+        criaBaseDemo(opcoes);
+    }
+    static void TearDownTestSuite()
+    {
+        definirDiretorioPrograma(QString());
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override { definirDiretorioPrograma(s_dir->path()); }
+
+    static QTemporaryDir *s_dir;
+};
+QTemporaryDir *DemoCompleta::s_dir = nullptr;
+
+TEST_F(DemoCompleta, SisocpGeraOArquivoEMostraORelatorio)
+{
+    ScopedScriptedInterface ui;
+    TFrmPrincipalSP w;
+    ASSERT_TRUE(w.criado());
+    w.show();
+    const QString arquivo = s_dir->path() + QStringLiteral("/saida/Imp_LUMET.txt");
+    w.edDirSISOCP->setText(arquivo);
+    w.cbSemestre->setCurrentIndex(0);
+    ui.buttonAnswers.push_back(Yes);  // create the missing folder
+    w.SpeedButton5Click();
+    QTest::mouseClick(w.SpeedButton6, Qt::LeftButton);
+
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ui.lastText().toStdString();
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    ASSERT_GT(linhas.size(), 3);
+    for (const QByteArray &l : linhas) {
+        if (l.isEmpty())
+            continue;
+        ASSERT_TRUE(l.endsWith('\r'));
+        const int largura = l.startsWith('1') ? 71 : l.startsWith('2') ? 57 : 260;
+        EXPECT_EQ(l.size() - 1, largura) << l.constData();
+    }
+    QStringList textos;
+    for (const auto &m : ui.messages)
+        textos << m.text;
+    EXPECT_TRUE(textos.contains(QStringLiteral("Arquivo criado com sucesso !"))) << textos.join('|').toStdString();
+    EXPECT_EQ(ui.previews, QStringList{QStringLiteral("Ordem Cronológica de Pagamento...")});
+    EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+}
+
+TEST_F(DemoCompleta, SisadiGeraOArquivoDoAno)
+{
+    ScopedScriptedInterface ui;
+    TFrmPrincipalSP w;
+    ASSERT_TRUE(w.criado());
+    w.show();
+    const QString arquivo = s_dir->path() + QStringLiteral("/SisAdi_LUMET.txt");
+    w.edDirSisadi->setText(arquivo);
+    w.edElaborador->setText(QStringLiteral("Maria Elaboradora"));
+    w.edResponsavel->setText(QStringLiteral("João Responsável"));
+    QTest::mouseClick(w.SpeedButton8, Qt::LeftButton);
+
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ui.lastText().toStdString();
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_GT(bytes.count('\n'), 1);
+    EXPECT_GT(w.ProgressBar2->maximum(), 0);
+}
+
+}  // namespace

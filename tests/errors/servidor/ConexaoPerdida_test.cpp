@@ -38,7 +38,7 @@ QString servidor()
 // Runs scripts/firebird-server.sh with the argument; true when it ended with 0.
 bool scriptServidor(const QString &acao)
 {
-    const QString fonte = qEnvironmentVariable("VARDEL_TEST_SOURCE");
+    const QString fonte = QStringLiteral(VARDEL_TEST_SOURCE_DIR);
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral("bash"), {fonte + QStringLiteral("/scripts/firebird-server.sh"), acao});

@@ -1,0 +1,167 @@
+// vardel-cli sisocp over a demonstration installation: the wrong usages, the missing
+// output folder with and without --criar-pasta, the record lengths of the file written,
+// the report as PDF and the two decimal separators of --acima.
+
+#include "app/cli/Cli.h"
+#include "environment/BaseDemo.h"
+#include "environment/Caminhos.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vardel;
+
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    QString out;
+    QString err;
+};
+
+Saida roda(const QStringList &args)
+{
+    Saida s;
+    cli::setErrorReporter([](const std::exception &) {});
+    QTextStream out(&s.out);
+    QTextStream err(&s.err);
+    s.codigo = cli::run(args, out, err);
+    cli::setErrorReporter(nullptr);
+    definirDiretorioPrograma(QString());
+    return s;
+}
+
+QByteArray le(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every line of the file has its record type's length before CR LF; returns the number
+// of records, or -1 on the first faulty line.
+int registrosValidos(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !bytes.endsWith("\r\n"))
+        return -1;
+    int n = 0;
+    for (const QByteArray &linha : bytes.left(bytes.size() - 1).split('\n')) {
+        if (!linha.endsWith('\r'))
+            return -1;
+        const qsizetype tamanho = linha.size() - 1;
+        const char tipo = linha.at(0);
+        if ((tipo == '1' && tamanho != 71) || (tipo == '2' && tamanho != 57) || (tipo == '3' && tamanho != 260) ||
+            (tipo != '1' && tipo != '2' && tipo != '3'))
+            return -1;
+        ++n;
+    }
+    return n;
+}
+
+class ComandoSisocpTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        OpcoesBaseDemo o;
+        o.diretorio = s_dir->path();
+        o.ano = 2025;
+        o.empenhos = 200;
+        criaBaseDemo(o);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    QStringList comando(const QStringList &args) { return QStringList{"--instalacao", s_dir->path()} + args; }
+
+    static QTemporaryDir *s_dir;
+    QTemporaryDir saida;
+};
+QTemporaryDir *ComandoSisocpTest::s_dir = nullptr;
+
+}  // namespace
+
+TEST_F(ComandoSisocpTest, UsosErrados)
+{
+    const QString arquivo = saida.filePath(QStringLiteral("a.txt"));
+    for (const QStringList &args : {QStringList{"sisocp"}, QStringList{"sisocp", "--saida", arquivo},
+                                    QStringList{"sisocp", "--semestre", "0", "--saida", arquivo},
+                                    QStringList{"sisocp", "--semestre", "3", "--saida", arquivo},
+                                    QStringList{"sisocp", "--semestre", "1", "--saida", arquivo, "extra"}}) {
+        EXPECT_EQ(roda(comando(args)).codigo, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(arquivo)) << args.join(' ').toStdString();
+    }
+}
+
+TEST_F(ComandoSisocpTest, PastaInexistente)
+{
+    struct {
+        const char *nome;
+        const char *pasta;
+        bool criarPasta;
+        int codigo;
+        bool arquivoGravado;
+    } casos[] = {{"sem --criar-pasta", "nova/sem", false, 1, false},
+                 {"com --criar-pasta", "nova/com", true, 0, true}};
+    for (const auto &c : casos) {
+        const QString pasta = saida.filePath(QLatin1String(c.pasta));
+        const QString arquivo = pasta + QStringLiteral("/Imp_LUMET.txt");
+        QStringList args{"sisocp", "--semestre", "1", "--saida", arquivo};
+        if (c.criarPasta)
+            args << "--criar-pasta";
+        const Saida s = roda(comando(args));
+        EXPECT_EQ(s.codigo, c.codigo) << c.nome << ' ' << s.err.toStdString();
+        EXPECT_EQ(QFile::exists(arquivo), c.arquivoGravado) << c.nome;
+        EXPECT_EQ(s.err.contains(QStringLiteral("Você optou não criar a Pasta \"") + pasta + QLatin1Char('/')),
+                  !c.criarPasta)
+            << c.nome << ' ' << s.err.toStdString();
+        if (c.arquivoGravado) {
+            EXPECT_GT(registrosValidos(le(arquivo)), 1) << c.nome;
+            EXPECT_TRUE(s.out.contains(QStringLiteral("Arquivo SISOCP: "))) << c.nome;
+        }
+    }
+}
+
+TEST_F(ComandoSisocpTest, ArquivoDosDoisSemestres)
+{
+    for (const char *semestre : {"1", "2"}) {
+        const QString arquivo = saida.filePath(QStringLiteral("s%1.txt").arg(QLatin1String(semestre)));
+        const Saida s = roda(comando({"sisocp", "--semestre", semestre, "--saida", arquivo}));
+        ASSERT_EQ(s.codigo, 0) << semestre << ' ' << s.err.toStdString();
+        const QByteArray bytes = le(arquivo);
+        EXPECT_GT(registrosValidos(bytes), 1) << semestre;
+        EXPECT_TRUE(bytes.startsWith('1')) << semestre;
+        EXPECT_TRUE(s.err.contains(QStringLiteral("OK: Arquivo criado com sucesso !"))) << semestre << s.err.toStdString();
+    }
+}
+
+TEST_F(ComandoSisocpTest, RelatorioEmPdf)
+{
+    const QString arquivo = saida.filePath(QStringLiteral("s.txt"));
+    const QString pdf = saida.filePath(QStringLiteral("ordem.pdf"));
+    const Saida s = roda(comando({"sisocp", "--semestre", "1", "--saida", arquivo, "--pdf", pdf}));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(le(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Relatório: "))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral(" páginas)"))) << s.out.toStdString();
+}
+
+TEST_F(ComandoSisocpTest, AcimaComPontoOuVirgula)
+{
+    // Both separators are accepted and give the same file.
+    struct {
+        const char *acima;
+        const char *arquivo;
+    } casos[] = {{"1234.5", "ponto.txt"}, {"1234,5", "virgula.txt"}};
+    QList<QByteArray> arquivos;
+    for (const auto &c : casos) {
+        const QString arquivo = saida.filePath(QLatin1String(c.arquivo));
+        const Saida s = roda(comando({"sisocp", "--semestre", "1", "--acima", c.acima, "--saida", arquivo}));
+        EXPECT_EQ(s.codigo, 0) << c.acima << ' ' << s.err.toStdString();
+        arquivos << le(arquivo);
+        EXPECT_GT(registrosValidos(arquivos.last()), 0) << c.acima;
+    }
+    EXPECT_EQ(arquivos.at(0), arquivos.at(1));
+}

@@ -2,6 +2,7 @@
 // where the path codes put them, the data folder), the data in the yearly database, the
 // refusal to overwrite, and that the same arguments always give the same data.
 
+#include "ExecutaCli.h"
 #include "app/cli/Cli.h"
 #include "environment/Caminhos.h"
 #include "environment/Conexao.h"
@@ -19,27 +20,8 @@ using namespace vardel;
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-    QStringList erros;  // messages of the exceptions that ended the command
-};
-
-Saida roda(const QStringList &args)
-{
-    Saida s;
-    cli::setErrorReporter([&s](const std::exception &e) {
-        const auto *v = dynamic_cast<const VardelError *>(&e);
-        s.erros << (v ? v->message() : QString::fromLocal8Bit(e.what()));
-    });
-    QTextStream out(&s.out);
-    QTextStream err(&s.err);
-    s.codigo = cli::run(args, out, err);
-    cli::setErrorReporter(nullptr);
-    definirDiretorioPrograma(QString());
-    return s;
-}
+using teste::roda;
+using teste::Saida;
 
 ConnectionParams params(const QString &base)
 {

@@ -2,6 +2,7 @@
 // output folder with and without --criar-pasta, the record lengths of the file written,
 // the report as PDF and the two decimal separators of --acima.
 
+#include "ExecutaCli.h"
 #include "app/cli/Cli.h"
 #include "environment/BaseDemo.h"
 #include "environment/Caminhos.h"
@@ -14,23 +15,8 @@ using namespace vardel;
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-Saida roda(const QStringList &args)
-{
-    Saida s;
-    cli::setErrorReporter([](const std::exception &) {});
-    QTextStream out(&s.out);
-    QTextStream err(&s.err);
-    s.codigo = cli::run(args, out, err);
-    cli::setErrorReporter(nullptr);
-    definirDiretorioPrograma(QString());
-    return s;
-}
+using teste::roda;
+using teste::Saida;
 
 QByteArray le(const QString &path)
 {

@@ -2,6 +2,7 @@
 // defaults from the entity's "Param.ini", the file and its messages, the locator's answer,
 // the annex as PDF and the wrong usages.
 
+#include "ExecutaCli.h"
 #include "app/cli/Cli.h"
 #include "environment/BaseDemo.h"
 #include "environment/Caminhos.h"
@@ -20,27 +21,8 @@ using namespace vardel;
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-    QStringList erros;
-};
-
-Saida roda(const QStringList &args)
-{
-    Saida s;
-    cli::setErrorReporter([&s](const std::exception &e) {
-        const auto *v = dynamic_cast<const VardelError *>(&e);
-        s.erros << (v ? v->message() : QString::fromLocal8Bit(e.what()));
-    });
-    QTextStream out(&s.out);
-    QTextStream err(&s.err);
-    s.codigo = cli::run(args, out, err);
-    cli::setErrorReporter(nullptr);
-    definirDiretorioPrograma(QString());
-    return s;
-}
+using teste::roda;
+using teste::Saida;
 
 QByteArray le(const QString &path)
 {

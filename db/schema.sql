@@ -236,6 +236,9 @@ CREATE TABLE DESPES (
 CREATE INDEX IX_DESPES_NEMPG ON DESPES (NEMPG);
 CREATE INDEX IX_DESPES_FICHA ON DESPES (FICHA);
 CREATE INDEX IX_DESPES_TPEM ON DESPES (TPEM);
+/* The resource code, as its foreign key would index it: the list of linked codes of the
+   order of payments starts from the codes and reaches their commitments through it. */
+CREATE INDEX IX_DESPES_VINCULO ON DESPES (VINGRUPO, VINCODIGO);
 
 /* Sub-commitments (partial commitments), numbered from 1 per commitment; NUMLIQ is
    the liquidation (DESLIQ.NUMLIQ) that covers it. Unpaid ones have VAPAG 0 and no

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -80,30 +81,34 @@ EntradaOrdemCronologica entrada()
     return e;
 }
 
-// The selection statement alone: run and every row fetched.
+// The selection statement of the first semester alone: run and every row fetched.
+qint64 selecaoPura(Connection &c)
+{
+    static const int ano = [&] {
+        Query q(c, QStringLiteral("select mexer from cadcli"));
+        q.open();
+        return q.field(0).toString().toInt();
+    }();
+    Query q(c, OrdemCronologica::sqlSelecao());
+    q.param(QStringLiteral("INICIO")) = QDate(ano, 1, 1);
+    q.param(QStringLiteral("FIM")) = QDate(ano, 6, 30);
+    q.param(QStringLiteral("DIA_SEGUINTE")) = QDate(ano, 7, 1);
+    q.param(QStringLiteral("ACIMA")) = Decimal{8000000, 2};
+    qint64 linhas = 0;
+    for (q.open(); !q.eof(); q.next()) {
+        benchmark::DoNotOptimize(q.field(0));
+        ++linhas;
+    }
+    q.close();
+    return linhas;
+}
+
 void BM_SelecaoPura(benchmark::State &state)
 {
     Connection &c = conexao();
-    QString ano;
-    {
-        Query q(c, QStringLiteral("select mexer from cadcli"));
-        q.open();
-        ano = q.field(0).toString();
-    }
-    const int a = ano.toInt();
     qint64 linhas = 0;
-    for (auto _ : state) {
-        Query q(c, OrdemCronologica::sqlSelecao());
-        q.param(QStringLiteral("INICIO")) = QDate(a, 1, 1);
-        q.param(QStringLiteral("FIM")) = QDate(a, 6, 30);
-        q.param(QStringLiteral("ACIMA")) = Decimal{8000000, 2};
-        linhas = 0;
-        for (q.open(); !q.eof(); q.next()) {
-            benchmark::DoNotOptimize(q.field(0));
-            ++linhas;
-        }
-        q.close();
-    }
+    for (auto _ : state)
+        linhas = selecaoPura(c);
     state.counters["linhas"] = double(linhas);
     state.counters["pico_MB"] = picoMb();
 }
@@ -121,6 +126,28 @@ void BM_ArquivoSisocp(benchmark::State &state)
     }
     state.counters["linhas"] = double(linhas);
     state.counters["pico_MB"] = picoMb();
+}
+
+// The two above, one after the other in every iteration: on a shared machine whose speed
+// drifts, the ratio of their sums ("razao") is steadier than that of separate runs.
+void BM_RazaoArquivoSelecao(benchmark::State &state)
+{
+    Connection &c = conexao();
+    ScopedScriptedInterface ui;
+    double pura = 0, arquivo = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        selecaoPura(c);
+        pura += double(t.nsecsElapsed());
+        t.restart();
+        OrdemCronologica ordem(c);
+        ordem.geraArquivo(entrada());
+        arquivo += double(t.nsecsElapsed());
+    }
+    state.counters["selecao_ms"] = pura / 1e6 / double(state.iterations());
+    state.counters["arquivo_ms"] = arquivo / 1e6 / double(state.iterations());
+    state.counters["razao"] = arquivo / pura;
 }
 
 // The report of a generated working set: laid out and written to PDF.
@@ -144,6 +171,7 @@ void BM_RelatorioPdf(benchmark::State &state)
 
 BENCHMARK(BM_SelecaoPura)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArquivoSisocp)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RazaoArquivoSelecao)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_RelatorioPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

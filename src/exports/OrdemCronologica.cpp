@@ -57,8 +57,10 @@ const QString kVinculados2006 = QStringLiteral(
 
 const QString kBrancos16 = QString(16, QLatin1Char(' '));
 
-// How many commitments one look-up statement takes (markers of its IN list).
-constexpr int kLote = 200;
+// How many commitments one look-up statement takes (markers of its IN list). The engine
+// checks every row it reads against the whole list, so long lists cost more than they
+// save: twenty keys per execution was the fastest on the demonstration database.
+constexpr int kLote = 20;
 
 QString textoErro(const std::exception &e)
 {
@@ -72,13 +74,25 @@ QString texto(const Value &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// A date of the file: dd/mm/yyyy, or ten blanks for an empty date.
-QString dataArquivo(const Value &v)
-{
-    if (v.isNull() || !v.toDate().isValid())
-        return QString(10, QLatin1Char(' '));
-    return formataData(v.toDate(), QStringLiteral("dd/mm/yyyy"));
-}
+// Dates of the file: dd/mm/yyyy, or ten blanks for an empty date. A semester has few
+// distinct dates, each formatted once.
+class DatasArquivo {
+public:
+    QString operator()(const Value &v)
+    {
+        const QDate d = v.isNull() ? QDate() : v.toDate();
+        if (!d.isValid())
+            return m_vazia;
+        auto it = m_textos.constFind(d.toJulianDay());
+        if (it == m_textos.constEnd())
+            it = m_textos.insert(d.toJulianDay(), formataData(d, QStringLiteral("dd/mm/yyyy")));
+        return *it;
+    }
+
+private:
+    const QString m_vazia = QString(10, QLatin1Char(' '));
+    QHash<qint64, QString> m_textos;
+};
 
 QDate leData(const QString &texto)
 {
@@ -487,6 +501,29 @@ void OrdemCronologica::consulta()
     std::sort(chaves.begin(), chaves.end());
     chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
 
+    // All look-ups in one transaction: a statement outside one starts and commits its own,
+    // which costs more than the look-up itself.
+    const bool transacaoPropria = !m_conexao.inTransaction();
+    if (transacaoPropria)
+        m_conexao.startTransaction();
+    try {
+        consultaNaTransacao(linhas, chaves);
+    } catch (...) {
+        if (transacaoPropria) {
+            try {
+                m_conexao.rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (transacaoPropria)
+        m_conexao.commit();
+}
+
+void OrdemCronologica::consultaNaTransacao(const std::vector<std::pair<qint64, qint64>> &linhas,
+                                           const std::vector<qint64> &chaves)
+{
     // Sub-commitments of the selected commitments (counts, and the liquidation of each).
     porLotes(m_conexao, QStringLiteral("select pkemp, numsub, numliq from dessub where pkemp in (%1)"), chaves,
              [&](Query &q) { m_consultas.subs[q.field(0).toInt()].push_back({q.field(1).toInt(), q.field(2)}); });
@@ -508,12 +545,14 @@ void OrdemCronologica::consulta()
     }
     std::sort(comLiquidacao.begin(), comLiquidacao.end());
     comLiquidacao.erase(std::unique(comLiquidacao.begin(), comLiquidacao.end()), comLiquidacao.end());
-    porLotes(m_conexao, QStringLiteral("select pkemp, numsub from viewliq where pkemp in (%1)"), comLiquidacao,
-             [&](Query &q) { m_consultas.liquidacoes.insert({q.field(0).toInt(), q.field(1).toInt()}); });
-    porLotes(m_conexao, QStringLiteral("select pkemp, numsub, nota from nota where pkemp in (%1)"), comLiquidacao,
-             [&](Query &q) {
+    // Each liquidation with its first invoice, in the order the database returns them.
+    porLotes(m_conexao,
+             QStringLiteral("select l.pkemp, l.numsub, (select first 1 n.nota from nota n "
+                            "where n.pkemp = l.pkemp and n.numsub = l.numsub) from viewliq l where l.pkemp in (%1)"),
+             comLiquidacao, [&](Query &q) {
                  const QPair<qint64, qint64> k(q.field(0).toInt(), q.field(1).toInt());
-                 if (!m_consultas.notas.contains(k))  // the first one the database returns
+                 m_consultas.liquidacoes.insert(k);
+                 if (!q.field(2).isNull() && !m_consultas.notas.contains(k))
                      m_consultas.notas.insert(k, texto(q.field(2)));
              });
 
@@ -602,6 +641,7 @@ QStringList OrdemCronologica::registros(int semestre, const QString &clnt1, cons
     const QString fim = QStringLiteral("NAO") + QString(22, QLatin1Char(' '));
     const QString nenhum = QString::fromLatin1(kNenhumPagamento);
 
+    DatasArquivo dataArquivo;
     QString grupoAtual;
     bool grupoIniciado = false;
     int i = 0;

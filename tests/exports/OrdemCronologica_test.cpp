@@ -367,6 +367,29 @@ TEST_F(BaseOrdem, SelecaoQueFalhaDeixaGatilhosAtivosEOArquivoAnterior)
     EXPECT_TRUE(ui.previews.isEmpty());
 }
 
+// The look-ups run in one transaction of their own: a failing one leaves none open.
+TEST_F(BaseOrdem, ConsultaQueFalhaNaoDeixaTransacaoAberta)
+{
+    executa(QStringLiteral("drop table NOTA"));
+    {
+        QFile f(m_arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ANTIGO\r\n");
+    }
+    ScopedScriptedInterface ui;
+    OrdemCronologica ordem(*m_conexao);
+    EXPECT_THROW(ordem.BtnImprimir(entrada()), FirebirdError);
+    EXPECT_FALSE(m_conexao->inTransaction());
+    EXPECT_EQ(leArquivo(m_arquivo), QByteArray("ANTIGO\r\n"));
+    EXPECT_EQ(gatilhosInativos(), QStringList());
+
+    executa(QStringLiteral("create table NOTA (PKEMP integer not null, NUMSUB integer not null, "
+                           "NOTA varchar(20) not null)"));
+    ordem.BtnImprimir(entrada());
+    EXPECT_FALSE(m_conexao->inTransaction());
+    EXPECT_NE(leArquivo(m_arquivo), QByteArray("ANTIGO\r\n"));
+}
+
 TEST_F(BaseOrdem, GatilhoQueNaoDesligaReligaOsOutros)
 {
     executa(QStringLiteral("drop trigger TU_DESCEMP"));

@@ -258,27 +258,20 @@ void TDM::gravaNoBanco(const QString &chave, const QByteArray &conteudo)
     cdsXML_DB.setValue(QStringLiteral("ARQUIVO"), conteudo);
     cdsXML_DB.post();
 
-    const bool propria = !Conexao.inTransaction();
-    if (propria)
-        Conexao.startTransaction();
+    ScopedTransaction transacao(Conexao);
     ExecutorComErro executor(Conexao);
     int falhas = 0;
     try {
         falhas = cdsXML_DB.applyUpdates(executor, 0);
     } catch (...) {
-        if (propria)
-            Conexao.rollback();
         cdsXML_DB.cancelUpdates();
         throw;
     }
     if (falhas == 0) {
-        if (propria)
-            Conexao.commit();
+        transacao.commit();
         abreXmlDb(chave);
         return;
     }
-    if (propria)
-        Conexao.rollback();
     cdsXML_DB.cancelUpdates();
     executor.relanca(cdsXML_DB);
 }

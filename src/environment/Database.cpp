@@ -393,6 +393,32 @@ void Connection::startTransaction()
     d->tra = d->startTra();
 }
 
+ScopedTransaction::ScopedTransaction(Connection &connection)
+    : m_connection(connection), m_own(!connection.inTransaction())
+{
+    if (m_own)
+        m_connection.startTransaction();
+}
+
+ScopedTransaction::~ScopedTransaction()
+{
+    if (!m_own)
+        return;
+    try {
+        m_connection.rollback();
+    } catch (...) {
+        // the work's own error, if any, is the one that matters
+    }
+}
+
+void ScopedTransaction::commit()
+{
+    if (!m_own)
+        return;
+    m_own = false;
+    m_connection.commit();
+}
+
 void Connection::commit()
 {
     if (!d->tra)

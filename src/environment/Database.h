@@ -133,6 +133,23 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// A transaction for a piece of work, when the connection has none: commit() commits it, and
+// leaving the scope without commit() rolls it back. Inside a transaction the caller already
+// holds it does nothing: that transaction's owner ends it.
+class ScopedTransaction {
+public:
+    explicit ScopedTransaction(Connection &connection);
+    ~ScopedTransaction();
+    ScopedTransaction(const ScopedTransaction &) = delete;
+    ScopedTransaction &operator=(const ScopedTransaction &) = delete;
+
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_own;
+};
+
 class Query {
 public:
     explicit Query(Connection &connection, const QString &sql = {});

@@ -503,27 +503,8 @@ void OrdemCronologica::consulta()
 
     // All look-ups in one transaction: a statement outside one starts and commits its own,
     // which costs more than the look-up itself.
-    const bool transacaoPropria = !m_conexao.inTransaction();
-    if (transacaoPropria)
-        m_conexao.startTransaction();
-    try {
-        consultaNaTransacao(linhas, chaves);
-    } catch (...) {
-        if (transacaoPropria) {
-            try {
-                m_conexao.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-    if (transacaoPropria)
-        m_conexao.commit();
-}
+    ScopedTransaction transacao(m_conexao);
 
-void OrdemCronologica::consultaNaTransacao(const std::vector<std::pair<qint64, qint64>> &linhas,
-                                           const std::vector<qint64> &chaves)
-{
     // Sub-commitments of the selected commitments (counts, and the liquidation of each).
     porLotes(m_conexao, QStringLiteral("select pkemp, numsub, numliq from dessub where pkemp in (%1)"), chaves,
              [&](Query &q) { m_consultas.subs[q.field(0).toInt()].push_back({q.field(1).toInt(), q.field(2)}); });
@@ -565,6 +546,7 @@ void OrdemCronologica::consultaNaTransacao(const std::vector<std::pair<qint64, q
             m_consultas.nomesGrupo.insert(balco, texto(grupos.field(2)));
     }
     grupos.close();
+    transacao.commit();
 }
 
 DocumentoOrdem OrdemCronologica::documentoArquivo(const ConsultasOrdem &c, qint64 pkemp, qint64 sub, const QString &docum)

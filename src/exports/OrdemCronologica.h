@@ -153,7 +153,6 @@ public:
 private:
     void lerEntidade();
     void gravaArquivo(const QString &caminho, const QStringList &linhas);
-    void consultaNaTransacao(const std::vector<std::pair<qint64, qint64>> &linhas, const std::vector<qint64> &chaves);
 
     Connection &m_conexao;
     MemTable m_query1;

@@ -1,8 +1,8 @@
 // Loading the demo database's commitments into an in-memory table, next to the bare
 // fetch loop of the same statement.
-#include "environment/Database.h"
-#include "environment/MemTable.h"
-#include "environment/Provider.h"
+#include "environment/firebird/Database.h"
+#include "environment/tabelas/MemTable.h"
+#include "environment/tabelas/Provider.h"
 #include "support/BaseBenchmark.h"
 
 #include <QCoreApplication>

@@ -5,12 +5,12 @@
 //
 // The database is created once (vardel-cli criar-base-demo DIR --empenhos 100000) in
 // VARDEL_BENCH_DEMO, by default <build>/bench/demo100k.
-#include "environment/BaseDemo.h"
-#include "environment/Caminhos.h"
-#include "environment/Conexao.h"
-#include "environment/Database.h"
-#include "environment/ReportPdf.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/demo/BaseDemo.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/Conexao.h"
+#include "environment/firebird/Database.h"
+#include "environment/base/ReportPdf.h"
+#include "support/ScriptedUserInterface.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/RelatorioBandas.h"
 

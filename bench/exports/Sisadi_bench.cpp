@@ -1,8 +1,8 @@
 // The SISADI file of a year with 100000 advance payments (the demonstration database with
 // its advances multiplied) next to the bare fetch of the advances statement.
-#include "environment/BaseDemo.h"
-#include "environment/Database.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/demo/BaseDemo.h"
+#include "environment/firebird/Database.h"
+#include "support/ScriptedUserInterface.h"
 #include "exports/Anexo_I.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,17 @@
 #include "environment/BaseDados.h"
 
-#include "environment/Caminhos.h"
-#include "environment/Errors.h"
-#include "environment/IniFile.h"
-#include "environment/Provider.h"
-#include "environment/Rotinas.h"
-#include "environment/UserInterface.h"
-#include "errors/uAppException.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/base/Errors.h"
+#include "environment/instalacao/IniFile.h"
+#include "environment/tabelas/Provider.h"
+#include "environment/texto/Rotinas.h"
+#include "environment/base/UserInterface.h"
+#include "environment/firebird/ConexaoReconectavel.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QFileInfo>
 #include <exception>
 #include <functional>
@@ -143,14 +146,11 @@ TDM::TDM()
         abreQrCliente(*this);
         CadCli->setContextoDB(Conexao);
     });
-    registraConexaoDM(m_reconexao.get());
     g_dm = this;
 }
 
 TDM::~TDM()
 {
-    if (conexaoDM() == m_reconexao.get())
-        registraConexaoDM(nullptr);
     if (g_dm == this)
         g_dm = nullptr;
     CadCli.reset();
@@ -233,10 +233,31 @@ QString TDM::caminhoImportado(const QString &arquivo)
 
 void TDM::moveParaImportado(const QString &arquivo)
 {
+    // One rename that replaces an older copy of that name: the older copy goes only when the
+    // new one has taken its place, and a failure leaves both files as they were.
     const QString destino = caminhoImportado(arquivo);
-    if (QFileInfo::exists(destino))
-        QFile::remove(destino);
-    QFile::rename(arquivo, destino);  // a file that cannot move is read again next time
+    if (::rename(QFile::encodeName(arquivo).constData(), QFile::encodeName(destino).constData()) != 0) {
+        const int erro = errno;
+        throw VardelError(QStringLiteral("Não foi possível mover o arquivo \"%1\" para \"%2\": %3")
+                              .arg(arquivo, destino, QString::fromLocal8Bit(std::strerror(erro))));
+    }
+}
+
+void TDM::gravaEMoveDoDisco(const QString &chave, const QByteArray &conteudo, const QString &noDisco)
+{
+    // The store keeps the new content only if the disk file has gone aside: a disk file
+    // left in place would be read again over it.
+    ScopedTransaction transacao(Conexao);
+    gravaNoBanco(chave, conteudo);
+    if (!noDisco.isEmpty())
+        moveParaImportado(noDisco);
+    try {
+        transacao.commit();
+    } catch (...) {
+        if (!noDisco.isEmpty())
+            ::rename(QFile::encodeName(caminhoImportado(noDisco)).constData(), QFile::encodeName(noDisco).constData());
+        throw;
+    }
 }
 
 void TDM::abreXmlDb(const QString &chave)
@@ -300,12 +321,18 @@ void TDM::importaArquivoDoDisco(const QString &caminho)
     const QByteArray conteudo = f.readAll();
     f.close();
     try {
-        gravaNoBanco(chaveArquivo(arquivo), conteudo);
-    } catch (...) {
-        moveParaImportado(arquivo);
+        gravaEMoveDoDisco(chaveArquivo(arquivo), conteudo, arquivo);
+    } catch (const std::exception &) {
+        // A content the store refused is not read again either; the store's error is the
+        // one that matters (a failed move has already said why it failed).
+        if (QFileInfo(arquivo).isFile()) {
+            try {
+                moveParaImportado(arquivo);
+            } catch (...) {
+            }
+        }
         throw;
     }
-    moveParaImportado(arquivo);
 }
 
 bool TDM::XML_DB_EXISTE(const QString &arquivo)
@@ -331,10 +358,7 @@ void TDM::SAVE_XML_DB(MemTable &dataset, const QString &arquivo)
         dataset.post();
     dataset.mergeChangeLog();
     const QByteArray pacote = dataset.saveToXml();
-    gravaNoBanco(chaveArquivo(arquivo), pacote);
-    const QString noDisco = arquivoNoDisco(arquivo);
-    if (!noDisco.isEmpty())
-        moveParaImportado(noDisco);
+    gravaEMoveDoDisco(chaveArquivo(arquivo), pacote, arquivoNoDisco(arquivo));
 }
 
 bool TDM::XML_DB_DELETE(const QString &arquivo)

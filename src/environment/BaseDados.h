@@ -7,16 +7,18 @@
 // One instance lives from start-up to the end of the program; DM() finds it (the suite's
 // code looks the module up by the name "dm"). Creating it opens its connection through the
 // connection's before-connect (installation file, probe) and loads the entity record; while
-// it exists the error handler can close and reopen that connection after a lost one.
+// it exists the error handler can close and reopen that connection after a lost one, once
+// the program has registered reconexao() with it.
 //
 //   TDM dm;                                   // after the main window
+//   RegistroConexaoDM registro(&dm.reconexao());  // errors/uAppException
 //   dm.CadCli->CLNT1();
 //   dm.PoeTravaEntidade("TRA", "1", "31/01/2025");
 //   if (!dm.VerificaAssinatura("0007")) ...   // the user wants to define signatures
 
-#include "environment/Conexao.h"
-#include "environment/Database.h"
-#include "environment/MemTable.h"
+#include "environment/instalacao/Conexao.h"
+#include "environment/firebird/Database.h"
+#include "environment/tabelas/MemTable.h"
 #include "environment/classe.cadcli.h"
 
 #include <QString>
@@ -24,7 +26,7 @@
 
 namespace vardel {
 
-class ConexaoReconectavel;
+class ConexaoReconectavel;  // firebird/ConexaoReconectavel.h
 
 // Key of the report signatures in the file store (after the folder of path code "D").
 inline constexpr const char *kArquivoAssinaturas = "ASSINATURA_RELATORIO.XML";
@@ -33,11 +35,10 @@ inline constexpr const char *kPrefixoImportado = "_IMPORTADO_";
 
 class TDM {
 public:
-    // DataModuleCreate: opens qrCliente (and so Conexao), then creates CadCli with entity -1,
-    // and registers Conexao as the error handler's reconnection target. Errors propagate
-    // (the module is then not created).
+    // DataModuleCreate: opens qrCliente (and so Conexao), then creates CadCli with entity -1.
+    // Errors propagate (the module is then not created).
     TDM();
-    // DataModuleDestroy: unregisters the connection, frees CadCli, closes the connections.
+    // DataModuleDestroy: frees CadCli, closes the connections.
     ~TDM();
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
@@ -54,6 +55,10 @@ public:
     MemTable CdsAssinatura;    // report signatures (pipeline "DBPAssinatura")
     MemTable CDSUG;            // entities and their AUDESP codes
     std::unique_ptr<TCadCli> CadCli;
+
+    // Conexao as the error handler reopens it: after the opening, the entity query and the
+    // session's entity context are set up again.
+    ConexaoReconectavel &reconexao() { return *m_reconexao; }
 
     const QString &mExercicio() const { return Estado.mExercicio; }
     const QString &VarLocalServidor() const { return Estado.VarLocalServidor; }
@@ -100,6 +105,9 @@ private:
     void abreXmlDb(const QString &chave);
     // Writes content under key (one transaction); raises when the database refused it.
     void gravaNoBanco(const QString &chave, const QByteArray &conteudo);
+    // Writes the content and moves the disk file noDisco (when not empty) aside, in one
+    // transaction: when the move fails, the write is rolled back and the error raised.
+    void gravaEMoveDoDisco(const QString &chave, const QByteArray &conteudo, const QString &noDisco);
     // A disk file of that path: into the store, then moved aside.
     void importaArquivoDoDisco(const QString &arquivo);
     static void moveParaImportado(const QString &arquivo);

@@ -1,8 +1,8 @@
 #include "environment/classe.cadcli.h"
 
-#include "environment/Errors.h"
-#include "environment/Provider.h"
-#include "environment/Regional.h"
+#include "environment/base/Errors.h"
+#include "environment/tabelas/Provider.h"
+#include "environment/texto/Regional.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -12,8 +12,8 @@
 // Databases at structure script 15344 or later keep several entities, told apart by the
 // column DB; FiltraDB gives the condition to append to a statement for this object's entity.
 
-#include "environment/Database.h"
-#include "environment/MemTable.h"
+#include "environment/firebird/Database.h"
+#include "environment/tabelas/MemTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,13 @@
 #include "errors/TraducaoErro.h"
 
-#include "environment/Caminhos.h"
-#include "environment/Database.h"
-#include "environment/Errors.h"
-#include "environment/IniFile.h"
-#include "environment/Rotinas.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
+#include "environment/base/Errors.h"
+#include "environment/instalacao/IniFile.h"
+#include "environment/texto/Rotinas.h"
 
 #include <QStringList>
+#include <QSysInfo>
 
 namespace vardel {
 
@@ -235,6 +236,12 @@ std::optional<TraducaoErro> TraduzErroInterBase(long codigo, const QString &msg)
     return std::nullopt;
 }
 
+// The architecture the client library must have: the program's own ("64 bits (x86_64)").
+QString arquiteturaPrograma()
+{
+    return QStringLiteral("%1 bits (%2)").arg(QSysInfo::WordSize).arg(QSysInfo::buildCpuArchitecture());
+}
+
 TraducaoErro TraduzErroBanco(const QString &msg, bool erroBiblioteca)
 {
     // The client library could not be loaded because it was built for another
@@ -242,7 +249,9 @@ TraducaoErro TraduzErroBanco(const QString &msg, bool erroBiblioteca)
     if (erroBiblioteca
         && ((contemMinusculo(msg, QStringLiteral("cannot load vendor library")) && contemMinusculo(msg, QStringLiteral("architecture")))
             || contemMinusculo(msg, QStringLiteral("wrong elf class"))))
-        return mensagem(QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\r") + msg, kAtencao, MsgIcon::Error);
+        return mensagem(QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e ")
+                            + arquiteturaPrograma() + QStringLiteral(".\r\r") + msg,
+                        kAtencao, MsgIcon::Error);
     if (contem(msg, QStringLiteral("Field")) && contemMaiusculo(msg, QStringLiteral("NOT FOUND")))
         return mensagem(mensagemCampoNaoEncontrado(msg), kErroEstrutura);
     if (contem(msg, QStringLiteral("Field")) && contemMaiusculo(msg, QStringLiteral("IS NOT OF THE EXPECTED TYPE")))

@@ -3,7 +3,7 @@
 // Pure functions: nothing is shown here; uAppException shows the result and runs the
 // reconnection it asks for.
 
-#include "environment/UserInterface.h"
+#include "environment/base/UserInterface.h"
 
 #include <QString>
 #include <exception>

@@ -1,10 +1,10 @@
 #include "errors/uAppException.h"
 
-#include "environment/Caminhos.h"
-#include "environment/Database.h"
-#include "environment/Errors.h"
-#include "environment/Rotinas.h"
-#include "environment/UserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
+#include "environment/base/Errors.h"
+#include "environment/texto/Rotinas.h"
+#include "environment/base/UserInterface.h"
 #include "errors/TraducaoErro.h"
 
 #include <QCoreApplication>
@@ -78,26 +78,6 @@ QString NomeModulo()
     return trimControl(nome);
 }
 
-void ConexaoReconectavelDM::setTag(int tag)
-{
-    m_conexao.setTag(tag);
-}
-
-int ConexaoReconectavelDM::tag() const
-{
-    return m_conexao.tag();
-}
-
-void ConexaoReconectavelDM::close()
-{
-    m_conexao.close();
-}
-
-void ConexaoReconectavelDM::open()
-{
-    m_conexao.open();
-}
-
 void registraConexaoDM(ConexaoReconectavel *conexao)
 {
     g_conexao = conexao;
@@ -106,6 +86,17 @@ void registraConexaoDM(ConexaoReconectavel *conexao)
 ConexaoReconectavel *conexaoDM()
 {
     return g_conexao;
+}
+
+RegistroConexaoDM::RegistroConexaoDM(ConexaoReconectavel *conexao) : m_conexao(conexao)
+{
+    registraConexaoDM(conexao);
+}
+
+RegistroConexaoDM::~RegistroConexaoDM()
+{
+    if (conexaoDM() == m_conexao)
+        registraConexaoDM(nullptr);
 }
 
 void AtivaAppException()

@@ -4,44 +4,33 @@
 // the translated message (TraducaoErro) and, after a lost connection, closes and reopens
 // the data module's connection. It never re-raises and never ends the program.
 
+#include "environment/firebird/ConexaoReconectavel.h"
+
 #include <QString>
 #include <exception>
 
 namespace vardel {
 
-class Connection;
-
 // The running program's file name, lower-cased, without its extension, trimmed.
 QString NomeModulo();
-
-// The data module's main connection as the handler sees it: its tag (1: reopen with the
-// database check; 33: reopen without it) and closing and reopening.
-class ConexaoReconectavel {
-public:
-    virtual ~ConexaoReconectavel() = default;
-    virtual void setTag(int tag) = 0;
-    virtual int tag() const = 0;
-    virtual void close() = 0;
-    virtual void open() = 0;
-};
-
-// The data module's Connection (environment/Database.h) as a reconnection target.
-class ConexaoReconectavelDM : public ConexaoReconectavel {
-public:
-    explicit ConexaoReconectavelDM(Connection &conexao) : m_conexao(conexao) {}
-    void setTag(int tag) override;
-    int tag() const override;
-    void close() override;
-    void open() override;
-
-private:
-    Connection &m_conexao;
-};
 
 // Registers the data module's connection (not owned); nullptr when there is none (no data
 // module yet, or it is being destroyed). Without one no reconnection is tried.
 void registraConexaoDM(ConexaoReconectavel *conexao);
 ConexaoReconectavel *conexaoDM();
+
+// Registers a connection for as long as it lives: the program wires the data module's
+// connection to the handler with one of these beside the module.
+class RegistroConexaoDM {
+public:
+    explicit RegistroConexaoDM(ConexaoReconectavel *conexao);
+    ~RegistroConexaoDM();  // unregisters it, unless another took its place
+    RegistroConexaoDM(const RegistroConexaoDM &) = delete;
+    RegistroConexaoDM &operator=(const RegistroConexaoDM &) = delete;
+
+private:
+    ConexaoReconectavel *m_conexao;
+};
 
 // Makes AppException the application's exception handler. Calling it again changes nothing.
 void AtivaAppException();

@@ -16,7 +16,7 @@
 //     anexo.mostraListaErros = [](const QStringList &l) { ... TFrmErro ... };
 //     anexo.SpeedButton1Click();
 
-#include "environment/MemTable.h"
+#include "environment/tabelas/MemTable.h"
 #include "exports/Planilha.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "exports/ArquivoTribunal.h"
 
-#include "environment/Regional.h"
+#include "environment/texto/Regional.h"
 
 #include <QDir>
 #include <QFileInfo>

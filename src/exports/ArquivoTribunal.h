@@ -7,7 +7,7 @@
 //     arq.escreveLinha(cabecalho);
 //     arq.commit();                    // throws VardelError; without it nothing is replaced
 
-#include "environment/Errors.h"
+#include "environment/base/Errors.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "exports/FonteMemTable.h"
 
-#include "environment/MemTable.h"
+#include "environment/tabelas/MemTable.h"
 
 namespace vardel {
 

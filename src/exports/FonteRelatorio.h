@@ -2,7 +2,7 @@
 // The rows a banded report runs over. The source decides order and filter: row 0 is the
 // first row of its current order. An adapter over an in-memory table implements this.
 
-#include "environment/Value.h"
+#include "environment/firebird/Value.h"
 
 #include <QList>
 #include <QStringList>

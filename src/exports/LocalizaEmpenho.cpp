@@ -1,8 +1,8 @@
 #include "exports/LocalizaEmpenho.h"
 
-#include "environment/Errors.h"
-#include "environment/Regional.h"
-#include "environment/UserInterface.h"
+#include "environment/base/Errors.h"
+#include "environment/texto/Regional.h"
+#include "environment/base/UserInterface.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "exports/OrdemCronologica.h"
 
-#include "environment/Errors.h"
-#include "environment/FilterExpression.h"
-#include "environment/Provider.h"
-#include "environment/Regional.h"
-#include "environment/Rotinas.h"
-#include "environment/UserInterface.h"
+#include "environment/base/Errors.h"
+#include "environment/tabelas/FilterExpression.h"
+#include "environment/tabelas/Provider.h"
+#include "environment/texto/Regional.h"
+#include "environment/texto/Rotinas.h"
+#include "environment/base/UserInterface.h"
 #include "exports/FonteMemTable.h"
 #include "exports/RelatorioBandas.h"
 
@@ -526,15 +526,17 @@ void OrdemCronologica::consulta()
     }
     std::sort(comLiquidacao.begin(), comLiquidacao.end());
     comLiquidacao.erase(std::unique(comLiquidacao.begin(), comLiquidacao.end()), comLiquidacao.end());
-    // Each liquidation with its first invoice, in the order the database returns them.
+    // Each liquidation with its first invoice, in the order the database returns them. The
+    // invoice comes marked ("*" + number), so that an invoice without a number is told
+    // apart from no invoice at all.
     porLotes(m_conexao,
-             QStringLiteral("select l.pkemp, l.numsub, (select first 1 n.nota from nota n "
+             QStringLiteral("select l.pkemp, l.numsub, (select first 1 '*' || coalesce(n.nota, '') from nota n "
                             "where n.pkemp = l.pkemp and n.numsub = l.numsub) from viewliq l where l.pkemp in (%1)"),
              comLiquidacao, [&](Query &q) {
                  const QPair<qint64, qint64> k(q.field(0).toInt(), q.field(1).toInt());
                  m_consultas.liquidacoes.insert(k);
                  if (!q.field(2).isNull() && !m_consultas.notas.contains(k))
-                     m_consultas.notas.insert(k, texto(q.field(2)));
+                     m_consultas.notas.insert(k, texto(q.field(2)).mid(1));
              });
 
     // Group names of the resource codes, for the linked resource line of the report.

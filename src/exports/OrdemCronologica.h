@@ -16,9 +16,9 @@
 // Failures leave by exception (the caller shows "O seguinte erro ocorreu:" and passes it on);
 // the file on disk is replaced only by a complete new one.
 
-#include "environment/Database.h"
-#include "environment/MemTable.h"
-#include "environment/Value.h"
+#include "environment/firebird/Database.h"
+#include "environment/tabelas/MemTable.h"
+#include "environment/firebird/Value.h"
 
 #include <QByteArray>
 #include <QDate>

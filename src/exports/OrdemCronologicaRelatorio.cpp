@@ -4,7 +4,7 @@
 
 #include "exports/OrdemCronologica.h"
 
-#include "environment/Regional.h"
+#include "environment/texto/Regional.h"
 #include "exports/FonteMemTable.h"
 #include "exports/RelatorioBandas.h"
 

@@ -4,7 +4,7 @@
 // program on this machine is LibreOffice Calc (exports/planilha); on Windows the same
 // interface can drive Excel. Every failure is a VardelError with a Portuguese message.
 
-#include "environment/Errors.h"
+#include "environment/base/Errors.h"
 
 #include <QString>
 #include <functional>

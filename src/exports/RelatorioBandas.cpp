@@ -1,6 +1,6 @@
 #include "exports/RelatorioBandas.h"
 
-#include "environment/Errors.h"
+#include "environment/base/Errors.h"
 
 #include <QFontMetricsF>
 #include <QHash>

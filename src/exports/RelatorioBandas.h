@@ -15,7 +15,7 @@
 //     auto doc = r.layout();
 //     gravaPdf(*doc, "anexo.pdf");
 
-#include "environment/ReportDocument.h"
+#include "environment/base/ReportDocument.h"
 #include "exports/FonteRelatorio.h"
 
 #include <QColor>

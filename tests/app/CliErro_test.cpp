@@ -1,7 +1,7 @@
 // vardel-cli shows an error that ended a command as the error handler translates it.
 #include "app/cli/Cli.h"
-#include "environment/Errors.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/base/Errors.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

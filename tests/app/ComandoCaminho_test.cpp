@@ -1,5 +1,5 @@
 #include "app/cli/Cli.h"
-#include "environment/Caminhos.h"
+#include "environment/instalacao/Caminhos.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,10 +4,10 @@
 
 #include "ExecutaCli.h"
 #include "app/cli/Cli.h"
-#include "environment/Caminhos.h"
-#include "environment/Conexao.h"
-#include "environment/Database.h"
-#include "environment/IniFile.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/Conexao.h"
+#include "environment/firebird/Database.h"
+#include "environment/instalacao/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

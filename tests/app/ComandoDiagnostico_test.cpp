@@ -1,8 +1,8 @@
 // vardel-cli diagnostico on real installations: what it prints about the installation file,
 // the databases, the connections and the entity, and the translated message of a failure.
 #include "app/cli/Cli.h"
-#include "environment/Caminhos.h"
-#include "environment/Database.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
 #include "support/InstalacaoTeste.h"
 
 #include <gtest/gtest.h>

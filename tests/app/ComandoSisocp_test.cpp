@@ -4,8 +4,8 @@
 
 #include "ExecutaCli.h"
 #include "app/cli/Cli.h"
-#include "environment/BaseDemo.h"
-#include "environment/Caminhos.h"
+#include "environment/demo/BaseDemo.h"
+#include "environment/instalacao/Caminhos.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 
 #include "ExecutaCli.h"
 #include "app/cli/Cli.h"
-#include "environment/BaseDemo.h"
-#include "environment/Caminhos.h"
-#include "environment/Database.h"
-#include "environment/IniFile.h"
-#include "environment/Regional.h"
+#include "environment/demo/BaseDemo.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
+#include "environment/instalacao/IniFile.h"
+#include "environment/texto/Regional.h"
 #include "exports/planilha/PlanilhaCalc.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // messages of the exceptions that ended the command (recorded instead of shown).
 
 #include "app/cli/Cli.h"
-#include "environment/Caminhos.h"
-#include "environment/Errors.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/base/Errors.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,13 @@
 // The data module on an installation with a real yearly database: creation, entity locks,
 // the file store, parameters, report signatures and the entities under one AUDESP code.
 #include "environment/BaseDados.h"
-#include "environment/Caminhos.h"
-#include "environment/Errors.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/base/Errors.h"
+#include "support/ScriptedUserInterface.h"
 #include "errors/uAppException.h"
 #include "support/InstalacaoTeste.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(BaseDadosTest, CreationOpensTheConnectionLoadsTheEntityAndRegistersForRec
     EXPECT_EQ(dm->VarLocalServidor(), inst.servidor + "QUIVAN\\");
     EXPECT_EQ(dm->GET_USUARIO(), "");
     EXPECT_EQ(dm->GET_MODULO(), "CONTAS");
-    EXPECT_NE(conexaoDM(), nullptr);
+    EXPECT_EQ(dm->reconexao().tag(), dm->Conexao.tag());
     EXPECT_TRUE(ui.messages.isEmpty());
 
     // The services still find the connection open after the entity record's statements.
@@ -103,7 +104,6 @@ TEST_F(BaseDadosTest, CreationOpensTheConnectionLoadsTheEntityAndRegistersForRec
     direta.reset();
     dm.reset();
     EXPECT_EQ(DM(), nullptr);
-    EXPECT_EQ(conexaoDM(), nullptr);
 }
 
 TEST_F(BaseDadosTest, WithoutTheDatabaseTheModuleIsNotCreated)
@@ -119,7 +119,6 @@ TEST_F(BaseDadosTest, WithoutTheDatabaseTheModuleIsNotCreated)
     EXPECT_EQ(ui.messages[0].text, u("Base de Dados do sistema não encontrada LUMET2031.FDB!!! O Sistema será finalizado."));
     EXPECT_TRUE(ui.terminate);
     EXPECT_EQ(DM(), nullptr);
-    EXPECT_EQ(conexaoDM(), nullptr);
 }
 
 TEST_F(BaseDadosTest, ALockOnlyMovesForward)
@@ -227,6 +226,49 @@ TEST_F(BaseDadosTest, ADiskFileIsStoredOnceAndMovedAside)
     EXPECT_TRUE(dm->XML_DB_DELETE(arquivo));
     EXPECT_FALSE(dm->XML_DB_EXISTE(arquivo));
     EXPECT_TRUE(dm->XML_DB_DELETE(arquivo));  // nothing to delete is no failure
+}
+
+TEST_F(BaseDadosTest, ADiskFileThatCannotMoveAsideIsNotImported)
+{
+    // What was stored since (saved signatures) must never be replaced by a stale disk file
+    // that stays in place and would be read again at every call. The move fails here because
+    // the "_IMPORTADO_" name is taken by a folder (a rename that root cannot force either).
+    const QString pasta = inst.raiz.filePath("pasta") + "/";
+    QDir().mkpath(pasta + "_IMPORTADO_sig.xml/dentro");
+    MemTable t("T");
+    t.addFieldDef({"A", FieldType::Integer});
+    t.createDataSet();
+    dm->SAVE_XML_DB(t, pasta + "sig.xml");
+    const QByteArray salvo = guardado("SIG.XML");
+    ASSERT_FALSE(salvo.isEmpty());
+
+    escreve(pasta + "sig.xml", "velho");
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            dm->XML_DB_EXISTE(pasta + "sig.xml");
+            FAIL() << "the import went on without moving the disk file";
+        } catch (const VardelError &e) {
+            EXPECT_TRUE(e.message().startsWith(u("Não foi possível mover o arquivo"))) << e.what();
+            EXPECT_TRUE(e.message().contains("_IMPORTADO_sig.xml")) << e.what();
+        }
+        EXPECT_EQ(guardado("SIG.XML"), salvo);
+        EXPECT_FALSE(dm->Conexao.inTransaction());
+        EXPECT_EQ(le(pasta + "sig.xml"), QByteArray("velho"));
+        EXPECT_TRUE(QFileInfo::exists(pasta + "_IMPORTADO_sig.xml/dentro"));
+    }
+
+    // Saving over it is refused the same way, so the next read cannot bring the disk file back.
+    t.append();
+    t.setValue("A", 5);
+    t.post();
+    EXPECT_THROW(dm->SAVE_XML_DB(t, pasta + "sig.xml"), VardelError);
+    EXPECT_EQ(guardado("SIG.XML"), salvo);
+
+    // Once the way is clear, the disk file is imported and moved aside.
+    ASSERT_TRUE(QDir(pasta + "_IMPORTADO_sig.xml").removeRecursively());
+    EXPECT_TRUE(dm->XML_DB_EXISTE(pasta + "sig.xml"));
+    EXPECT_EQ(guardado("SIG.XML"), QByteArray("velho"));
+    EXPECT_EQ(le(pasta + "_IMPORTADO_sig.xml"), QByteArray("velho"));
 }
 
 TEST_F(BaseDadosTest, XmlDbDeleteIsFalseWhenTheStatementFails)

@@ -1,6 +1,6 @@
 // The entity record against real databases made with the suite's structure script:
 // structure update, loaded values, the multi-entity filter, columns, locks and parameters.
-#include "environment/Errors.h"
+#include "environment/base/Errors.h"
 #include "environment/classe.cadcli.h"
 #include "errors/TraducaoErro.h"
 #include "support/InstalacaoTeste.h"

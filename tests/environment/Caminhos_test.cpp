@@ -1,6 +1,6 @@
-#include "environment/Caminhos.h"
-#include "environment/Errors.h"
-#include "environment/IniFile.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/base/Errors.h"
+#include "environment/instalacao/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,16 @@
 // The database probe and the before-connect configuration of the three connections,
 // against an installation folder with its Lumet.ini and real databases.
-#include "environment/Caminhos.h"
-#include "environment/Conexao.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/Conexao.h"
+#include "support/ScriptedUserInterface.h"
 #include "ServidorTeste.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vardel;
 
@@ -155,6 +157,40 @@ TEST_F(Instalacao, ProbeIsFalseForBadPathsMissingLibraryAndNoServer)
     QFile::remove(programa + "Lumet.ini");
     EXPECT_FALSE(ExisteBaseDados("LUMET2025.FDB", "D"));
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST(ProbeLocal, OnlyAPathSurelyEmptyIsAbsentWithoutTrying)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("LUMET2025.FDB"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(arquivoLocalAusente(dir.filePath("LUMET2025.FDB")));
+    EXPECT_TRUE(arquivoLocalAusente(dir.filePath("NADA.FDB")));
+    EXPECT_TRUE(arquivoLocalAusente(dir.filePath("LUMET2025.FDB/sob.fdb")));  // under a file
+    EXPECT_TRUE(arquivoLocalAusente(dir.path()));                              // a folder
+
+    // A file in a folder this user may not look into (as the suite's workstations see a
+    // database that only the server's account reads) is not known to be absent: the
+    // connection is tried. Root looks into every folder, so the check runs as "nobody".
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to take another user's identity";
+    QDir(dir.path()).mkdir("fechada");
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("fechada"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const QByteArray alvo = QFile::encodeName(dir.filePath("fechada/LUMET2025.FDB"));
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(arquivoLocalAusente(QFile::decodeName(alvo)) ? 1 : 0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0) << "a path it cannot look at was taken as absent";
 }
 
 TEST_F(Instalacao, PasswordComesFromTheEnvironmentOrTheInstallationFile)

@@ -1,8 +1,8 @@
 // The XML data packet: round trip of every field type, the exact form written, and packets
 // written by the suite's other programs.
-#include "environment/DataPacket.h"
-#include "environment/Errors.h"
-#include "environment/MemTable.h"
+#include "environment/tabelas/DataPacket.h"
+#include "environment/base/Errors.h"
+#include "environment/tabelas/MemTable.h"
 
 #include "LinhasTeste.h"
 #include "support/QtPrinters.h"

@@ -1,10 +1,13 @@
 // Connections, queries and transactions against real databases (embedded engine; the
 // server form when a loopback server is configured).
-#include "environment/Database.h"
+#include "environment/firebird/Database.h"
+#include "environment/tabelas/MemTable.h"
+#include "environment/tabelas/Provider.h"
 #include "ServidorTeste.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vardel;
@@ -419,6 +422,77 @@ TEST(Database, ExplicitTransactionsCommitAndRollBack)
     EXPECT_EQ(conta(), 3);
     c.commit();  // nothing to do
     c.rollback();
+}
+
+TEST(Database, AFailedCommitRollsTheTransactionBackAndReleasesIt)
+{
+    // A commit trigger refuses the commit of any transaction that marked itself.
+    TempDb db;
+    Connection c(db.params());
+    c.execute("create table t (id integer)");
+    c.execute("create exception e_commit 'commit recusado'");
+    c.execute("create trigger tr_commit on transaction commit as begin "
+              "if (rdb$get_context('USER_TRANSACTION', 'RECUSA') = '1') then exception e_commit; end");
+    Connection outra(db.params());
+    auto conta = [&outra] {
+        Query q(outra, "select count(*) from t");
+        q.open();
+        return q.field(0).toInt();
+    };
+    const char *marca = "select rdb$set_context('USER_TRANSACTION', 'RECUSA', '1') from rdb$database";
+
+    // The connection's explicit transaction, a transaction of a piece of work, and the
+    // transaction an update batch starts for itself.
+    const std::vector<std::function<void()>> formas = {
+        [&] {
+            c.startTransaction();
+            c.execute("insert into t values (1)");
+            Query(c, marca).open();
+            c.commit();
+        },
+        [&] {
+            ScopedTransaction trabalho(c);
+            c.execute("insert into t values (2)");
+            Query(c, marca).open();
+            trabalho.commit();
+        },
+        [&] {
+            MemTable m("M");
+            m.addFieldDef({"ID", FieldType::Integer});
+            m.createDataSet();
+            m.setUpdateTableName("T");
+            m.append();
+            m.setValue("ID", 3);
+            m.post();
+            struct Marcador : ConnectionUpdateExecutor {
+                Marcador(Connection &conexao, const char *m) : ConnectionUpdateExecutor(conexao), c(conexao), marca(m) {}
+                Connection &c;
+                const char *marca;
+                void startApply() override
+                {
+                    ConnectionUpdateExecutor::startApply();
+                    Query(c, marca).open();
+                }
+            } executor(c, marca);
+            m.applyUpdates(executor, 0);
+            EXPECT_TRUE(m.hasChanges());  // nothing was applied: the row stays pending
+        },
+    };
+    for (size_t i = 0; i < formas.size(); ++i) {
+        SCOPED_TRACE(i);
+        try {
+            formas[i]();
+            ADD_FAILURE() << "the commit went through";
+        } catch (const FirebirdError &e) {
+            EXPECT_TRUE(e.message().contains("commit recusado")) << e.what();
+        }
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(conta(), 0);
+        // The connection goes on: the next work is committed and stays.
+        c.execute("insert into t values (9)");
+        EXPECT_EQ(conta(), 1);
+        c.execute("delete from t");
+    }
 }
 
 TEST(Database, ClosingTheConnectionRollsBackItsTransaction)

@@ -3,8 +3,8 @@
 // exports, the data module, the entity record and the workflow bridge send runs against
 // that structure (a missing table or column fails here, not in front of a user).
 
-#include "environment/Database.h"
-#include "environment/Esquema.h"
+#include "environment/firebird/Database.h"
+#include "environment/demo/Esquema.h"
 
 #include <QDate>
 #include <QDateTime>

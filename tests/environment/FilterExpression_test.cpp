@@ -1,8 +1,8 @@
 // The filter language of the in-memory tables, evaluated through a table so that the field
 // types decide how literals are read.
-#include "environment/Errors.h"
-#include "environment/FilterExpression.h"
-#include "environment/MemTable.h"
+#include "environment/base/Errors.h"
+#include "environment/tabelas/FilterExpression.h"
+#include "environment/tabelas/MemTable.h"
 
 #include "LinhasTeste.h"
 #include "support/QtPrinters.h"

@@ -1,5 +1,5 @@
-#include "environment/Errors.h"
-#include "environment/IniFile.h"
+#include "environment/base/Errors.h"
+#include "environment/instalacao/IniFile.h"
 
 #include <QDir>
 #include <QFile>

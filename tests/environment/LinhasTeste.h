@@ -1,7 +1,7 @@
 #pragma once
 // Rows for the in-memory table tests: a RowSource over a vector, and helpers to read a
 // column of the visible rows.
-#include "environment/MemTable.h"
+#include "environment/tabelas/MemTable.h"
 
 #include <QList>
 #include <vector>

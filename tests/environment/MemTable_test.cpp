@@ -1,7 +1,7 @@
 // In-memory tables: cursor, indexes, edits and their error texts, change log, applying the
 // log through an executor, master link.
-#include "environment/Errors.h"
-#include "environment/MemTable.h"
+#include "environment/base/Errors.h"
+#include "environment/tabelas/MemTable.h"
 
 #include "LinhasTeste.h"
 #include "support/QtPrinters.h"

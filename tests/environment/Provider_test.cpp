@@ -1,9 +1,9 @@
 // In-memory tables over a real database (embedded engine): load through a query, edit,
 // apply the changes, load again.
-#include "environment/Database.h"
-#include "environment/Errors.h"
-#include "environment/MemTable.h"
-#include "environment/Provider.h"
+#include "environment/firebird/Database.h"
+#include "environment/base/Errors.h"
+#include "environment/tabelas/MemTable.h"
+#include "environment/tabelas/Provider.h"
 
 #include "LinhasTeste.h"
 #include "support/QtPrinters.h"

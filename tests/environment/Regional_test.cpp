@@ -1,8 +1,8 @@
 // Court-file encoding, exact decimals and regional formats.
 // The formats read the default locale (the system's regional settings); each test sets the
 // locale it relies on, so the results do not depend on the LANG of the machine.
-#include "environment/Errors.h"
-#include "environment/Regional.h"
+#include "environment/base/Errors.h"
+#include "environment/texto/Regional.h"
 
 #include "support/QtPrinters.h"
 #include <QLocale>

@@ -1,7 +1,7 @@
 // The shared text routines of the court files and dialogs.
-#include "environment/Errors.h"
-#include "environment/Rotinas.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/base/Errors.h"
+#include "environment/texto/Rotinas.h"
+#include "support/ScriptedUserInterface.h"
 
 #include "support/QtPrinters.h"
 

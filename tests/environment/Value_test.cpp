@@ -1,6 +1,6 @@
 // Conversions and ordering of field values.
-#include "environment/Errors.h"
-#include "environment/Value.h"
+#include "environment/base/Errors.h"
+#include "environment/firebird/Value.h"
 
 #include "support/QtPrinters.h"
 #include <QLocale>

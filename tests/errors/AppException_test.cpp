@@ -1,8 +1,8 @@
 // The handler: message box through the user interface, then the reconnection.
-#include "environment/Caminhos.h"
-#include "environment/Database.h"
-#include "environment/Errors.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
+#include "environment/base/Errors.h"
+#include "support/ScriptedUserInterface.h"
 #include "errors/uAppException.h"
 
 #include <gtest/gtest.h>

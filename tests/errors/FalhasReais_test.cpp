@@ -2,8 +2,8 @@
 // in the yearly database reach the handler and are shown translated; a lost connection is
 // reopened through the data module.
 #include "environment/BaseDados.h"
-#include "environment/Errors.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/base/Errors.h"
+#include "support/ScriptedUserInterface.h"
 #include "errors/TraducaoErro.h"
 #include "errors/uAppException.h"
 #include "support/InstalacaoTeste.h"
@@ -24,11 +24,13 @@ protected:
     teste::Instalacao inst;
     ScopedScriptedInterface ui;
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<RegistroConexaoDM> registro;  // as the program wires the module
 
     void SetUp() override
     {
         inst.criaAnual();
         dm = std::make_unique<TDM>();
+        registro = std::make_unique<RegistroConexaoDM>(&dm->reconexao());
         Connection &c = dm->Conexao;
         c.execute("create table PAI (ID integer not null primary key, NOME varchar(20))");
         c.execute("create table FILHO (ID integer not null primary key, "
@@ -36,7 +38,11 @@ protected:
         c.execute("insert into PAI values (1, 'um')");
         c.execute("insert into FILHO values (10, 1)");
     }
-    void TearDown() override { dm.reset(); }
+    void TearDown() override
+    {
+        registro.reset();
+        dm.reset();
+    }
 
     // Runs the statement on the data module's connection; the error it raises goes to the
     // handler, as it does when a command leaves it uncaught.
@@ -97,6 +103,7 @@ TEST_F(FalhasReais, StatementsThatFailEndInTheTranslatedMessage)
 
 TEST_F(FalhasReais, DataModuleOnADatabaseWithoutTheEntityTable)
 {
+    registro.reset();
     dm.reset();
     {
         Connection c(teste::Instalacao::parametros(inst.caminhoAnual()));
@@ -162,6 +169,7 @@ TEST_F(FalhasReais, AFailedReopeningIsShownAndTheProgramGoesOn)
 
 TEST_F(FalhasReais, WithoutTheDataModuleNoReconnectionIsTried)
 {
+    registro.reset();
     dm.reset();
     EXPECT_EQ(conexaoDM(), nullptr);
     AppException(FirebirdError(QStringLiteral("Unable to complete network request to host \"srv\"."), 335544721));

@@ -1,11 +1,12 @@
 // Translation of exceptions into the user's messages: one table of cases per group.
-#include "environment/Caminhos.h"
-#include "environment/Database.h"
-#include "environment/Errors.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
+#include "environment/base/Errors.h"
 #include "errors/TraducaoErro.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -93,7 +94,12 @@ auto fb(const QString &m, long codigo) { return erro<FirebirdError>(m, codigo); 
 auto geral(const QString &m) { return erro<VardelError>(m); }
 auto biblioteca(const QString &m) { return erro<ClientLibraryError>(m, QStringLiteral("libfbclient.so.2")); }
 
-const QString kDll = QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\r");
+// The library must have the program's own architecture, whatever the suite's Windows text said.
+const QString kDll = QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e ")
+                     + (sizeof(void *) == 8 && QSysInfo::buildCpuArchitecture() == QLatin1String("x86_64")
+                            ? QStringLiteral("64 bits (x86_64)")
+                            : QStringLiteral("%1 bits (%2)").arg(QSysInfo::WordSize).arg(QSysInfo::buildCpuArchitecture()))
+                     + QStringLiteral(".\r\r");
 const QString kElf = QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird (/opt/fb/libfbclient.so): /opt/fb/libfbclient.so: wrong ELF class: ELFCLASS32");
 
 void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }

@@ -5,7 +5,7 @@
 #include "exports/Anexo_I.h"
 
 #include "BaseAdiantamentosTeste.h"
-#include "environment/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 #include "exports/RelatorioBandas.h"
 
 #include <QDir>

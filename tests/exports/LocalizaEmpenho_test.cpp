@@ -3,8 +3,8 @@
 
 #include "exports/LocalizaEmpenho.h"
 
-#include "environment/Errors.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/base/Errors.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QFile>
 #include <QTemporaryDir>

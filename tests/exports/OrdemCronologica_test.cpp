@@ -3,11 +3,11 @@
 // field), the grouping and numbering of the working set, the database preparation and its
 // failures, the document and parcel rules, and the report's pages.
 
-#include "environment/Database.h"
-#include "environment/Esquema.h"
-#include "environment/Regional.h"
-#include "environment/ReportPdf.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/firebird/Database.h"
+#include "environment/demo/Esquema.h"
+#include "environment/texto/Regional.h"
+#include "environment/base/ReportPdf.h"
+#include "support/ScriptedUserInterface.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/RelatorioBandas.h"
 
@@ -62,6 +62,9 @@ const char *const kDados[] = {
     "insert into DESFOR (CODIF, NOME, INSMF) values (2, 'FORNECEDOR SEM CNPJ', '')",
     "insert into DESFOR (CODIF, NOME, INSMF) values (3, ?, '123.456.789-01')",
     "insert into DESFOR (CODIF, NOME, INSMF) values (4, 'PONTUADO SEM DIGITOS', './-')",
+    // Databases of the suite hold invoices without a number.
+    "alter table NOTA drop constraint PK_NOTA",
+    "alter table NOTA alter NOTA drop not null",
 };
 
 const char *const kEmpenhos[] = {
@@ -93,6 +96,8 @@ const char *const kEmpenhos[] = {
     "(13,113,'2025-07-20',1,1,'3.3.90.39','001','000','CONCORRENCIA','PROC 13/2025','EMPENHO',100000,100000,'2025-08-01 00:00:00',NULL,NULL,0,NULL)",
     // no commitment date
     "(14,114,NULL,1,1,'3.3.90.39','001','000','CONCORRENCIA','PROC 14/2025','EMPENHO',100000,100000,'2025-05-10 00:00:00',NULL,NULL,0,NULL)",
+    // linked 002.001, one sub-commitment liquidated with an invoice whose number is empty
+    "(15,115,'2025-05-02',1,1,'3.3.90.39','002','001','PREGAO','PROC 15/2025','NF 999',120000,120000,'2025-05-20 00:00:00',NULL,NULL,1,NULL)",
 };
 
 const char *const kSubempenhos[] = {
@@ -103,6 +108,9 @@ const char *const kSubempenhos[] = {
     "insert into DESLIQ (PKEMP, NUMLIQ, DTLIQ, VALIQ) values (4, 2, '2025-04-01', 100000)",
     "insert into NOTA (PKEMP, NUMSUB, NOTA) values (4, 1, '55')",
     "insert into NOTA (PKEMP, NUMSUB, NOTA) values (4, 2, '000012345678')",
+    "insert into DESSUB values (15, 1, 1, '2025-05-02', 120000, 120000, '2025-05-20 00:00:00', '2025-05-15', NULL)",
+    "insert into DESLIQ (PKEMP, NUMLIQ, DTLIQ, VALIQ) values (15, 1, '2025-05-02', 120000)",
+    "insert into NOTA (PKEMP, NUMSUB, NOTA) values (15, 1, NULL)",
 };
 
 // One crafted database per test program, copied for every test (the run changes it).

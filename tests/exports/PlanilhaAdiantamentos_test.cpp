@@ -7,7 +7,7 @@
 #include "exports/planilha/PlanilhaCalc.h"
 
 #include "BaseAdiantamentosTeste.h"
-#include "environment/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "exports/RelatorioBandas.h"
 
-#include "environment/Errors.h"
-#include "environment/ReportPdf.h"
+#include "environment/base/Errors.h"
+#include "environment/base/ReportPdf.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,9 +4,9 @@
 // TABDEF/, and the shared data folder. The yearly database is created with the suite's
 // structure script and one entity row.
 
-#include "environment/Caminhos.h"
-#include "environment/Database.h"
-#include "environment/Esquema.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
+#include "environment/demo/Esquema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/cli/Cli.h"
 
-#include "environment/Caminhos.h"
-#include "environment/Errors.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/base/Errors.h"
 #include "errors/uAppException.h"
 
 namespace vardel::cli {

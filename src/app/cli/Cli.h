@@ -2,7 +2,7 @@
 // vardel-cli: the program's jobs without windows, for batch use, support and checks.
 // Exit codes: 0 done, 1 stopped on an error, 2 wrong usage.
 
-#include "environment/UserInterface.h"
+#include "environment/base/UserInterface.h"
 
 #include <QStringList>
 #include <QTextStream>

@@ -1,5 +1,5 @@
 #include "app/cli/Cli.h"
-#include "environment/BaseDemo.h"
+#include "environment/demo/BaseDemo.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,11 @@
 #include "app/cli/Cli.h"
 
 #include "environment/BaseDados.h"
-#include "environment/Caminhos.h"
-#include "environment/Conexao.h"
-#include "environment/IniFile.h"
-#include "environment/UserInterface.h"
+#include "errors/uAppException.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/Conexao.h"
+#include "environment/instalacao/IniFile.h"
+#include "environment/base/UserInterface.h"
 
 #include <QFileInfo>
 
@@ -74,6 +75,7 @@ int comandoDiagnostico(Context &ctx)
             return Erro;
         throw;
     }
+    const RegistroConexaoDM registro(&dm->reconexao());
     out << "Conexão do módulo de dados (DM.Conexao): " << dm->Conexao.params().database << " - aberta\n";
     out << "Entidade: " << dm->CadCli->CLNT1() << '\n';
     out << "CNPJ: " << dm->CadCli->CNPJ() << '\n';

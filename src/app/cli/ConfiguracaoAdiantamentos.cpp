@@ -1,10 +1,10 @@
 #include "app/cli/ConfiguracaoAdiantamentos.h"
 
-#include "environment/Caminhos.h"
-#include "environment/Conexao.h"
-#include "environment/Database.h"
-#include "environment/IniFile.h"
-#include "environment/ReportPdf.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/Conexao.h"
+#include "environment/firebird/Database.h"
+#include "environment/instalacao/IniFile.h"
+#include "environment/base/ReportPdf.h"
 #include "exports/Anexo_I.h"
 
 namespace vardel::cli {

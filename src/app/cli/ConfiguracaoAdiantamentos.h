@@ -3,7 +3,7 @@
 // database through the main window's connection set-up, and the entity's saved settings
 // in "Param.ini" (folder "Diretorio_Servidor" of "Lumet.ini", section "VARDEL-" + CGC).
 
-#include "environment/UserInterface.h"
+#include "environment/base/UserInterface.h"
 
 #include <QString>
 #include <QTextStream>

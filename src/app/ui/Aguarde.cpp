@@ -1,7 +1,7 @@
 #include "app/ui/Aguarde.h"
 
 #include "app/ui/UImg.h"
-#include "environment/UserInterface.h"
+#include "environment/base/UserInterface.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

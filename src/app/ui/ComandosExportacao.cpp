@@ -1,11 +1,11 @@
 #include "app/ui/ComandosExportacao.h"
 
-#include "environment/Errors.h"
+#include "environment/base/Errors.h"
 #include "exports/Anexo_I.h"
 #include "exports/LocalizaEmpenho.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/planilha/PlanilhaCalc.h"
-#include "environment/UserInterface.h"
+#include "environment/base/UserInterface.h"
 
 
 namespace vardel {

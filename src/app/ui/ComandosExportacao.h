@@ -8,7 +8,7 @@
 // the database through the window's connection and the entity row through its entity
 // query, both passed in.
 
-#include "environment/Regional.h"
+#include "environment/texto/Regional.h"
 
 #include <QString>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "app/ui/PackForm.h"
 #include "app/ui/PrincipalSP.h"
 #include "app/ui/UImg.h"
-#include "environment/Caminhos.h"
-#include "environment/UserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/base/UserInterface.h"
 
 #include <QApplication>
 #include <QScreen>

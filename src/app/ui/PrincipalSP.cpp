@@ -5,12 +5,12 @@
 #include "app/ui/ComandosExportacao.h"
 #include "app/ui/Controles.h"
 #include "app/ui/UImg.h"
-#include "environment/Caminhos.h"
-#include "environment/Conexao.h"
-#include "environment/Errors.h"
-#include "environment/IniFile.h"
-#include "environment/Regional.h"
-#include "environment/UserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/Conexao.h"
+#include "environment/base/Errors.h"
+#include "environment/instalacao/IniFile.h"
+#include "environment/texto/Regional.h"
+#include "environment/base/UserInterface.h"
 #include "errors/uAppException.h"
 
 #include <QCloseEvent>

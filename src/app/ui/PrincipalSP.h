@@ -4,7 +4,7 @@
 // in "Param.ini"; the side bar with its pages; and the window side of every court export
 // (checks, hand-over to ComandosExportacao, busy panel and progress bars).
 
-#include "environment/Database.h"
+#include "environment/firebird/Database.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The user interface of the main program: Qt's modal dialogs, owned by the active window.
 
-#include "environment/UserInterface.h"
+#include "environment/base/UserInterface.h"
 
 class QWidget;
 

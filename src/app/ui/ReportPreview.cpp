@@ -1,8 +1,8 @@
 #include "app/ui/ReportPreview.h"
 
-#include "environment/Errors.h"
-#include "environment/ReportPdf.h"
-#include "environment/UserInterface.h"
+#include "environment/base/Errors.h"
+#include "environment/base/ReportPdf.h"
+#include "environment/base/UserInterface.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // On-screen report preview: pages are painted only when shown, so a report of thousands
 // of pages opens at once.
 
-#include "environment/ReportDocument.h"
+#include "environment/base/ReportDocument.h"
 
 #include <QDialog>
 

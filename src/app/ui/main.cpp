@@ -9,8 +9,10 @@
 namespace {
 
 // The shared data module lives for the whole run, beside the main window.
+// Its main connection is the error handler's reconnection target while it lives.
 struct ModuloDados : QObject {
     vardel::TDM dm;
+    vardel::RegistroConexaoDM registro{&dm.reconexao()};
 };
 
 std::unique_ptr<QObject> criaModuloDados()

@@ -1,8 +1,8 @@
 // The main window on a real demonstration installation: the commands run the real exports.
 #include "app/ui/PrincipalSP.h"
-#include "environment/BaseDemo.h"
-#include "environment/Caminhos.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/demo/BaseDemo.h"
+#include "environment/instalacao/Caminhos.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QComboBox>
 #include <QFile>

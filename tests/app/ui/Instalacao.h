@@ -3,8 +3,8 @@
 // database (embedded Firebird) with one CADCLI row, and the shared data folder of "Param.ini".
 
 #include "app/ui/ComandosExportacao.h"
-#include "environment/Caminhos.h"
-#include "environment/Database.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
 
 #include <QDir>
 #include <QFile>

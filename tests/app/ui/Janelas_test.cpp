@@ -6,7 +6,7 @@
 #include "app/ui/PackForm.h"
 #include "app/ui/PrincipalSP.h"
 #include "app/ui/UImg.h"
-#include "environment/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "app/ui/Controles.h"
 #include "app/ui/Inicio.h"
 #include "app/ui/PrincipalSP.h"
-#include "environment/Errors.h"
-#include "environment/IniFile.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/base/Errors.h"
+#include "environment/instalacao/IniFile.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

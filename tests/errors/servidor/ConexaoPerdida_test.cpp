@@ -6,10 +6,10 @@
 // only when asked for: VARDEL_FB_SERVIDOR_OBRIGATORIO=1 (the full test run) or
 // VARDEL_TESTE_PARA_SERVIDOR=1; the test program is registered to run alone.
 #include "environment/BaseDados.h"
-#include "environment/Conexao.h"
-#include "environment/Errors.h"
-#include "environment/Esquema.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/instalacao/Conexao.h"
+#include "environment/base/Errors.h"
+#include "environment/demo/Esquema.h"
+#include "support/ScriptedUserInterface.h"
 #include "errors/TraducaoErro.h"
 #include "errors/uAppException.h"
 #include "support/InstalacaoTeste.h"
@@ -80,6 +80,7 @@ TEST(ConexaoPerdida, ServerStoppedMidSessionThenBack)
 
     ScopedScriptedInterface ui;
     TDM dm;
+    const RegistroConexaoDM registro(&dm.reconexao());
     ASSERT_EQ(dm.Conexao.params().database, local);
     ASSERT_EQ(dm.CadCli->CLNT1(), u("Câmara Municipal"));
 

@@ -1,6 +1,6 @@
 // The application object's exception road and the error-list window.
-#include "environment/Errors.h"
-#include "environment/ScriptedUserInterface.h"
+#include "environment/base/Errors.h"
+#include "support/ScriptedUserInterface.h"
 #include "errors/uAppException.h"
 #include "errors/ui/UErro.h"
 #include "errors/ui/VardelApplication.h"

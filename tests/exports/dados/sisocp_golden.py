@@ -57,6 +57,9 @@ s1 = [
         None, "20/01/2025", "0001\\0003" + " " * 7),
     pay(LIC, "CONTRATO 4/2025", "CONSTRUTORA BOA OBRA LTDA", CNPJ, "NOTA FISCAL", "0012345678", "01/04/2025",
         "100000,00", "10/04/2025", "15/04/2025", "0002\\0003" + " " * 7),
+    # PKEMP 15: its invoice has no number, so the document is "OUTROS" whatever DOCUM says
+    pay(LIC, "PROC 15/2025", "CONSTRUTORA BOA OBRA LTDA", CNPJ, "OUTROS", "", "02/05/2025", "120000,00",
+        "15/05/2025", "20/05/2025", "0001\\0001" + " " * 7),
     # TI 4: linked 003.002, no rows, no title
     # TI 5: linked 005.003; PKEMP 5 has no tax id and is left out; PKEMP 6, paid on the
     # semester's last day in the afternoon, belongs to the semester

@@ -1,0 +1,67 @@
+#pragma once
+// The program's exception classes. The application-wide handler (errors/uAppException)
+// tells them apart to choose the user's message:
+//   DatabaseError    - errors of the datasets (queries and in-memory tables) and their
+//                      fields (English texts such as "Key violation", "Field 'X' must have
+//                      a value"; FieldNotFoundError, ClosedDatasetError);
+//   ConversionError  - a text that is not a number or a date;
+//   FirebirdError    - errors of the Firebird client, with the server's status;
+//   VardelError      - everything else (and the base of all of them).
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace vardel {
+
+class VardelError : public std::runtime_error {
+public:
+    explicit VardelError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class DatabaseError : public VardelError {
+public:
+    using VardelError::VardelError;
+};
+
+// A field name that the dataset (a query's result or an in-memory table) does not have.
+// prefix names the dataset where the text calls for it ("cdsX: ").
+class FieldNotFoundError : public DatabaseError {
+public:
+    explicit FieldNotFoundError(const QString &field, const QString &prefix = {})
+        : DatabaseError(prefix + QStringLiteral("Field '%1' not found").arg(field)) {}
+};
+
+// An operation that needs an open dataset on a closed one.
+class ClosedDatasetError : public DatabaseError {
+public:
+    ClosedDatasetError() : DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset")) {}
+};
+
+class ConversionError : public VardelError {
+public:
+    using VardelError::VardelError;
+};
+
+// An error reported by Firebird. message() holds the status lines as Firebird formats
+// them, joined by "\n" ("Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-CADX\n...").
+class FirebirdError : public VardelError {
+public:
+    FirebirdError(const QString &message, long gdsCode, int sqlCode = 0)
+        : VardelError(message), m_gdsCode(gdsCode), m_sqlCode(sqlCode) {}
+    // Primary status code (GDS number, e.g. 335544665), 0 when unknown.
+    long gdsCode() const { return m_gdsCode; }
+    // SQLCODE of the status, 0 when unknown.
+    int sqlCode() const { return m_sqlCode; }
+
+private:
+    long m_gdsCode;
+    int m_sqlCode;
+};
+
+}  // namespace vardel

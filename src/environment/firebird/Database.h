@@ -1,0 +1,224 @@
+#pragma once
+// Access to the suite's Firebird databases: a thin RAII layer over the Firebird 3 client
+// (OO API), loaded at run time from the client library the installation file names.
+//
+//   Connection  - parameters, before-connect hook, tag, keep-open switch, explicit
+//                 transactions (read committed, record version, wait on locks);
+//   Query       - SQL text with named parameters ":NAME", execution, a cursor with
+//                 typed field reads (Value) and field definitions (FieldDef).
+//
+// Locations: a plain path opens the file through the embedded engine; "host:path" or
+// "host/port:path" goes to a server. Every failure of the client is a FirebirdError whose
+// message is the status as Firebird formats it (lines joined by "\n"), with the primary
+// GDS code and the SQLCODE.
+//
+// Texts: the connection charset (WIN1252 on the data module's connections, NONE or UTF8
+// otherwise) is converted to and from QString at this boundary. With NONE, text is taken
+// as Windows-1252 (what the suite's databases hold) unless the column says UTF8.
+
+#include "environment/base/Errors.h"
+#include "environment/firebird/Value.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace vardel {
+
+// The Firebird client library could not be loaded (missing file, wrong architecture, no
+// entry point). library() is the name that was asked for.
+class ClientLibraryError : public VardelError {
+public:
+    ClientLibraryError(const QString &message, const QString &library)
+        : VardelError(message), m_library(library) {}
+    const QString &library() const { return m_library; }
+
+private:
+    QString m_library;
+};
+
+// The suite's fixed database user.
+inline constexpr const char *kUsuarioBaseDados = "DOAOYGXHP4";
+
+// The client library to load for the installation file's "DLL" value: a Windows name
+// (ending in ".dll", any case) or an empty value stands for the platform's client library
+// ("libfbclient.so.2"); anything else is loaded as given (a path or a soname).
+QString bibliotecaCliente(const QString &valorDll);
+
+// Loads (once per name, kept for the whole run) the client library. Throws
+// ClientLibraryError when it cannot be loaded or lacks fb_get_master_interface.
+void carregaBibliotecaCliente(const QString &valorDll);
+
+struct ConnectionParams {
+    QString database;                 // location: path, "host:path" or "host/port:path"
+    QString user = QString::fromLatin1(kUsuarioBaseDados);
+    QString password;                 // never logged
+    QString role;
+    int dialect = 3;
+    QString charset;                  // "WIN1252", "UTF8", "NONE"; empty = NONE
+    bool trimChar = false;            // trailing blanks of CHAR fields removed
+    QString clientLibrary;            // the installation file's "DLL" value (see bibliotecaCliente)
+    int connectTimeoutSeconds = 0;    // 0 = the client's default
+    // Driver-layer parameters kept by name ("DriverName", "LocaleCode", "IsolationLevel",
+    // ...). They document the configuration; only the fields above take effect.
+    QMap<QString, QString> extra;
+};
+
+class Query;
+
+class Connection {
+public:
+    Connection();
+    explicit Connection(const ConnectionParams &params);
+    ~Connection();  // closes (an open explicit transaction is rolled back)
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    ConnectionParams &params();
+    const ConnectionParams &params() const;
+    void setParams(const ConnectionParams &params);
+
+    // Runs before every opening, to configure params(); it may close the connection,
+    // read and write the tag. An exception from it abandons the opening.
+    void setBeforeConnect(std::function<void(Connection &)> hook);
+
+    // Runs the before-connect hook, then attaches to params().database. Does nothing when
+    // already open. Throws ClientLibraryError, FirebirdError, or VardelError when the
+    // hook left no database location.
+    void open();
+    void open(const ConnectionParams &params);  // setParams + open
+    // Closes the open queries, rolls back an explicit transaction and detaches. Never
+    // throws (a lost connection is closed all the same); safe when closed.
+    void close();
+    bool isOpen() const;
+
+    // An integer the program's handlers read and write (33: reopening after a lost connection).
+    int tag() const;
+    void setTag(int tag);
+
+    // true (the default): stays open without open queries; false: closes when its last
+    // open query closes and is configured again at the next opening.
+    bool keepOpen() const;
+    void setKeepOpen(bool keep);
+
+    // Explicit transaction (read committed, record version, wait). Statements run outside
+    // of one run in their own transaction, committed at once (a cursor's when its last row
+    // has been read or at its close). Commit and rollback first read the remaining rows of
+    // the cursors open in the transaction, so those stay readable; both do nothing
+    // outside a transaction.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Runs one statement as written, without parameters or result (DDL, including
+    // procedure and trigger bodies whose ":VAR" stay untouched). Returns the rows affected.
+    qint64 execute(const QString &sql);
+    // Runs one statement with values for its "?" or ":NAME" markers, by position.
+    qint64 execute(const QString &sql, const QList<Value> &values);
+
+    // Creates a database at location (plain path or server form) with DEFAULT CHARACTER
+    // SET WIN1252 and the engine's default page size, and detaches. Uses user, password,
+    // role and clientLibrary of params. Throws FirebirdError (e.g. the file exists).
+    static void createDatabase(const QString &location, const ConnectionParams &params = {});
+
+    struct Impl;
+
+private:
+    friend class Query;
+    std::unique_ptr<Impl> d;
+};
+
+// A transaction for a piece of work, when the connection has none: commit() commits it, and
+// leaving the scope without commit() rolls it back. Inside a transaction the caller already
+// holds it does nothing: that transaction's owner ends it.
+class ScopedTransaction {
+public:
+    explicit ScopedTransaction(Connection &connection);
+    ~ScopedTransaction();
+    ScopedTransaction(const ScopedTransaction &) = delete;
+    ScopedTransaction &operator=(const ScopedTransaction &) = delete;
+
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_own;
+};
+
+class Query {
+public:
+    explicit Query(Connection &connection, const QString &sql = {});
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    Connection &connection() const;
+
+    // Replaces the SQL text (closes the query; parameter values of names that remain are
+    // kept). ":NAME" markers are replaced by "?" (so PSQL bodies belong to
+    // Connection::execute(sql)).
+    void setSql(const QString &sql);
+    QString sql() const;
+    // The statement as sent to Firebird (":NAME" replaced by "?").
+    QString preparedSql() const;
+
+    // Named parameters in order of first appearance (upper case).
+    QStringList paramNames() const;
+    // The value of a parameter; a name used twice binds the same value at both places.
+    // Throws VardelError for a name the SQL does not have.
+    Value &param(const QString &name);
+    void clearParams();  // all values to null
+    // Binds values by position instead: one value per marker (":NAME" or "?") in order
+    // of appearance. Until the next clearParams or setSql.
+    void setParamValues(const QList<Value> &values);
+
+    // Runs a statement without result set; returns the rows affected. Opens the
+    // connection when it is closed.
+    qint64 execute();
+
+    // Runs a statement with a result set and stands on its first row (eof() when none).
+    // Rows are read from Firebird as the cursor moves and kept, so first() goes back
+    // without running the statement again. With keepOpen() false, closing the last open
+    // query closes the connection.
+    void open();
+    void close();
+    bool isOpen() const;
+    bool eof() const;
+    bool bof() const;
+    void first();
+    void next();
+    // Rows read so far (the whole count once eof()).
+    int recNo() const;  // 1-based; 0 when eof on an empty result
+
+    // Field definitions of the result (valid once open).
+    QList<FieldDef> fields() const;
+    int fieldCount() const;
+    int fieldIndex(const QString &name) const;  // -1 when missing; case-insensitive
+    bool hasField(const QString &name) const;
+    // The current row's value. NUMERIC/DECIMAL -> Decimal with the column's scale;
+    // integers -> qint64; FLOAT/DOUBLE -> double; CHAR/VARCHAR/text blob -> QString;
+    // binary blob -> QByteArray; DATE -> QDate; TIME -> QTime; TIMESTAMP -> QDateTime;
+    // BOOLEAN -> bool; NULL -> null Value. Throws VardelError for an unknown name or when
+    // no row is current.
+    Value field(const QString &name) const;
+    Value field(int index) const;
+    // The current row, all fields.
+    QList<Value> row() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// Splits SQL with named parameters: returns the text with each ":NAME" replaced by "?"
+// and fills names with the parameter name of each "?" (upper case), in order. ":" inside
+// quoted literals, quoted identifiers and comments is left alone; "?" markers already in
+// the text get an empty name.
+QString convertNamedParams(const QString &sql, QStringList *names);
+
+}  // namespace vardel

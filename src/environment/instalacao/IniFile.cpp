@@ -1,0 +1,272 @@
+#include "environment/instalacao/IniFile.h"
+
+#include "environment/base/Errors.h"
+#include "environment/texto/Regional.h"
+#include "environment/texto/Rotinas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vardel
+{
+
+namespace
+{
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// One line of the file as the profile routines see it.
+struct Line {
+    enum Kind { Other, Section, Key };
+    Kind kind = Other;
+    QString name; // section or key name, trimmed
+    QString value; // key value, trimmed, a matching pair of quotes removed
+};
+
+Line parseLine(const QString &text)
+{
+    Line line;
+    const QString t = trimControl(text);
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+        return line;
+    if (t.startsWith(QLatin1Char('['))) {
+        const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
+        if (close > 0) {
+            line.kind = Line::Section;
+            line.name = trimControl(t.mid(1, close - 1));
+            return line;
+        }
+        // "[" without "]" is no section header: it is read like any other line.
+    }
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return line;
+    line.name = trimControl(t.left(eq));
+    if (line.name.isEmpty())
+        return line;
+    line.kind = Line::Key;
+    QString value = trimControl(t.mid(eq + 1));
+    // The profile routines drop one pair of quotes around a value.
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            value = value.mid(1, value.size() - 2);
+    }
+    line.value = value;
+    return line;
+}
+
+struct Contents {
+    QStringList texts;
+    QList<Line> lines;
+
+    // Index of the header of the first section named section, -1 when absent.
+    qsizetype findSection(const QString &section) const
+    {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).kind == Line::Section && sameName(lines.at(i).name, section))
+                return i;
+        return -1;
+    }
+    // End (exclusive) of the section whose header is at header.
+    qsizetype sectionEnd(qsizetype header) const
+    {
+        qsizetype i = header + 1;
+        while (i < lines.size() && lines.at(i).kind != Line::Section)
+            ++i;
+        return i;
+    }
+    qsizetype findKey(const QString &section, const QString &key) const
+    {
+        const qsizetype header = findSection(section);
+        if (header < 0)
+            return -1;
+        const qsizetype end = sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i)
+            if (lines.at(i).kind == Line::Key && sameName(lines.at(i).name, key))
+                return i;
+        return -1;
+    }
+};
+
+Contents parseText(const QString &text)
+{
+    Contents c;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype i = start;
+        while (i < n && text.at(i) != QLatin1Char('\r') && text.at(i) != QLatin1Char('\n'))
+            ++i;
+        c.texts.append(text.mid(start, i - start));
+        if (i < n && text.at(i) == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    c.lines.reserve(c.texts.size());
+    for (const QString &t : c.texts)
+        c.lines.append(parseLine(t));
+    return c;
+}
+
+bool hasLineBreak(const QString &s)
+{
+    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+}
+
+} // namespace
+
+struct IniFile::Data {
+    QString path; // as given
+
+    QString resolved() const
+    {
+        const QFileInfo info(path);
+        if (info.exists())
+            return path;
+        return findFileIgnoringCase(info.path(), info.fileName());
+    }
+
+    // The file's contents now; a missing or unreadable file is an empty one.
+    Contents load() const
+    {
+        QFile file(resolved());
+        if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+            return {};
+        return parseText(decodificaTexto(file.readAll()));
+    }
+};
+
+IniFile::IniFile(const QString &path)
+    : d(std::make_unique<Data>())
+{
+    d->path = path;
+}
+
+IniFile::~IniFile() = default;
+
+QString IniFile::fileName() const
+{
+    return d->resolved();
+}
+
+bool IniFile::exists() const
+{
+    return QFileInfo(d->resolved()).isFile();
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const Contents c = d->load();
+    const qsizetype i = c.findKey(section, key);
+    return i < 0 ? defaultValue : c.lines.at(i).value;
+}
+
+bool IniFile::keyExists(const QString &section, const QString &key) const
+{
+    return d->load().findKey(section, key) >= 0;
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    return d->load().findSection(section) >= 0;
+}
+
+QStringList IniFile::sections() const
+{
+    const Contents c = d->load();
+    QStringList result;
+    for (const Line &line : c.lines)
+        if (line.kind == Line::Section && !result.contains(line.name, Qt::CaseInsensitive))
+            result.append(line.name);
+    return result;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    const Contents c = d->load();
+    QStringList result;
+    const qsizetype header = c.findSection(section);
+    if (header < 0)
+        return result;
+    const qsizetype end = c.sectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const Line &line = c.lines.at(i);
+        if (line.kind == Line::Key && !result.contains(line.name, Qt::CaseInsensitive))
+            result.append(line.name);
+    }
+    return result;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    const QString target = d->resolved();
+    const QString sectionName = trimControl(section);
+    const QString keyName = trimControl(key);
+    // Names and values that would not read back as written are refused.
+    if (sectionName.isEmpty() || hasLineBreak(section) || sectionName.contains(QLatin1Char(']')))
+        throw VardelError(
+            QStringLiteral("Nome de seção inválido para o arquivo %1: \"%2\"").arg(target, section));
+    if (keyName.isEmpty() || hasLineBreak(key) || keyName.contains(QLatin1Char('='))
+        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';')))
+        throw VardelError(
+            QStringLiteral("Nome de chave inválido para o arquivo %1: \"%2\"").arg(target, key));
+    if (hasLineBreak(value))
+        throw VardelError(QStringLiteral("O valor da chave \"%1\" não pode ter quebra de linha (arquivo %2)")
+                              .arg(key, target));
+
+    Contents c = d->load();
+    const QString newLine = keyName + QLatin1Char('=') + value;
+    const qsizetype header = c.findSection(sectionName);
+    if (header < 0) {
+        if (!c.texts.isEmpty() && !trimControl(c.texts.last()).isEmpty())
+            c.texts.append(QString());
+        c.texts.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
+        c.texts.append(newLine);
+    } else if (const qsizetype at = c.findKey(sectionName, keyName); at >= 0) {
+        c.texts[at] = c.lines.at(at).name + QLatin1Char('=') + value;
+    } else {
+        // After the section's last non-blank line, before the blank lines that separate it
+        // from the next section.
+        qsizetype insertAt = c.sectionEnd(header);
+        while (insertAt > header + 1 && trimControl(c.texts.at(insertAt - 1)).isEmpty())
+            --insertAt;
+        c.texts.insert(insertAt, newLine);
+    }
+
+    QByteArray bytes;
+    for (const QString &t : c.texts) {
+        bytes += paraWindows1252(t);
+        bytes += "\r\n";
+    }
+    // The new contents go to a temporary file beside the old one, which replaces it only
+    // when complete: a failed write leaves the old file as it was.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw VardelError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(target, file.errorString()));
+}
+
+QString findFileIgnoringCase(const QString &dir, const QString &name)
+{
+    QString prefix = dir;
+    if (!prefix.isEmpty() && !prefix.endsWith(QLatin1Char('/')) && !prefix.endsWith(QLatin1Char('\\')))
+        prefix += QLatin1Char('/');
+    const QString exact = prefix + name;
+    if (name.isEmpty() || QFileInfo::exists(exact))
+        return exact;
+    const QDir folder(dir.isEmpty() ? QStringLiteral(".") : dir);
+    const QStringList entries
+        = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries)
+        if (sameName(entry, name))
+            return prefix + entry;
+    return exact;
+}
+
+} // namespace vardel

@@ -1,0 +1,428 @@
+#include "environment/texto/Regional.h"
+
+#include "environment/base/Errors.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace vardel
+{
+
+namespace
+{
+
+// Bytes 0x80 to 0x9F of Windows-1252. The five bytes that the code page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same code, as
+// Windows itself converts them, so that every byte survives a round trip.
+constexpr std::array<char16_t, 32> kAlto = {
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
+};
+
+// The Windows-1252 byte of a UTF-16 unit, or -1 when the code page has none.
+int byte1252(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < int(kAlto.size()); ++i) {
+        if (kAlto[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+constexpr qint64 kPotencias[] = {
+    1LL,
+    10LL,
+    100LL,
+    1000LL,
+    10000LL,
+    100000LL,
+    1000000LL,
+    10000000LL,
+    100000000LL,
+    1000000000LL,
+    10000000000LL,
+    100000000000LL,
+    1000000000000LL,
+    10000000000000LL,
+    100000000000000LL,
+    1000000000000000LL,
+    10000000000000000LL,
+    100000000000000000LL,
+    1000000000000000000LL,
+};
+constexpr int kEscalaMaxima = 18;
+
+void verificaEscala(int scale)
+{
+    if (scale < 0 || scale > kEscalaMaxima)
+        throw ConversionError(QStringLiteral("Número de casas decimais inválido: %1").arg(scale));
+}
+
+[[noreturn]] void estouro()
+{
+    throw ConversionError(QStringLiteral("Valor fora do limite dos números decimais."));
+}
+
+// The digits of |value| with the point placed for scale: integer part and decimals.
+void digitos(const Decimal &valor, QString &inteiros, QString &decimais)
+{
+    const quint64 absoluto = valor.value < 0 ? 0 - quint64(valor.value) : quint64(valor.value);
+    QString todos = QString::number(absoluto);
+    if (todos.size() <= valor.scale)
+        todos = QString(valor.scale - todos.size() + 1, QLatin1Char('0')) + todos;
+    inteiros = todos.left(todos.size() - valor.scale);
+    decimais = todos.right(valor.scale);
+}
+
+QString agrupa(const QString &inteiros, const QString &separador)
+{
+    QString r;
+    const int n = inteiros.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            r += separador;
+        r += inteiros.at(i);
+    }
+    return r;
+}
+
+QString formata(const Decimal &valor, int casas, bool agrupado)
+{
+    const Decimal v = valor.rescaled(casas);
+    const QLocale local;
+    QString inteiros, decimais;
+    digitos(v, inteiros, decimais);
+    QString r = v.value < 0 ? local.negativeSign() : QString();
+    r += agrupado ? agrupa(inteiros, local.groupSeparator()) : inteiros;
+    if (casas > 0)
+        r += local.decimalPoint() + decimais;
+    return r;
+}
+
+// The date separator of the regional short date ("/" under Brazilian settings).
+QString separadorData()
+{
+    const QString formato = QLocale().dateFormat(QLocale::ShortFormat);
+    for (const QChar c : formato) {
+        if (!c.isLetter() && c != QLatin1Char('\''))
+            return QString(c);
+    }
+    return QStringLiteral("/");
+}
+
+} // namespace
+
+QByteArray paraWindows1252(const QString &texto)
+{
+    QByteArray r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto.at(i).unicode();
+        // A character outside the 16-bit plane (a surrogate pair) is one character: one "?".
+        if (QChar::isHighSurrogate(c) && i + 1 < texto.size()
+            && QChar::isLowSurrogate(texto.at(i + 1).unicode())) {
+            r += '?';
+            ++i;
+            continue;
+        }
+        const int b = byte1252(c);
+        r += b < 0 ? '?' : char(b);
+    }
+    return r;
+}
+
+QString deWindows1252(const QByteArray &bytes)
+{
+    QString r;
+    r.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        r += QChar(b >= 0x80 && b < 0xA0 ? kAlto[b - 0x80] : char16_t(b));
+    }
+    return r;
+}
+
+QString decodificaTexto(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8.decode(bytes);
+    if (utf8.hasError())
+        return deWindows1252(bytes);
+    // The decoder already drops an initial byte-order mark; make sure of it.
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    return texto;
+}
+
+Decimal Decimal::rescaled(int newScale) const
+{
+    verificaEscala(newScale);
+    if (newScale == scale)
+        return *this;
+    Decimal r;
+    r.scale = newScale;
+    if (newScale > scale) {
+        const qint64 fator = kPotencias[newScale - scale];
+        if (__builtin_mul_overflow(value, fator, &r.value))
+            estouro();
+        return r;
+    }
+    const qint64 divisor = kPotencias[scale - newScale];
+    qint64 q = value / divisor;
+    const qint64 resto = value % divisor;
+    // Half away from zero: compare twice the remainder with the divisor without overflow.
+    const quint64 restoAbs = resto < 0 ? 0 - quint64(resto) : quint64(resto);
+    if (restoAbs >= quint64(divisor) - restoAbs)
+        q += value < 0 ? -1 : 1;
+    r.value = q;
+    return r;
+}
+
+bool Decimal::operator==(const Decimal &o) const
+{
+    // 1.5 and 1.50 are the same amount.
+    const int comum = std::max(scale, o.scale);
+    const __int128 a = __int128(value) * kPotencias[comum - scale];
+    const __int128 b = __int128(o.value) * kPotencias[comum - o.scale];
+    return a == b;
+}
+
+QString numeroSimples(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    const auto erro = [&texto]() {
+        return ConversionError(QStringLiteral("'%1' não é um valor numérico válido.").arg(texto));
+    };
+
+    qsizetype i = 0;
+    bool negativo = false;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+'))) {
+        negativo = t.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    const QString corpo = t.mid(i);
+
+    // The decimal separator is the last comma or point; when only one kind appears more than
+    // once, it groups thousands ("1.234.567"). Group separators must be of the other kind and
+    // stand between groups of three digits.
+    const qsizetype ultimaVirgula = corpo.lastIndexOf(QLatin1Char(','));
+    const qsizetype ultimoPonto = corpo.lastIndexOf(QLatin1Char('.'));
+    QChar decimal, grupo;
+    if (ultimaVirgula >= 0 && ultimoPonto >= 0) {
+        decimal = ultimaVirgula > ultimoPonto ? QLatin1Char(',') : QLatin1Char('.');
+        grupo = ultimaVirgula > ultimoPonto ? QLatin1Char('.') : QLatin1Char(',');
+    } else if (ultimaVirgula >= 0 || ultimoPonto >= 0) {
+        const QChar unico = ultimaVirgula >= 0 ? QLatin1Char(',') : QLatin1Char('.');
+        if (corpo.count(unico) > 1)
+            grupo = unico;
+        else
+            decimal = unico;
+    }
+
+    const qsizetype posDecimal = decimal.isNull() ? -1 : corpo.lastIndexOf(decimal);
+    const QString parteInteira = posDecimal < 0 ? corpo : corpo.left(posDecimal);
+    const QString decimais = posDecimal < 0 ? QString() : corpo.mid(posDecimal + 1);
+
+    QString inteiros;
+    if (!grupo.isNull() && parteInteira.contains(grupo)) {
+        const QStringList grupos = parteInteira.split(grupo);
+        for (int g = 0; g < grupos.size(); ++g) {
+            const QString &s = grupos.at(g);
+            if ((g == 0 && (s.isEmpty() || s.size() > 3)) || (g > 0 && s.size() != 3))
+                throw erro();
+        }
+        inteiros = grupos.join(QString());
+    } else {
+        inteiros = parteInteira;
+    }
+
+    const auto soDigitos = [](const QString &s) {
+        for (const QChar c : s) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        return true;
+    };
+    if ((inteiros.isEmpty() && decimais.isEmpty()) || !soDigitos(inteiros) || !soDigitos(decimais))
+        throw erro();
+
+    QString r = negativo ? QStringLiteral("-") : QString();
+    r += inteiros.isEmpty() ? QStringLiteral("0") : inteiros;
+    if (!decimais.isEmpty())
+        r += QLatin1Char('.') + decimais;
+    return r;
+}
+
+Decimal Decimal::parse(const QString &texto, int scale)
+{
+    verificaEscala(scale);
+    const QString simples = numeroSimples(texto);
+    const bool negativo = simples.startsWith(QLatin1Char('-'));
+    const QString corpo = negativo ? simples.mid(1) : simples;
+    const qsizetype ponto = corpo.indexOf(QLatin1Char('.'));
+    const QString inteiros = ponto < 0 ? corpo : corpo.left(ponto);
+    QString decimais = ponto < 0 ? QString() : corpo.mid(ponto + 1);
+
+    // Half away from zero: only the first dropped digit decides (x.xx5 rounds the magnitude
+    // up, x.xx4999 down).
+    bool sobe = false;
+    if (decimais.size() > scale) {
+        sobe = decimais.at(scale) >= QLatin1Char('5');
+        decimais.truncate(scale);
+    }
+    decimais = decimais.leftJustified(scale, QLatin1Char('0'));
+    QString todos = inteiros + decimais;
+    while (todos.size() > 1 && todos.startsWith(QLatin1Char('0')))
+        todos.remove(0, 1);
+    if (todos.size() > 19)
+        estouro();
+    bool ok = false;
+    const quint64 absoluto = todos.toULongLong(&ok);
+    if (!ok)
+        estouro();
+    const quint64 arredondado = absoluto + (sobe ? 1 : 0);
+    const quint64 limite = negativo ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                    : quint64(std::numeric_limits<qint64>::max());
+    if (arredondado > limite || arredondado < absoluto)
+        estouro();
+    Decimal r;
+    r.scale = scale;
+    r.value = negativo ? qint64(0 - arredondado) : qint64(arredondado);
+    return r;
+}
+
+QString Decimal::toPlainString() const
+{
+    QString inteiros, decimais;
+    digitos(*this, inteiros, decimais);
+    QString r = value < 0 ? QStringLiteral("-") : QString();
+    r += inteiros;
+    if (scale > 0)
+        r += QLatin1Char('.') + decimais;
+    return r;
+}
+
+// The formats read the default locale, which is the system's regional settings unless a
+// caller (a test) sets another with QLocale::setDefault.
+QString formataDecimal(const Decimal &valor, int casas)
+{
+    return formata(valor, casas, false);
+}
+
+QString formataDecimalAgrupado(const Decimal &valor, int casas)
+{
+    return formata(valor, casas, true);
+}
+
+QString formataData(const QDate &data)
+{
+    if (!data.isValid())
+        return {};
+    QString formato = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!formato.contains(QLatin1String("yyyy")))
+        formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return QLocale().toString(data, formato);
+}
+
+QString formataData(const QDate &data, const QString &padrao)
+{
+    if (!data.isValid())
+        return {};
+    const QLocale local;
+    QString r;
+    const qsizetype n = padrao.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = padrao.at(i);
+        const QChar minuscula = c.toLower();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted literal text.
+            const qsizetype fim = padrao.indexOf(c, i + 1);
+            r += padrao.mid(i + 1, (fim < 0 ? n : fim) - i - 1);
+            i = fim < 0 ? n : fim + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/')) {
+            r += separadorData();
+            ++i;
+            continue;
+        }
+        if (minuscula != QLatin1Char('d') && minuscula != QLatin1Char('m') && minuscula != QLatin1Char('y')) {
+            r += c;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && padrao.at(j).toLower() == minuscula)
+            ++j;
+        const qsizetype repete = j - i;
+        i = j;
+        if (minuscula == QLatin1Char('d')) {
+            if (repete == 1)
+                r += QString::number(data.day());
+            else if (repete == 2)
+                r += QStringLiteral("%1").arg(data.day(), 2, 10, QLatin1Char('0'));
+            else if (repete == 3)
+                r += local.dayName(data.dayOfWeek(), QLocale::ShortFormat);
+            else
+                r += local.dayName(data.dayOfWeek(), QLocale::LongFormat);
+        } else if (minuscula == QLatin1Char('m')) {
+            if (repete == 1)
+                r += QString::number(data.month());
+            else if (repete == 2)
+                r += QStringLiteral("%1").arg(data.month(), 2, 10, QLatin1Char('0'));
+            else if (repete == 3)
+                r += local.monthName(data.month(), QLocale::ShortFormat);
+            else
+                r += local.monthName(data.month(), QLocale::LongFormat);
+        } else {
+            if (repete <= 2)
+                r += QStringLiteral("%1").arg(data.year() % 100, 2, 10, QLatin1Char('0'));
+            else
+                r += QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
+        }
+    }
+    return r;
+}
+
+QString separadorDecimal()
+{
+    return QLocale().decimalPoint();
+}
+
+} // namespace vardel

@@ -1,6 +1,7 @@
 #include "analytics/GA.Core.AppInfo.h"
 
-namespace vardel {
+namespace vardel
+{
 
 QString TGoogleAppInfo::le(const QString &campo) const
 {
@@ -21,4 +22,4 @@ void TGoogleAppInfo::PrepareParams(ListaParametros &Params) const
     Params.set(QStringLiteral("an"), m_appName + QLatin1Char(' ') + m_appVersion);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -6,9 +6,11 @@
 
 #include <QMutex>
 
-namespace vardel {
+namespace vardel
+{
 
-class TGoogleAppInfo : public IGoogleAppInfo {
+class TGoogleAppInfo : public IGoogleAppInfo
+{
 public:
     QString AppName() const override { return le(m_appName); }
     IGoogleAppInfo &AppName(const QString &Value) override { return grava(m_appName, Value); }
@@ -33,4 +35,4 @@ private:
     QString m_appName, m_appVersion, m_appID, m_appInstalerID, m_appLicense, m_appEdition;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,6 +1,7 @@
 #include "analytics/GA.Core.Event.h"
 
-namespace vardel {
+namespace vardel
+{
 
 IGoogleEvent &TGoogleAnalyticsEvent::Action(const QString &Value)
 {
@@ -31,4 +32,4 @@ void TGoogleAnalyticsEvent::Execute()
     cliente->SendRequest(params, m_params);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,11 +4,16 @@
 
 #include "analytics/GA.Interfaces.h"
 
-namespace vardel {
+namespace vardel
+{
 
-class TGoogleAnalyticsEvent : public IGoogleEvent, public std::enable_shared_from_this<TGoogleAnalyticsEvent> {
+class TGoogleAnalyticsEvent : public IGoogleEvent, public std::enable_shared_from_this<TGoogleAnalyticsEvent>
+{
 public:
-    explicit TGoogleAnalyticsEvent(std::weak_ptr<IGoogleAnalytics> parent) : m_parent(std::move(parent)) {}
+    explicit TGoogleAnalyticsEvent(std::weak_ptr<IGoogleAnalytics> parent)
+        : m_parent(std::move(parent))
+    {
+    }
 
     QString Action() const override { return m_action; }
     IGoogleEvent &Action(const QString &Value) override;
@@ -24,4 +29,4 @@ private:
     ListaParametros m_params;
 };
 
-}  // namespace vardel
+} // namespace vardel

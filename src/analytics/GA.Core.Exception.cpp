@@ -1,6 +1,7 @@
 #include "analytics/GA.Core.Exception.h"
 
-namespace vardel {
+namespace vardel
+{
 
 IGoogleException &TGoogleAnalyticsException::Description(const QString &Value)
 {
@@ -28,4 +29,4 @@ void TGoogleAnalyticsException::Execute()
     cliente->SendRequest(params, corpo);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,12 +4,17 @@
 
 #include "analytics/GA.Interfaces.h"
 
-namespace vardel {
+namespace vardel
+{
 
 class TGoogleAnalyticsException : public IGoogleException,
-                                  public std::enable_shared_from_this<TGoogleAnalyticsException> {
+                                  public std::enable_shared_from_this<TGoogleAnalyticsException>
+{
 public:
-    explicit TGoogleAnalyticsException(std::weak_ptr<IGoogleAnalytics> parent) : m_parent(std::move(parent)) {}
+    explicit TGoogleAnalyticsException(std::weak_ptr<IGoogleAnalytics> parent)
+        : m_parent(std::move(parent))
+    {
+    }
 
     QString Description() const override { return m_description; }
     IGoogleException &Description(const QString &Value) override;
@@ -24,4 +29,4 @@ private:
     bool m_isFatal = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -3,9 +3,11 @@
 
 #include "analytics/GA.Interfaces.h"
 
-namespace vardel {
+namespace vardel
+{
 
-class TGoogleAnalyticsFactory : public IGoogleAnalyticsFactory {
+class TGoogleAnalyticsFactory : public IGoogleAnalyticsFactory
+{
 public:
     std::shared_ptr<IGoogleAppInfo> AppInfo() override;
     std::shared_ptr<IGoogleScreenView> ScreeView(const std::shared_ptr<IGoogleAnalytics> &AParent) override;
@@ -15,4 +17,4 @@ public:
     std::shared_ptr<IGoogleException> Exception(const std::shared_ptr<IGoogleAnalytics> &AParent) override;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -3,9 +3,11 @@
 
 #include "analytics/GA.Core.PageView.h"
 
-namespace vardel {
+namespace vardel
+{
 
-class TGoogleAnalyticsFirstVisit : public TGooglePagina<IGoogleFirstVisit> {
+class TGoogleAnalyticsFirstVisit : public TGooglePagina<IGoogleFirstVisit>
+{
 public:
     explicit TGoogleAnalyticsFirstVisit(std::weak_ptr<IGoogleAnalytics> parent)
         : TGooglePagina(std::move(parent), QStringLiteral("first_visit"))
@@ -13,4 +15,4 @@ public:
     }
 };
 
-}  // namespace vardel
+} // namespace vardel

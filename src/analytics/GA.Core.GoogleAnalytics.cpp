@@ -27,9 +27,11 @@
 #include <atomic>
 #include <optional>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const QString kSecao = QStringLiteral("analytics");
 const QString kBasePadrao = QStringLiteral("https://www.google-analytics.com");
@@ -62,9 +64,9 @@ QMutex g_mutexGlobal;
 std::function<qint64()> g_relogio;
 QRandomGenerator *g_gerador = nullptr;
 std::function<InfoSistemaGA()> g_info;
-std::atomic<int> g_tempoLimite{10000};
-std::weak_ptr<TGoogleAnalytics> g_instancia;  // the class-level reference of New
-std::shared_ptr<IGoogleAnalytics> g_global;   // the accessor's interface
+std::atomic<int> g_tempoLimite { 10000 };
+std::weak_ptr<TGoogleAnalytics> g_instancia; // the class-level reference of New
+std::shared_ptr<IGoogleAnalytics> g_global; // the accessor's interface
 QString g_usuario;
 bool g_rotinaFinal = false;
 
@@ -88,10 +90,15 @@ using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
 
 // One request on a sender thread: its own access manager and event loop, the time limit, and
 // a look every 50 ms at the client's cancel mark. The answer is never read.
-class TarefaEnvio : public QRunnable {
+class TarefaEnvio : public QRunnable
+{
 public:
-    TarefaEnvio(QByteArray url, Cabecalhos cabecalhos, int limite, std::shared_ptr<std::atomic<bool>> cancelar)
-        : m_url(std::move(url)), m_cabecalhos(std::move(cabecalhos)), m_limite(limite), m_cancelar(std::move(cancelar))
+    TarefaEnvio(
+        QByteArray url, Cabecalhos cabecalhos, int limite, std::shared_ptr<std::atomic<bool>> cancelar)
+        : m_url(std::move(url))
+        , m_cabecalhos(std::move(cabecalhos))
+        , m_limite(limite)
+        , m_cancelar(std::move(cancelar))
     {
     }
 
@@ -149,7 +156,7 @@ std::optional<Entidade> entidade()
 {
     try {
         if (TDM *dm = DM(); dm && dm->CadCli)
-            return Entidade{dm->CadCli->CIDADE(), dm->CadCli->Estado()};
+            return Entidade { dm->CadCli->CIDADE(), dm->CadCli->Estado() };
     } catch (...) {
     }
     return std::nullopt;
@@ -168,7 +175,7 @@ QString valorEntidade(IniFile &ini, const QString &chave, const std::optional<QS
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- Settings and seams
 
@@ -311,7 +318,8 @@ struct TGoogleAnalytics::Envios {
     std::shared_ptr<std::atomic<bool>> cancelar = std::make_shared<std::atomic<bool>>(false);
 };
 
-TGoogleAnalytics::TGoogleAnalytics() : m_envios(std::make_unique<Envios>())
+TGoogleAnalytics::TGoogleAnalytics()
+    : m_envios(std::make_unique<Envios>())
 {
     m_envios->pool.setMaxThreadCount(2);
 }
@@ -331,7 +339,8 @@ bool TGoogleAnalytics::aguardaEnvios(int ms)
     return m_envios->pool.waitForDone(ms);
 }
 
-std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::Create(const QString &AGooglePropertyID, const QString &AUserID)
+std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::Create(
+    const QString &AGooglePropertyID, const QString &AUserID)
 {
     std::shared_ptr<TGoogleAnalytics> cliente(new TGoogleAnalytics());
     const qint64 agora = segundosGA();
@@ -351,9 +360,10 @@ std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::Create(const QString &AGoogl
     bool firstOpen = true;
     try {
         IniFile ini(arquivoInstalacao());
-        cidade = valorEntidade(ini, QStringLiteral("cidade"),
-                               ent ? std::optional<QString>(ent->cidade) : std::nullopt);
-        uf = valorEntidade(ini, QStringLiteral("estado"), ent ? std::optional<QString>(ent->estado) : std::nullopt);
+        cidade = valorEntidade(
+            ini, QStringLiteral("cidade"), ent ? std::optional<QString>(ent->cidade) : std::nullopt);
+        uf = valorEntidade(
+            ini, QStringLiteral("estado"), ent ? std::optional<QString>(ent->estado) : std::nullopt);
         try {
             if (!ini.keyExists(kSecao, QStringLiteral("pais")))
                 ini.writeString(kSecao, QStringLiteral("pais"), QStringLiteral("Brasil"));
@@ -364,7 +374,7 @@ std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::Create(const QString &AGoogl
         try {
             if (ini.keyExists(kSecao, QStringLiteral("first_open"))) {
                 firstOpen = ini.readString(kSecao, QStringLiteral("first_open"), QStringLiteral("S"))
-                            == QLatin1String("S");
+                    == QLatin1String("S");
             } else {
                 ini.writeString(kSecao, QStringLiteral("first_open"), QStringLiteral("N"));
                 firstOpen = true;
@@ -399,7 +409,8 @@ std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::Create(const QString &AGoogl
     return cliente;
 }
 
-std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::New(const QString &AGooglePropertyID, const QString &AUserID)
+std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::New(
+    const QString &AGooglePropertyID, const QString &AUserID)
 {
     QMutexLocker trava(&g_mutexGlobal);
     if (auto existente = g_instancia.lock()) {
@@ -415,32 +426,83 @@ std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::New(const QString &AGooglePr
     return novo;
 }
 
-#define GA_LE(campo)                                                                                              \
-    Estado &e = estado();                                                                                         \
-    QMutexLocker trava(&e.mutex);                                                                                 \
-    return e.campo;
-#define GA_GRAVA(campo)                                                                                           \
-    {                                                                                                             \
-        Estado &e = estado();                                                                                     \
-        QMutexLocker trava(&e.mutex);                                                                             \
-        e.campo = Value;                                                                                          \
-    }                                                                                                             \
+namespace
+{
+
+template <class T> T le(T Estado::*campo)
+{
+    Estado &e = estado();
+    QMutexLocker trava(&e.mutex);
+    return e.*campo;
+}
+
+void grava(QString Estado::*campo, const QString &valor)
+{
+    Estado &e = estado();
+    QMutexLocker trava(&e.mutex);
+    e.*campo = valor;
+}
+
+} // namespace
+
+QString TGoogleAnalytics::GooglePropertyID() const
+{
+    return le(&Estado::tid);
+}
+
+IGoogleAnalytics &TGoogleAnalytics::GooglePropertyID(const QString &Value)
+{
+    grava(&Estado::tid, Value);
     return *this;
+}
 
-QString TGoogleAnalytics::GooglePropertyID() const { GA_LE(tid) }
-IGoogleAnalytics &TGoogleAnalytics::GooglePropertyID(const QString &Value) { GA_GRAVA(tid) }
-QString TGoogleAnalytics::ClienteID() const { GA_LE(cid) }
-IGoogleAnalytics &TGoogleAnalytics::ClienteID(const QString &Value) { GA_GRAVA(cid) }
-QString TGoogleAnalytics::UserID() const { GA_LE(uid) }
-IGoogleAnalytics &TGoogleAnalytics::UserID(const QString &Value) { GA_GRAVA(uid) }
-QString TGoogleAnalytics::SystemPlatform() const { GA_LE(uap) }
-QString TGoogleAnalytics::ScreenResolution() const { GA_LE(sr) }
-QString TGoogleAnalytics::URL() const { GA_LE(url) }
-IGoogleAnalytics &TGoogleAnalytics::URL(const QString &Value) { GA_GRAVA(url) }
-std::shared_ptr<IGoogleAppInfo> TGoogleAnalytics::AppInfo() const { GA_LE(appInfo) }
+QString TGoogleAnalytics::ClienteID() const
+{
+    return le(&Estado::cid);
+}
 
-#undef GA_LE
-#undef GA_GRAVA
+IGoogleAnalytics &TGoogleAnalytics::ClienteID(const QString &Value)
+{
+    grava(&Estado::cid, Value);
+    return *this;
+}
+
+QString TGoogleAnalytics::UserID() const
+{
+    return le(&Estado::uid);
+}
+
+IGoogleAnalytics &TGoogleAnalytics::UserID(const QString &Value)
+{
+    grava(&Estado::uid, Value);
+    return *this;
+}
+
+QString TGoogleAnalytics::SystemPlatform() const
+{
+    return le(&Estado::uap);
+}
+
+QString TGoogleAnalytics::ScreenResolution() const
+{
+    return le(&Estado::sr);
+}
+
+QString TGoogleAnalytics::URL() const
+{
+    return le(&Estado::url);
+}
+
+IGoogleAnalytics &TGoogleAnalytics::URL(const QString &Value)
+{
+    grava(&Estado::url, Value);
+    return *this;
+}
+
+std::shared_ptr<IGoogleAppInfo> TGoogleAnalytics::AppInfo() const
+{
+    return le(&Estado::appInfo);
+}
 
 void TGoogleAnalytics::verificaPropriedade() const
 {
@@ -611,17 +673,18 @@ void TGoogleAnalytics::SendRequest(ListaParametros pParams, const ListaParametro
         if (usuario.isEmpty() || usuario == QLatin1String("MASTER"))
             return;
 
-        const Cabecalhos cabecalhos{
-            {"authority", valorCabecalho(autoridade)},
-            {"accept", "*/*"},
-            {"accept-language", "pt-BR,pt;q=0.9,en-US;q=0.8,en;q=0.7"},
-            {"content-length", "0"},
-            {"sec-ch-ua", valorCabecalho(QStringLiteral("\"%1\";v=\"%2\"")
-                                             .arg(appInfo->AppName(), appInfo->AppVersion()))},
-            {"sec-ch-ua-mobile", "?0"},
-            {"sec-ch-ua-platform", "\"Windows\""},
-            {"sec-fetch-mode", "no-cors"},
-            {"sec-fetch-site", "cross-site"},
+        const Cabecalhos cabecalhos {
+            { "authority", valorCabecalho(autoridade) },
+            { "accept", "*/*" },
+            { "accept-language", "pt-BR,pt;q=0.9,en-US;q=0.8,en;q=0.7" },
+            { "content-length", "0" },
+            { "sec-ch-ua",
+                valorCabecalho(
+                    QStringLiteral("\"%1\";v=\"%2\"").arg(appInfo->AppName(), appInfo->AppVersion())) },
+            { "sec-ch-ua-mobile", "?0" },
+            { "sec-ch-ua-platform", "\"Windows\"" },
+            { "sec-fetch-mode", "no-cors" },
+            { "sec-fetch-site", "cross-site" },
         };
         for (const auto &[nome, valor] : pBody.pares())
             pParams.set(QStringLiteral("ep.") + nome, valor);
@@ -633,7 +696,8 @@ void TGoogleAnalytics::SendRequest(ListaParametros pParams, const ListaParametro
                 pares << codificaValorGA(nome) + QLatin1Char('=') + codificaValorGA(valor);
             texto += QLatin1Char('?') + pares.join(QLatin1Char('&'));
         }
-        m_envios->pool.start(new TarefaEnvio(codificaUrlGA(texto), cabecalhos, g_tempoLimite, m_envios->cancelar));
+        m_envios->pool.start(
+            new TarefaEnvio(codificaUrlGA(texto), cabecalhos, g_tempoLimite, m_envios->cancelar));
     } catch (...) {
         // A hit that cannot be built or handed over is dropped.
     }
@@ -693,4 +757,4 @@ void LiberaGoogleAnalytics()
     // The client (and its wait for the senders) goes here, outside the lock.
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -25,7 +25,8 @@
 
 class QRandomGenerator;
 
-namespace vardel {
+namespace vardel
+{
 
 struct ConfiguracaoAnalytics {
     QString idPropriedade;
@@ -38,14 +39,15 @@ struct ConfiguracaoAnalytics {
 
 // Facts of the machine that go with every hit.
 struct InfoSistemaGA {
-    QString uap;   // operating-system name
-    QString uapv;  // operating-system version
-    QString sr;    // primary screen, "<width>x<height>"
-    QString sd;    // colour depth, "<bits>-bits"
+    QString uap; // operating-system name
+    QString uapv; // operating-system version
+    QString sr; // primary screen, "<width>x<height>"
+    QString sd; // colour depth, "<bits>-bits"
     static InfoSistemaGA doSistema();
 };
 
-class TGoogleAnalytics : public IGoogleAnalytics, public std::enable_shared_from_this<TGoogleAnalytics> {
+class TGoogleAnalytics : public IGoogleAnalytics, public std::enable_shared_from_this<TGoogleAnalytics>
+{
 public:
     // A new client: resets the program-wide state, makes a new client and session id, reads
     // the [analytics] section (writing "cidade", "estado" and "pais" when missing, and
@@ -105,10 +107,10 @@ void LiberaGoogleAnalytics();
 
 // Seams for tests. Seconds: the local clock reading taken as UTC, as the hits count them.
 qint64 segundosGA();
-void definirRelogioGA(std::function<qint64()> relogio);        // empty: the clock
-void definirGeradorGA(QRandomGenerator *gerador);              // nullptr: QRandomGenerator::global()
+void definirRelogioGA(std::function<qint64()> relogio); // empty: the clock
+void definirGeradorGA(QRandomGenerator *gerador); // nullptr: QRandomGenerator::global()
 void definirInfoSistemaGA(std::function<InfoSistemaGA()> info); // empty: InfoSistemaGA::doSistema
-void definirTempoLimiteGA(int milissegundos);                  // a request's time limit (10 s)
+void definirTempoLimiteGA(int milissegundos); // a request's time limit (10 s)
 
 // The query text of a hit as it goes out: each name and value with "%", "&", "=", "#" and "+"
 // percent-encoded, the pairs joined by "&", and the whole URL then encoded keeping the
@@ -116,4 +118,4 @@ void definirTempoLimiteGA(int milissegundos);                  // a request's ti
 QString codificaValorGA(const QString &valor);
 QByteArray codificaUrlGA(const QString &url);
 
-}  // namespace vardel
+} // namespace vardel

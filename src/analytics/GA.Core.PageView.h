@@ -3,14 +3,17 @@
 
 #include "analytics/GA.Interfaces.h"
 
-namespace vardel {
+namespace vardel
+{
 
 // Page and first-visit builders differ only in their event name.
 template <class Interface>
-class TGooglePagina : public Interface, public std::enable_shared_from_this<TGooglePagina<Interface>> {
+class TGooglePagina : public Interface, public std::enable_shared_from_this<TGooglePagina<Interface>>
+{
 public:
     TGooglePagina(std::weak_ptr<IGoogleAnalytics> parent, QString evento)
-        : m_parent(std::move(parent)), m_evento(std::move(evento))
+        : m_parent(std::move(parent))
+        , m_evento(std::move(evento))
     {
     }
     QString DocumentHostName() const override { return m_documentHostName; }
@@ -51,7 +54,8 @@ private:
     QString m_documentHostName, m_page, m_title;
 };
 
-class TGoogleAnalyticsPageView : public TGooglePagina<IGooglePageView> {
+class TGoogleAnalyticsPageView : public TGooglePagina<IGooglePageView>
+{
 public:
     explicit TGoogleAnalyticsPageView(std::weak_ptr<IGoogleAnalytics> parent)
         : TGooglePagina(std::move(parent), QStringLiteral("page_view"))
@@ -59,4 +63,4 @@ public:
     }
 };
 
-}  // namespace vardel
+} // namespace vardel

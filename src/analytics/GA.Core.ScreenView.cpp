@@ -1,6 +1,7 @@
 #include "analytics/GA.Core.ScreenView.h"
 
-namespace vardel {
+namespace vardel
+{
 
 IGoogleScreenView &TGoogleAnalyticsScreenView::ScreenName(const QString &Value)
 {
@@ -22,4 +23,4 @@ void TGoogleAnalyticsScreenView::Execute()
     cliente->SendRequest(params, corpo);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,12 +4,17 @@
 
 #include "analytics/GA.Interfaces.h"
 
-namespace vardel {
+namespace vardel
+{
 
 class TGoogleAnalyticsScreenView : public IGoogleScreenView,
-                                   public std::enable_shared_from_this<TGoogleAnalyticsScreenView> {
+                                   public std::enable_shared_from_this<TGoogleAnalyticsScreenView>
+{
 public:
-    explicit TGoogleAnalyticsScreenView(std::weak_ptr<IGoogleAnalytics> parent) : m_parent(std::move(parent)) {}
+    explicit TGoogleAnalyticsScreenView(std::weak_ptr<IGoogleAnalytics> parent)
+        : m_parent(std::move(parent))
+    {
+    }
 
     QString ScreenName() const override { return m_screenName; }
     IGoogleScreenView &ScreenName(const QString &Value) override;
@@ -21,4 +26,4 @@ private:
     QString m_screenName;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,6 +1,7 @@
 #include "analytics/GA.Interfaces.h"
 
-namespace vardel {
+namespace vardel
+{
 
 ListaParametros::ListaParametros(std::initializer_list<Par> pares)
 {
@@ -25,7 +26,7 @@ void ListaParametros::set(const QString &nome, const QString &valor)
     } else if (i >= 0) {
         m_pares[i].second = valor;
     } else {
-        m_pares.append({nome, valor});
+        m_pares.append({ nome, valor });
     }
 }
 
@@ -40,4 +41,4 @@ bool ListaParametros::contains(const QString &nome) const
     return indice(nome) >= 0;
 }
 
-}  // namespace vardel
+} // namespace vardel

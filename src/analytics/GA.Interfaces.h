@@ -14,12 +14,14 @@
 #include <QString>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
 // An ordered name=value list with the rule that shapes every hit: setting a name to an empty
 // value removes it (or never adds it); setting an existing name (compared without regard to
 // case) replaces its value in place. Names keep the order in which they were first set.
-class ListaParametros {
+class ListaParametros
+{
 public:
     using Par = QPair<QString, QString>;
 
@@ -39,20 +41,23 @@ private:
     QList<Par> m_pares;
 };
 
-class ICommand {
+class ICommand
+{
 public:
     virtual ~ICommand() = default;
     virtual void Execute() = 0;
 };
 
-class IInvoker {
+class IInvoker
+{
 public:
     virtual ~IInvoker() = default;
     virtual IInvoker &Add(std::shared_ptr<ICommand> Value) = 0;
     virtual void Execute() = 0;
 };
 
-class IGoogleAppInfo {
+class IGoogleAppInfo
+{
 public:
     virtual ~IGoogleAppInfo() = default;
     virtual QString AppName() const = 0;
@@ -71,7 +76,8 @@ public:
     virtual void PrepareParams(ListaParametros &Params) const = 0;
 };
 
-class IGoogleEvent : public ICommand {
+class IGoogleEvent : public ICommand
+{
 public:
     virtual QString Action() const = 0;
     virtual IGoogleEvent &Action(const QString &Value) = 0;
@@ -81,7 +87,8 @@ public:
     virtual std::shared_ptr<ICommand> Send() = 0;
 };
 
-class IGoogleException : public ICommand {
+class IGoogleException : public ICommand
+{
 public:
     virtual QString Description() const = 0;
     virtual IGoogleException &Description(const QString &Value) = 0;
@@ -91,7 +98,8 @@ public:
 };
 
 // Page view and first visit. The document host name is kept, not sent.
-class IGooglePageView : public ICommand {
+class IGooglePageView : public ICommand
+{
 public:
     virtual QString DocumentHostName() const = 0;
     virtual IGooglePageView &DocumentHostName(const QString &Value) = 0;
@@ -102,17 +110,20 @@ public:
     virtual std::shared_ptr<ICommand> Send() = 0;
 };
 
-class IGoogleFirstVisit : public IGooglePageView {
+class IGoogleFirstVisit : public IGooglePageView
+{
 };
 
-class IGoogleScreenView : public ICommand {
+class IGoogleScreenView : public ICommand
+{
 public:
     virtual QString ScreenName() const = 0;
     virtual IGoogleScreenView &ScreenName(const QString &Value) = 0;
     virtual std::shared_ptr<ICommand> Send() = 0;
 };
 
-class IGoogleAnalytics {
+class IGoogleAnalytics
+{
 public:
     virtual ~IGoogleAnalytics() = default;
 
@@ -146,15 +157,18 @@ public:
     virtual void SendRequest(ListaParametros pParams, const ListaParametros &pBody) = 0;
 };
 
-class IGoogleAnalyticsFactory {
+class IGoogleAnalyticsFactory
+{
 public:
     virtual ~IGoogleAnalyticsFactory() = default;
     virtual std::shared_ptr<IGoogleAppInfo> AppInfo() = 0;
-    virtual std::shared_ptr<IGoogleScreenView> ScreeView(const std::shared_ptr<IGoogleAnalytics> &AParent) = 0;
+    virtual std::shared_ptr<IGoogleScreenView> ScreeView(const std::shared_ptr<IGoogleAnalytics> &AParent)
+        = 0;
     virtual std::shared_ptr<IGooglePageView> PageView(const std::shared_ptr<IGoogleAnalytics> &AParent) = 0;
-    virtual std::shared_ptr<IGoogleFirstVisit> FirstVisit(const std::shared_ptr<IGoogleAnalytics> &AParent) = 0;
+    virtual std::shared_ptr<IGoogleFirstVisit> FirstVisit(const std::shared_ptr<IGoogleAnalytics> &AParent)
+        = 0;
     virtual std::shared_ptr<IGoogleEvent> Event(const std::shared_ptr<IGoogleAnalytics> &AParent) = 0;
     virtual std::shared_ptr<IGoogleException> Exception(const std::shared_ptr<IGoogleAnalytics> &AParent) = 0;
 };
 
-}  // namespace vardel
+} // namespace vardel

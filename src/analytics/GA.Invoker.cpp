@@ -1,6 +1,7 @@
 #include "analytics/GA.Invoker.h"
 
-namespace vardel {
+namespace vardel
+{
 
 IInvoker &TGoogleAnalyticsInvoker::Add(std::shared_ptr<ICommand> Value)
 {
@@ -15,4 +16,4 @@ void TGoogleAnalyticsInvoker::Execute()
         comando->Execute();
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -6,9 +6,11 @@
 
 #include <QList>
 
-namespace vardel {
+namespace vardel
+{
 
-class TGoogleAnalyticsInvoker : public IInvoker {
+class TGoogleAnalyticsInvoker : public IInvoker
+{
 public:
     IInvoker &Add(std::shared_ptr<ICommand> Value) override;
     void Execute() override;
@@ -17,4 +19,4 @@ private:
     QList<std::shared_ptr<ICommand>> m_comandos;
 };
 
-}  // namespace vardel
+} // namespace vardel

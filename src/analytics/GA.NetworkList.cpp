@@ -3,25 +3,28 @@
 #include <QMutex>
 #include <QNetworkInformation>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 QMutex g_mutex;
 std::function<bool()> g_sonda;
 
 bool sondaQt()
 {
-    static const bool carregado = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    static const bool carregado
+        = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     const QNetworkInformation *info = carregado ? QNetworkInformation::instance() : nullptr;
     if (!info)
         return true;
     const auto estado = info->reachability();
     return estado == QNetworkInformation::Reachability::Online
-           || estado == QNetworkInformation::Reachability::Unknown;
+        || estado == QNetworkInformation::Reachability::Unknown;
 }
 
-}  // namespace
+} // namespace
 
 bool RedeDisponivel()
 {
@@ -43,4 +46,4 @@ void definirSondaRede(std::function<bool()> sonda)
     g_sonda = std::move(sonda);
 }
 
-}  // namespace vardel
+} // namespace vardel

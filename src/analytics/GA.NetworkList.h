@@ -5,10 +5,11 @@
 
 #include <functional>
 
-namespace vardel {
+namespace vardel
+{
 
 bool RedeDisponivel();
 // Replaces the probe (tests); an empty function restores Qt's.
 void definirSondaRede(std::function<bool()> sonda);
 
-}  // namespace vardel
+} // namespace vardel

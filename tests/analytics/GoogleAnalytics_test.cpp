@@ -5,7 +5,9 @@
 
 #include "ColetorTeste.h"
 #include "analytics/GA.Core.GoogleAnalytics.h"
+#include "environment/BaseDados.h"
 #include "environment/Errors.h"
+#include "support/InstalacaoTeste.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -14,7 +16,8 @@
 using namespace vardel;
 using teste::ColetorTeste;
 
-namespace {
+namespace
+{
 
 std::shared_ptr<IGoogleAnalytics> cliente(const QString &uid = QStringLiteral("joao"))
 {
@@ -30,20 +33,21 @@ bool aguarda(const std::shared_ptr<IGoogleAnalytics> &ga)
 
 TEST(ListaParametros, ValorVazioRemoveENomeExistenteMantemOLugar)
 {
-    ListaParametros p{{"a", "1"}, {"b", ""}, {"c", "3"}};
+    ListaParametros p { { "a", "1" }, { "b", "" }, { "c", "3" } };
     p.set("A", "9");
     p.set("d", "4");
     p.set("c", "");
     ASSERT_EQ(p.size(), 2);
-    EXPECT_EQ(p.pares().at(0), (ListaParametros::Par{"a", "9"}));
-    EXPECT_EQ(p.pares().at(1), (ListaParametros::Par{"d", "4"}));
+    EXPECT_EQ(p.pares().at(0), (ListaParametros::Par { "a", "9" }));
+    EXPECT_EQ(p.pares().at(1), (ListaParametros::Par { "d", "4" }));
 }
 
 TEST(CodificacaoGA, SeparadoresDentroDeUmValorECaracteresQueAUrlNaoLeva)
 {
-    EXPECT_EQ(codificaValorGA(QStringLiteral("a&b=c#d+e%f g,h")), QStringLiteral("a%26b%3Dc%23d%2Be%25f g,h"));
+    EXPECT_EQ(
+        codificaValorGA(QStringLiteral("a&b=c#d+e%f g,h")), QStringLiteral("a%26b%3Dc%23d%2Be%25f g,h"));
     EXPECT_EQ(codificaUrlGA(QStringLiteral("http://h:1/g/collect?x=a b&y=São,SP&z=\"<>\\^`{|}\x01")),
-              QByteArray("http://h:1/g/collect?x=a%20b&y=S%C3%A3o,SP&z=%22%3C%3E%5C%5E%60%7B%7C%7D%01"));
+        QByteArray("http://h:1/g/collect?x=a%20b&y=S%C3%A3o,SP&z=%22%3C%3E%5C%5E%60%7B%7C%7D%01"));
     // What the value encoding produced passes through unchanged.
     EXPECT_EQ(codificaUrlGA(QStringLiteral("?t=a%26b")), QByteArray("?t=a%26b"));
 }
@@ -53,36 +57,41 @@ TEST(GoogleAnalytics, CadaTipoDeHitComSuaConsultaExata)
     ColetorTeste coletor("cidade=S\xc3\xa3o Jo\xc3\xa3o\r\nestado=SP\r\nautoridade=coleta.exemplo\r\n");
     auto ga = cliente();
     const QString cid = ga->ClienteID();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-7][0-8]{9}\\.%1$").arg(ColetorTeste::kAgora)).match(cid).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-7][0-8]{9}\\.%1$").arg(ColetorTeste::kAgora))
+                    .match(cid)
+                    .hasMatch())
         << cid.toStdString();
 
     ga->PageView(QStringLiteral("TFrmX"), QStringLiteral("Título & Cia = [1] #2 + 50%"));
     ga->FirstVisit(QStringLiteral("Inicio"), QString());
     ga->ScreenView(QStringLiteral("Principal"));
-    ga->Event(QStringLiteral("exportou"), {{"arquivo", "sisocp"}, {"vazio", ""}, {"filtro", "a=b&c"}});
+    ga->Event(
+        QStringLiteral("exportou"), { { "arquivo", "sisocp" }, { "vazio", "" }, { "filtro", "a=b&c" } });
     ga->Exception(QStringLiteral("falhou"), true);
     ga->Exception(QStringLiteral("aviso"), false);
     ga->FormOpen(QStringLiteral("TFrmY"));
-    ga->StartSession(QStringLiteral("Inicio"), QStringLiteral("Início"));  // first run: + first visit
+    ga->StartSession(QStringLiteral("Inicio"), QStringLiteral("Início")); // first run: + first visit
     ga->EndSession();
     ga->PageView(QStringLiteral("A"), QStringLiteral("B"));
     ASSERT_TRUE(aguarda(ga));
     ASSERT_TRUE(coletor.servidor.esperaPedidos(11));
 
     const auto c = [&](int seg, int ss) { return ColetorTeste::comum(cid, "joao", seg, ss); };
-    const QMap<int, QByteArray> esperado{
-        {1, c(1, 1) + "&en=page_view&dl=TFrmX&dt=T%C3%ADtulo%20%26%20Cia%20%3D%20[1]%20%232%20%2B%2050%25"},
-        {2, c(2, 0) + "&en=first_visit&dl=Inicio"},
-        {3, c(3, 0) + "&en=screen_view&ep.app_name=QUIVAN&ep.screen_name=Principal"},
-        {4, c(4, 0) + "&en=exportou&ep.arquivo=sisocp&ep.filtro=a%3Db%26c"},
-        {5, c(5, 0) + "&en=error&ep.description=falhou&ep.fatal=-1"},
-        {6, c(6, 0) + "&en=error&ep.description=aviso&ep.fatal=0"},
-        {7, c(7, 0) + "&en=page_view&dl=TFrmY"},
-        {8, c(8, 0) + "&en=session_start&ep.user_city=S%C3%A3o%20Jo%C3%A3o&ep.user_region=SP&ep.user_country=Brasil"
-                      "&ep.app_version=1.0&ep.user_login=joao"},
-        {9, c(9, 0) + "&en=first_visit&dl=Inicio&dt=In%C3%ADcio"},
-        {10, c(10, 0) + "&en=session_end"},
-        {11, c(11, 1) + "&en=page_view&dl=A&dt=B"},  // after the session's end: _ss again
+    const QMap<int, QByteArray> esperado {
+        { 1, c(1, 1) + "&en=page_view&dl=TFrmX&dt=T%C3%ADtulo%20%26%20Cia%20%3D%20[1]%20%232%20%2B%2050%25" },
+        { 2, c(2, 0) + "&en=first_visit&dl=Inicio" },
+        { 3, c(3, 0) + "&en=screen_view&ep.app_name=QUIVAN&ep.screen_name=Principal" },
+        { 4, c(4, 0) + "&en=exportou&ep.arquivo=sisocp&ep.filtro=a%3Db%26c" },
+        { 5, c(5, 0) + "&en=error&ep.description=falhou&ep.fatal=-1" },
+        { 6, c(6, 0) + "&en=error&ep.description=aviso&ep.fatal=0" },
+        { 7, c(7, 0) + "&en=page_view&dl=TFrmY" },
+        { 8,
+            c(8, 0)
+                + "&en=session_start&ep.user_city=S%C3%A3o%20Jo%C3%A3o&ep.user_region=SP&ep.user_country="
+                  "Brasil"
+                  "&ep.app_version=1.0&ep.user_login=joao" },
+        { 9, c(9, 0) + "&en=first_visit&dl=Inicio&dt=In%C3%ADcio" }, { 10, c(10, 0) + "&en=session_end" },
+        { 11, c(11, 1) + "&en=page_view&dl=A&dt=B" }, // after the session's end: _ss again
     };
     const auto pedidos = coletor.porSeg();
     ASSERT_EQ(pedidos.size(), esperado.size());
@@ -95,15 +104,15 @@ TEST(GoogleAnalytics, CadaTipoDeHitComSuaConsultaExata)
     }
 
     const teste::PedidoHttp &p = pedidos.value(1);
-    const QList<QPair<QByteArray, QByteArray>> cabecalhos{
-        {"authority", "coleta.exemplo"},
-        {"accept", "*/*"},
-        {"accept-language", "pt-BR,pt;q=0.9,en-US;q=0.8,en;q=0.7"},
-        {"sec-ch-ua", "\"QUIVAN\";v=\"1.0\""},
-        {"sec-ch-ua-mobile", "?0"},
-        {"sec-ch-ua-platform", "\"Windows\""},
-        {"sec-fetch-mode", "no-cors"},
-        {"sec-fetch-site", "cross-site"},
+    const QList<QPair<QByteArray, QByteArray>> cabecalhos {
+        { "authority", "coleta.exemplo" },
+        { "accept", "*/*" },
+        { "accept-language", "pt-BR,pt;q=0.9,en-US;q=0.8,en;q=0.7" },
+        { "sec-ch-ua", "\"QUIVAN\";v=\"1.0\"" },
+        { "sec-ch-ua-mobile", "?0" },
+        { "sec-ch-ua-platform", "\"Windows\"" },
+        { "sec-fetch-mode", "no-cors" },
+        { "sec-fetch-site", "cross-site" },
     };
     for (const auto &[nome, valor] : cabecalhos)
         EXPECT_EQ(p.cabecalho(nome), valor) << nome.toStdString();
@@ -121,7 +130,8 @@ TEST(GoogleAnalytics, VersaoEPlaceVaziosDaoNomeComUmBrancoEGeoidDeDuasVirgulas)
     ASSERT_TRUE(aguarda(ga));
     ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
     const teste::PedidoHttp p = coletor.servidor.pedidos().at(0);
-    EXPECT_EQ(p.consulta, ColetorTeste::comum(ga->ClienteID(), "joao", 1, 1, "QUIVAN%20", ",,") + "&en=page_view&dl=P");
+    EXPECT_EQ(p.consulta,
+        ColetorTeste::comum(ga->ClienteID(), "joao", 1, 1, "QUIVAN%20", ",,") + "&en=page_view&dl=P");
     EXPECT_EQ(p.cabecalho("sec-ch-ua"), "\"QUIVAN\";v=\"\"");
     // Without a setting the "authority" header names the collection host.
     EXPECT_EQ(p.cabecalho("authority"), "127.0.0.1");
@@ -131,7 +141,8 @@ TEST(GoogleAnalytics, SemUsuarioOuMasterNadaSaiMasOContadorAvanca)
 {
     ColetorTeste coletor;
     auto ga = cliente(QString());
-    for (const QString &uid : {QString(), QStringLiteral("MASTER"), QStringLiteral("  MASTER "), QStringLiteral("   ")}) {
+    for (const QString &uid :
+        { QString(), QStringLiteral("MASTER"), QStringLiteral("  MASTER "), QStringLiteral("   ") }) {
         ga->UserID(uid);
         ga->PageView(QStringLiteral("P"), QStringLiteral("T"));
     }
@@ -145,7 +156,8 @@ TEST(GoogleAnalytics, SemUsuarioOuMasterNadaSaiMasOContadorAvanca)
     ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
     const auto pedidos = coletor.servidor.pedidos();
     ASSERT_EQ(pedidos.size(), 1);
-    EXPECT_EQ(pedidos.at(0).consulta, ColetorTeste::comum(ga->ClienteID(), "joao", 6, 0) + "&en=page_view&dl=P&dt=T");
+    EXPECT_EQ(pedidos.at(0).consulta,
+        ColetorTeste::comum(ga->ClienteID(), "joao", 6, 0) + "&en=page_view&dl=P&dt=T");
 }
 
 TEST(GoogleAnalytics, PrimeiraExecucaoMandaPrimeiraVisitaEMarcaOArquivo)
@@ -154,7 +166,7 @@ TEST(GoogleAnalytics, PrimeiraExecucaoMandaPrimeiraVisitaEMarcaOArquivo)
     {
         auto ga = cliente();
         ga->StartSession(QStringLiteral("Inicio"), QStringLiteral("Inicio"));
-        ga->StartSession(QStringLiteral("Inicio"), QStringLiteral("Inicio"));  // the flag is spent
+        ga->StartSession(QStringLiteral("Inicio"), QStringLiteral("Inicio")); // the flag is spent
         ASSERT_TRUE(aguarda(ga));
     }
     ASSERT_TRUE(coletor.servidor.esperaPedidos(3));
@@ -203,8 +215,8 @@ TEST(GoogleAnalytics, SemPropriedadeOHitParaComAMensagemENadaSai)
 TEST(GoogleAnalytics, ColetorQueFalhaOuNaoRespondeNaoPrendeOPrograma)
 {
     ColetorTeste coletor;
-    definirTempoLimiteGA(60000);  // the stalled request ends by the client's release, not its limit
-    coletor.servidor.enfileira({500, "erro", {}});
+    definirTempoLimiteGA(60000); // the stalled request ends by the client's release, not its limit
+    coletor.servidor.enfileira({ 500, "erro", {} });
     coletor.servidor.enfileira(teste::RespostaHttp::derruba());
     coletor.servidor.enfileira(teste::RespostaHttp::naoResponde());
     coletor.servidor.defineRespostaPadrao(teste::RespostaHttp::naoResponde());
@@ -214,7 +226,7 @@ TEST(GoogleAnalytics, ColetorQueFalhaOuNaoRespondeNaoPrendeOPrograma)
     ASSERT_TRUE(coletor.servidor.esperaPedidos(3, 10000));
     QElapsedTimer relogio;
     relogio.start();
-    ga.reset();  // waits half a second, then cancels what is still in flight
+    ga.reset(); // waits half a second, then cancels what is still in flight
     EXPECT_LT(relogio.elapsed(), 5000);
     EXPECT_TRUE(ColetorTeste::avisos().isEmpty()) << ColetorTeste::avisos().join('\n').toStdString();
 }
@@ -246,7 +258,7 @@ TEST(ObtemGoogleAnalytics, ClienteUnicoComONomeDoProgramaEOUsuarioDoPrograma)
     EXPECT_EQ(ga->AppInfo()->AppName(), QStringLiteral("QUIVAN"));
     EXPECT_TRUE(ga->UserID().isEmpty());
     EXPECT_EQ(ga->URL(), coletor.servidor.endereco() + QStringLiteral("/g/collect"));
-    ga->PageView(QStringLiteral("P"), QStringLiteral("T"));  // no user: nothing leaves
+    ga->PageView(QStringLiteral("P"), QStringLiteral("T")); // no user: nothing leaves
 
     definirUsuarioGoogleAnalytics(QStringLiteral("maria"));
     auto outro = ObtemGoogleAnalytics();
@@ -261,7 +273,38 @@ TEST(ObtemGoogleAnalytics, ClienteUnicoComONomeDoProgramaEOUsuarioDoPrograma)
     ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
     EXPECT_EQ(coletor.servidor.pedidos().size(), 1);
     EXPECT_EQ(coletor.servidor.pedidos().at(0).consulta,
-              ColetorTeste::comum(ga->ClienteID(), "maria", 2, 0, "QUIVAN%20") + "&en=page_view&dl=P&dt=T");
+        ColetorTeste::comum(ga->ClienteID(), "maria", 2, 0, "QUIVAN%20") + "&en=page_view&dl=P&dt=T");
 }
 
-}  // namespace
+} // namespace
+
+namespace
+{
+
+// With the data module running, the city and the state come from the entity record and are
+// written into [analytics] once; a value already there is kept.
+TEST(GoogleAnalytics, CidadeEEstadoDaEntidade)
+{
+    ColetorTeste coletor;
+    teste::Instalacao inst;
+    inst.criaAnual();
+    {
+        QFile f(inst.programa + "Lumet.ini");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(
+            "[analytics]\r\nendereco_coleta=" + coletor.servidor.endereco().toUtf8() + "\r\nestado=XX\r\n");
+    }
+    TDM dm;
+    auto ga = cliente();
+    ga->PageView(QStringLiteral("P"), QString());
+    ASSERT_TRUE(aguarda(ga));
+    ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
+    EXPECT_TRUE(coletor.servidor.pedidos().at(0).consulta.contains("&geoid=S%C3%A3o%20Jo%C3%A3o,XX,Brasil&"));
+    QFile f(inst.programa + "Lumet.ini");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString ini = QString::fromLatin1(f.readAll()); // written in Windows-1252
+    EXPECT_TRUE(ini.contains(QString::fromLatin1("cidade=S\xe3o Jo\xe3o"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("estado=XX")));
+}
+
+} // namespace

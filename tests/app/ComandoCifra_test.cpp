@@ -10,13 +10,15 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-class ComandoCifraTest : public ::testing::Test {
+class ComandoCifraTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString entrada;
-    QTextStream stream{&entrada};
+    QTextStream stream { &entrada };
 
     void SetUp() override
     {
@@ -38,7 +40,7 @@ protected:
     {
         entrada = texto;
         stream.seek(0);
-        return teste::roda(QStringList{"--instalacao", dir.path(), "cifra"} + opcoes);
+        return teste::roda(QStringList { "--instalacao", dir.path(), "cifra" } + opcoes);
     }
 };
 
@@ -50,11 +52,11 @@ TEST_F(ComandoCifraTest, FormasHexadecimalEBinariaDaPrimeiraLinha)
         QStringList opcoes;
         QString saida;
     } casos[] = {
-        {"abc\nsegunda linha\n", {}, "202726\n"},
-        {"abc\r\n", {}, "202726\n"},
-        {"abc", {"--bin"}, "32 39 38\n"},
-        {"abcde\n", {"--bin"}, "38 33 36 39 38\n"},
-        {"\n", {}, "\n"},
+        { "abc\nsegunda linha\n", {}, "202726\n" },
+        { "abc\r\n", {}, "202726\n" },
+        { "abc", { "--bin" }, "32 39 38\n" },
+        { "abcde\n", { "--bin" }, "38 33 36 39 38\n" },
+        { "\n", {}, "\n" },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.entrada.toStdString());
@@ -88,10 +90,10 @@ TEST_F(ComandoCifraTest, SemChaveOuSemTextoOuComArgumento)
     EXPECT_EQ(s.codigo, cli::Uso);
     EXPECT_TRUE(s.out.isEmpty());
 
-    s = cifra("abc\n", {"abc"});
+    s = cifra("abc\n", { "abc" });
     EXPECT_EQ(s.codigo, cli::Uso);
     EXPECT_TRUE(s.out.isEmpty());
     EXPECT_TRUE(s.err.contains(QStringLiteral("entrada padrão")));
 }
 
-}  // namespace
+} // namespace

@@ -4,20 +4,21 @@
 
 #include <QMetaProperty>
 
-namespace vardel {
+namespace vardel
+{
 
 const QStringList &ExclusoesIntercept()
 {
     // The wait window and the package-information window; the suite's list also names
     // windows of its other modules, which this program does not have.
-    static const QStringList nomes{QStringLiteral("TFrmAguarde"), QStringLiteral("TForm1")};
+    static const QStringList nomes { QStringLiteral("TFrmAguarde"), QStringLiteral("TForm1") };
     return nomes;
 }
 
 const QStringList &CamposCodigoIntercept()
 {
-    static const QStringList nomes{QStringLiteral("EDITVINCCOD"), QStringLiteral("EDTVC"), QStringLiteral("EDVINCOD"),
-                                   QStringLiteral("EDVINCODIGO"), QStringLiteral("EDTVINCODIGO")};
+    static const QStringList nomes { QStringLiteral("EDITVINCCOD"), QStringLiteral("EDTVC"),
+        QStringLiteral("EDVINCOD"), QStringLiteral("EDVINCODIGO"), QStringLiteral("EDTVINCODIGO") };
     return nomes;
 }
 
@@ -56,4 +57,4 @@ void DoShowIntercept(QWidget &janela)
     LimitaCampoCodigo(janela);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -14,7 +14,8 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace vardel {
+namespace vardel
+{
 
 // Class names that are never reported (exact, case-sensitive).
 const QStringList &ExclusoesIntercept();
@@ -31,8 +32,8 @@ void DoShowIntercept(QWidget &janela);
 // one that can be written; never creates a property. Returns the object limited, or nullptr.
 QObject *LimitaCampoCodigo(QWidget &janela);
 
-template <class Base>
-class TForm : public Base {
+template <class Base> class TForm : public Base
+{
 public:
     using Base::Base;
 
@@ -47,4 +48,4 @@ protected:
     }
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -5,13 +5,15 @@
 #include <QStringList>
 #include <cstdio>
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
-namespace {
+namespace
+{
 
 QTextStream *g_entrada = nullptr;
 
-}  // namespace
+} // namespace
 
 QTextStream &entradaPadrao()
 {
@@ -35,13 +37,14 @@ int comandoCifra(Context &ctx)
 {
     const bool binario = ctx.args.flag(QStringLiteral("bin"));
     if (!ctx.args.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("cifra não recebe o texto como argumento: escreva-o na primeira linha da entrada padrão"));
+        throw UsageError(QStringLiteral(
+            "cifra não recebe o texto como argumento: escreva-o na primeira linha da entrada padrão"));
     TEvCriptografa cifra(chaveCifraPadrao());
 
     QString texto;
     if (!entradaPadrao().readLineInto(&texto))
-        throw UsageError(QStringLiteral("cifra lê o texto da primeira linha da entrada padrão, que está vazia"));
+        throw UsageError(
+            QStringLiteral("cifra lê o texto da primeira linha da entrada padrão, que está vazia"));
     if (texto.endsWith(QLatin1Char('\r')))
         texto.chop(1);
     cifra.setText(texto);
@@ -57,4 +60,4 @@ int comandoCifra(Context &ctx)
     return Sucesso;
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

@@ -2,9 +2,11 @@
 
 #include "errors/uAppException.h"
 
-namespace vardel {
+namespace vardel
+{
 
-TfrmAppException::TfrmAppException(QWidget *parent) : TForm<QDialog>(parent)
+TfrmAppException::TfrmAppException(QWidget *parent)
+    : TForm<QDialog>(parent)
 {
     setObjectName(QStringLiteral("frmAppException"));
     setWindowTitle(QStringLiteral("frmAppException"));
@@ -15,4 +17,4 @@ void TfrmAppException::AppException(const std::exception &E)
     vardel::AppException(E);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -9,9 +9,11 @@
 #include <QDialog>
 #include <exception>
 
-namespace vardel {
+namespace vardel
+{
 
-class TfrmAppException : public TForm<QDialog> {
+class TfrmAppException : public TForm<QDialog>
+{
     Q_OBJECT
 public:
     // Form name "frmAppException", caption "frmAppException".
@@ -21,4 +23,4 @@ public:
     void AppException(const std::exception &E);
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,32 +12,37 @@
 using namespace vardel;
 using teste::ColetorTeste;
 
-namespace teste {
+namespace teste
+{
 
 // A window of the program that derives from the hook.
-class TFrmTeste : public TForm<QDialog> {
+class TFrmTeste : public TForm<QDialog>
+{
     Q_OBJECT
 public:
     using TForm::TForm;
 };
 
 // Named like the wait window, which is never reported.
-class TFrmAguarde : public TForm<QWidget> {
+class TFrmAguarde : public TForm<QWidget>
+{
     Q_OBJECT
 public:
     using TForm::TForm;
 };
 
 // Differs from an excluded name only in case: reported.
-class TFrmaguarde : public TForm<QWidget> {
+class TFrmaguarde : public TForm<QWidget>
+{
     Q_OBJECT
 public:
     using TForm::TForm;
 };
 
-}  // namespace teste
+} // namespace teste
 
-namespace {
+namespace
+{
 
 QLineEdit *campo(QWidget &janela, const QString &nome)
 {
@@ -70,9 +75,9 @@ TEST(Intercept, CadaExibicaoMandaUmaVisualizacaoComONomeDaClasse)
     const auto pedidos = coletor.porSeg();
     ASSERT_EQ(pedidos.size(), 3);
     EXPECT_EQ(pedidos.value(1).consulta,
-              ColetorTeste::comum(cid, "joao", 1, 1, "QUIVAN%20") + "&en=page_view&dl=TFrmTeste&dt=TFrmTeste");
+        ColetorTeste::comum(cid, "joao", 1, 1, "QUIVAN%20") + "&en=page_view&dl=TFrmTeste&dt=TFrmTeste");
     EXPECT_EQ(pedidos.value(2).consulta,
-              ColetorTeste::comum(cid, "joao", 2, 0, "QUIVAN%20") + "&en=page_view&dl=TFrmTeste&dt=TFrmTeste");
+        ColetorTeste::comum(cid, "joao", 2, 0, "QUIVAN%20") + "&en=page_view&dl=TFrmTeste&dt=TFrmTeste");
     EXPECT_TRUE(pedidos.value(3).consulta.endsWith("&en=page_view&dl=TFrmaguarde&dt=TFrmaguarde"));
     EXPECT_TRUE(ColetorTeste::avisos().isEmpty()) << ColetorTeste::avisos().join('\n').toStdString();
 }
@@ -91,15 +96,15 @@ TEST(Intercept, JanelaExcluidaNaoMandaNadaMasTemOCampoLimitado)
 
 TEST(Intercept, OPrimeiroNomeDaOrdemDecide)
 {
-    ColetorTeste coletor("", false);  // no property id: no client, the field all the same
+    ColetorTeste coletor("", false); // no property id: no client, the field all the same
     struct Caso {
-        QStringList nomes;   // the fields the window holds, in the order they are created
-        QString limitado;    // the one limited; empty: none
+        QStringList nomes; // the fields the window holds, in the order they are created
+        QString limitado; // the one limited; empty: none
     } casos[] = {
-        {{"EDVINCOD", "EDTVC"}, "EDTVC"},
-        {{"edtvincodigo", "EDVINCODIGO"}, "EDVINCODIGO"},
-        {{"OUTRO", "EDITVINCCODX"}, ""},
-        {{"EditVincCod", "EDTVC"}, "EditVincCod"},
+        { { "EDVINCOD", "EDTVC" }, "EDTVC" },
+        { { "edtvincodigo", "EDVINCODIGO" }, "EDVINCODIGO" },
+        { { "OUTRO", "EDITVINCCODX" }, "" },
+        { { "EditVincCod", "EDTVC" }, "EditVincCod" },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nomes.join(',').toStdString());
@@ -109,7 +114,8 @@ TEST(Intercept, OPrimeiroNomeDaOrdemDecide)
             campos << campo(janela, nome);
         janela.show();
         for (QLineEdit *e : campos)
-            EXPECT_EQ(e->maxLength(), e->objectName() == c.limitado ? 4 : 32767) << e->objectName().toStdString();
+            EXPECT_EQ(e->maxLength(), e->objectName() == c.limitado ? 4 : 32767)
+                << e->objectName().toStdString();
     }
     EXPECT_EQ(ObtemGoogleAnalytics(), nullptr);
     EXPECT_TRUE(coletor.servidor.pedidos().isEmpty());
@@ -129,6 +135,6 @@ TEST(Intercept, CaixaDeCombinacaoComNomeDeCampoFicaComoEstava)
     EXPECT_EQ(depois->maxLength(), 32767);
 }
 
-}  // namespace
+} // namespace
 
 #include "Intercept_test.moc"

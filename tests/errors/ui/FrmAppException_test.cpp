@@ -13,7 +13,8 @@
 using namespace vardel;
 using teste::ColetorTeste;
 
-namespace {
+namespace
+{
 
 TEST(TfrmAppException, FormularioDoTratadorDerivaDoGancho)
 {
@@ -30,8 +31,8 @@ TEST(TfrmAppException, FormularioDoTratadorDerivaDoGancho)
     ASSERT_TRUE(std::static_pointer_cast<TGoogleAnalytics>(ga)->aguardaEnvios(10000));
     ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
     EXPECT_EQ(coletor.servidor.pedidos().at(0).consulta,
-              ColetorTeste::comum(ga->ClienteID(), "joao", 1, 1, "QUIVAN%20") +
-                  "&en=page_view&dl=TfrmAppException&dt=TfrmAppException");
+        ColetorTeste::comum(ga->ClienteID(), "joao", 1, 1, "QUIVAN%20")
+            + "&en=page_view&dl=TfrmAppException&dt=TfrmAppException");
 }
 
 TEST(TfrmAppException, MetodoDoTratadorMostraAMensagemTraduzida)
@@ -42,7 +43,8 @@ TEST(TfrmAppException, MetodoDoTratadorMostraAMensagemTraduzida)
     form.AppException(DatabaseError(QStringLiteral("Key violation")));
     DesativaAppException();
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.messages.at(0).text, QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"));
+    EXPECT_EQ(ui.messages.at(0).text,
+        QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"));
 }
 
-}  // namespace
+} // namespace

@@ -6,9 +6,11 @@
 #include <QTcpSocket>
 #include <QThread>
 
-namespace teste {
+namespace teste
+{
 
-namespace {
+namespace
+{
 
 QByteArray frase(int status)
 {
@@ -34,7 +36,7 @@ QByteArray frase(int status)
     }
 }
 
-}  // namespace
+} // namespace
 
 QByteArray PedidoHttp::cabecalho(const QByteArray &nome) const
 {
@@ -55,7 +57,7 @@ bool PedidoHttp::temCabecalho(const QByteArray &nome) const
 struct ServidorHttpFalso::Conexao {
     QTcpSocket *socket = nullptr;
     QByteArray buffer;
-    bool segurando = false;  // an answer that never comes: later bytes are ignored
+    bool segurando = false; // an answer that never comes: later bytes are ignored
 };
 
 ServidorHttpFalso::ServidorHttpFalso()
@@ -78,7 +80,8 @@ ServidorHttpFalso::ServidorHttpFalso()
                     }
                     auto conexao = std::make_shared<Conexao>();
                     conexao->socket = socket;
-                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, conexao] { atende(*conexao); });
+                    QObject::connect(
+                        socket, &QTcpSocket::readyRead, socket, [this, conexao] { atende(*conexao); });
                 }
             });
             if (m_servidor->listen(QHostAddress::LocalHost, 0))
@@ -164,7 +167,7 @@ void ServidorHttpFalso::atende(Conexao &conexao)
                 continue;
             const QByteArray nome = linha.left(doisPontos).trimmed();
             const QByteArray valor = linha.mid(doisPontos + 1).trimmed();
-            pedido.cabecalhos.append({nome, valor});
+            pedido.cabecalhos.append({ nome, valor });
             if (nome.compare("content-length", Qt::CaseInsensitive) == 0)
                 tamanho = valor.toLongLong();
         }
@@ -192,7 +195,8 @@ void ServidorHttpFalso::atende(Conexao &conexao)
         case RespostaHttp::Modo::Responde:
             break;
         }
-        QByteArray texto = "HTTP/1.1 " + QByteArray::number(resposta.status) + ' ' + frase(resposta.status) + "\r\n";
+        QByteArray texto
+            = "HTTP/1.1 " + QByteArray::number(resposta.status) + ' ' + frase(resposta.status) + "\r\n";
         for (const auto &[nome, valor] : std::as_const(resposta.cabecalhos))
             texto += nome + ": " + valor + "\r\n";
         texto += "Content-Length: " + QByteArray::number(resposta.corpo.size()) + "\r\n";
@@ -207,4 +211,4 @@ void ServidorHttpFalso::atende(Conexao &conexao)
     }
 }
 
-}  // namespace teste
+} // namespace teste

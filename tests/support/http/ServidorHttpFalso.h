@@ -23,16 +23,17 @@ class QThread;
 class QTcpServer;
 class QObject;
 
-namespace teste {
+namespace teste
+{
 
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
 
 struct PedidoHttp {
-    QByteArray metodo;    // "GET"
-    QByteArray alvo;      // the request target as sent: "/g/collect?v=2&..."
-    QByteArray caminho;   // "/g/collect"
-    QByteArray consulta;  // "v=2&..." (without "?"), as sent
-    CabecalhosHttp cabecalhos;  // in the order received, names as sent
+    QByteArray metodo; // "GET"
+    QByteArray alvo; // the request target as sent: "/g/collect?v=2&..."
+    QByteArray caminho; // "/g/collect"
+    QByteArray consulta; // "v=2&..." (without "?"), as sent
+    CabecalhosHttp cabecalhos; // in the order received, names as sent
     QByteArray corpo;
 
     // The value of a header (name without regard to case); empty when absent.
@@ -47,11 +48,12 @@ struct RespostaHttp {
     CabecalhosHttp cabecalhos;
     Modo modo = Modo::Responde;
 
-    static RespostaHttp derruba() { return {0, {}, {}, Modo::Derruba}; }
-    static RespostaHttp naoResponde() { return {0, {}, {}, Modo::NaoResponde}; }
+    static RespostaHttp derruba() { return { 0, {}, {}, Modo::Derruba }; }
+    static RespostaHttp naoResponde() { return { 0, {}, {}, Modo::NaoResponde }; }
 };
 
-class ServidorHttpFalso {
+class ServidorHttpFalso
+{
 public:
     ServidorHttpFalso();
     ~ServidorHttpFalso();
@@ -77,8 +79,8 @@ private:
     void atende(Conexao &conexao);
 
     QThread *m_thread = nullptr;
-    QObject *m_contexto = nullptr;     // lives on m_thread; runs the server's calls
-    QTcpServer *m_servidor = nullptr;  // lives on m_thread
+    QObject *m_contexto = nullptr; // lives on m_thread; runs the server's calls
+    QTcpServer *m_servidor = nullptr; // lives on m_thread
     quint16 m_porta = 0;
 
     mutable QMutex m_mutex;
@@ -89,4 +91,4 @@ private:
     int m_conexoes = 0;
 };
 
-}  // namespace teste
+} // namespace teste

@@ -27,6 +27,10 @@ const Command kCommands[] = {
      "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório em PDF.",
      comandoSisocp},
     {"diagnostico", "diagnostico", "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", comandoDiagnostico},
+    {"cifra", "cifra [--bin]",
+     "Cifra a primeira linha da entrada padrão com a chave configurada (Chave_Cifra) e mostra a forma hexadecimal "
+     "(com --bin, os códigos da forma binária).",
+     comandoCifra},
 };
 
 void printHelp(QTextStream &out)

@@ -68,5 +68,11 @@ int comandoAnexo1(Context &ctx);
 int comandoEmpenhoErro(Context &ctx);
 int comandoSisocp(Context &ctx);
 int comandoDiagnostico(Context &ctx);
+int comandoCifra(Context &ctx);
+
+// Standard input of the commands that read it (cifra); tests give a stream of their own
+// (nullptr: back to standard input).
+QTextStream &entradaPadrao();
+void definirEntradaPadrao(QTextStream *entrada);
 
 }  // namespace vardel::cli

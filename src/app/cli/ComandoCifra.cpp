@@ -1,0 +1,63 @@
+#include "app/cli/Cli.h"
+
+#include "components/ECripto.h"
+
+#include <QStringList>
+#include <cstdio>
+
+namespace vardel::cli
+{
+
+namespace
+{
+
+QTextStream *g_entrada = nullptr;
+
+} // namespace
+
+QTextStream &entradaPadrao()
+{
+    if (g_entrada)
+        return *g_entrada;
+    static QTextStream entrada(stdin);
+    return entrada;
+}
+
+void definirEntradaPadrao(QTextStream *entrada)
+{
+    g_entrada = entrada;
+}
+
+// cifra [--bin]: the text is the first line of standard input (without its line end), the key
+// the configured one (VARDEL_CHAVE_CIFRA or "Chave_Cifra"): neither ever travels as an
+// argument. Prints the hexadecimal form, or with --bin the binary form's character codes in
+// decimal separated by blanks. It never deciphers: support staff compare a stored password
+// with the form of a typed one.
+int comandoCifra(Context &ctx)
+{
+    const bool binario = ctx.args.flag(QStringLiteral("bin"));
+    if (!ctx.args.positional().isEmpty())
+        throw UsageError(QStringLiteral(
+            "cifra não recebe o texto como argumento: escreva-o na primeira linha da entrada padrão"));
+    TEvCriptografa cifra(chaveCifraPadrao());
+
+    QString texto;
+    if (!entradaPadrao().readLineInto(&texto))
+        throw UsageError(
+            QStringLiteral("cifra lê o texto da primeira linha da entrada padrão, que está vazia"));
+    if (texto.endsWith(QLatin1Char('\r')))
+        texto.chop(1);
+    cifra.setText(texto);
+
+    if (binario) {
+        QStringList codigos;
+        for (QChar c : cifra.CriptoBin())
+            codigos << QString::number(c.unicode());
+        ctx.out << codigos.join(QLatin1Char(' ')) << '\n';
+    } else {
+        ctx.out << cifra.CriptoHex() << '\n';
+    }
+    return Sucesso;
+}
+
+} // namespace vardel::cli

@@ -7,6 +7,7 @@
 #
 # It installs and removes the package "vardel" on this machine (as root, or with sudo), so
 # it refuses to run where vardel is already installed or /opt/lumet already has a Lumet.ini.
+# VARDEL_PACOTE=FILE tests that package file instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RAIZ="$PWD"
@@ -27,14 +28,18 @@ if [ -e "$PASTA/Lumet.ini" ]; then
   falha "$PASTA/Lumet.ini already exists (an installation of the suite); the test would write it"
 fi
 
-bash scripts/package.sh >/dev/null
-DEB="$(ls "$RAIZ"/build/pacote/vardel_*.deb)"
+if [ -n "${VARDEL_PACOTE:-}" ]; then
+  DEB="$(realpath "$VARDEL_PACOTE")"
+else
+  bash scripts/package.sh >/dev/null
+  DEB="$(ls "$RAIZ"/build/pacote/vardel_*.deb)"
+fi
 VERSAO="$(dpkg-deb -f "$DEB" Version)"
 echo "test-package: $(basename "$DEB")"
 
 # lintian: no error; each warning must be listed in the README's section on the package.
 LINTIAN="$(lintian --fail-on error "$DEB")" || { echo "$LINTIAN" >&2; falha "lintian reports errors"; }
-[ -n "$LINTIAN" ] && echo "$LINTIAN"
+if [ -n "$LINTIAN" ]; then echo "$LINTIAN"; fi
 for tag in $(printf '%s\n' "$LINTIAN" | awk '$1 == "W:" { print $3 }' | sort -u); do
   grep -q -- "\`$tag\`" README.md || falha "lintian warning $tag is not listed in the README"
 done

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils firebird3.0-server
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+  dpkg-dev lintian
   libreoffice-calc-nogui libreoffice-dev
 )
 

@@ -13,3 +13,5 @@ if [ -z "${VARDEL_SENHA_BD:-}" ]; then
   export VARDEL_SENHA_BD
 fi
 ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
+# The Debian package: built, checked with lintian, installed, run, removed.
+bash scripts/test-package.sh

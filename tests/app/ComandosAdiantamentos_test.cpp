@@ -186,3 +186,29 @@ TEST_F(ComandosAdiantamentosTest, Anexo1PreencheECopiaAPlanilhaSemTocarNaOrigina
     // The command ends the office it started.
     EXPECT_FALSE(programaPlanilhaAtivo());
 }
+
+TEST_F(ComandosAdiantamentosTest, Anexo1SemLibreOfficeDizOQueFalta)
+{
+    // A machine without LibreOffice: the program folder the office is looked for in is empty.
+    ASSERT_FALSE(programaPlanilhaAtivo());
+    QTemporaryDir semOffice;
+    struct Ambiente {
+        bool tinha = qEnvironmentVariableIsSet("UNO_PATH");
+        QByteArray valor = qgetenv("UNO_PATH");
+        ~Ambiente() { tinha ? qputenv("UNO_PATH", valor) : qunsetenv("UNO_PATH"); }
+    } ambiente;
+    qputenv("UNO_PATH", QFile::encodeName(semOffice.path()));
+    const QString xls = saida.filePath(QStringLiteral("ADIANTAMENTOS.xls"));
+    QFile f(xls);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("planilha");
+    f.close();
+    const QString copia = saida.filePath(QStringLiteral("janeiro.xls"));
+
+    const Saida s = roda(comando({"--sim", "anexo1", "--mes", "1", "--planilha", xls, "--salvar-como", copia}));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.erros, QStringList{QStringLiteral("O LibreOffice Calc não está instalado neste computador (pacote "
+                                                  "libreoffice-calc): não é possível abrir a planilha de adiantamentos.")});
+    EXPECT_FALSE(QFile::exists(copia));
+    EXPECT_EQ(le(xls), QByteArray("planilha"));
+}

@@ -40,7 +40,8 @@ void printHelp(QTextStream &out)
            "  --instalacao PASTA  pasta da instalação, onde está o \"Lumet.ini\" (padrão: a pasta do\n"
            "                      programa; a variável de ambiente VARDEL_INSTALACAO faz o mesmo)\n"
            "  --sim               responde \"Sim\" às perguntas (o padrão é \"Não\")\n"
-           "  --help              mostra esta ajuda\n\n"
+           "  --help              mostra esta ajuda\n"
+           "  --version           mostra a versão do programa\n\n"
            "Comandos:\n";
     for (const Command &c : kCommands)
         out << "  " << QString::fromUtf8(c.usage).leftJustified(28) << ' ' << QString::fromUtf8(c.summary) << '\n';
@@ -95,12 +96,18 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     try {
         Args common(arguments);
         const bool help = common.flag(QStringLiteral("help"));
+        const bool version = common.flag(QStringLiteral("version"));
         if (auto dir = common.option(QStringLiteral("instalacao")))
             definirDiretorioPrograma(*dir);
         console.setAnswerYes(common.flag(QStringLiteral("sim")));
         QStringList rest = common.remaining();
         if (help) {
             printHelp(out);
+            return Sucesso;
+        }
+        if (version) {
+            out << "vardel-cli " << VARDEL_VERSAO << '\n';
+            out.flush();
             return Sucesso;
         }
         if (rest.isEmpty()) {

@@ -237,7 +237,10 @@ TFrmPrincipalSP::TFrmPrincipalSP(QWidget *parent) : QMainWindow(parent)
 
     // 1. Caption.
     setWindowTitle(QStringLiteral("Vardel"));
-    const QFileInfo exe(findFileIgnoringCase(diretorioPrograma(), QStringLiteral("vardel8.exe")));
+    QFileInfo exe(findFileIgnoringCase(diretorioPrograma(), QStringLiteral("vardel8.exe")));
+    // The Linux program's file is "vardel", in the same installation folder (/opt/lumet).
+    if (!exe.isFile())
+        exe = QFileInfo(diretorioPrograma() + QStringLiteral("vardel"));
     if (exe.isFile()) {
         setWindowTitle(QStringLiteral("LUMET 8.0 - MODULO VARDEL - Atualizado dia ") + dataHora(exe.lastModified()) +
                        QStringLiteral(" - Vrs. ") + QStringLiteral(VARDEL_VERSAO));

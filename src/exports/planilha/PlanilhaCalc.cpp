@@ -96,6 +96,10 @@ Reference<frame::XDesktop2> desktop(const OpcoesPlanilhaCalc &opcoes)
     }
     if (qEnvironmentVariableIsEmpty("UNO_PATH"))
         qputenv("UNO_PATH", QByteArrayLiteral(VARDEL_LO_PROGRAM));
+    // Without LibreOffice the bootstrap only answers "unknown error!": say what is missing.
+    if (!QFileInfo(QDir(qEnvironmentVariable("UNO_PATH")).filePath(QStringLiteral("soffice"))).isFile())
+        throw VardelError(QStringLiteral("O LibreOffice Calc não está instalado neste computador (pacote libreoffice-calc): "
+                                         "não é possível abrir a planilha de adiantamentos."));
     if (o.opcoes.perfilProprio && !o.perfil) {
         o.perfil = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vardel-calc-XXXXXX"));
         if (!o.perfil->isValid())

@@ -139,7 +139,30 @@ TEST(Criacao, tituloSemESemVardel8)
     exe.close();
     TFrmPrincipalSP w;
     EXPECT_EQ(w.windowTitle(),
-              QStringLiteral("LUMET 8.0 - MODULO VARDEL - Atualizado dia 07/03/2025 14:05:09 - Vrs. 8.0.0.1"));
+              QStringLiteral("LUMET 8.0 - MODULO VARDEL - Atualizado dia 07/03/2025 14:05:09 - Vrs. " VARDEL_VERSAO));
+}
+
+// The Linux program "vardel" in the installation folder (the package's /opt/lumet) stands for
+// "vardel8.exe"; a folder of that name does not.
+TEST(Criacao, tituloComOProgramaVardel)
+{
+    Instalacao inst;
+    ScopedScriptedInterface ui;
+    ASSERT_TRUE(QDir().mkdir(inst.programa() + QStringLiteral("vardel")));
+    {
+        TFrmPrincipalSP w;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Vardel"));
+    }
+    ASSERT_TRUE(QDir().rmdir(inst.programa() + QStringLiteral("vardel")));
+    QFile exe(inst.programa() + QStringLiteral("vardel"));
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.write("\x7f" "ELF");
+    exe.flush();
+    ASSERT_TRUE(exe.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
+    exe.close();
+    TFrmPrincipalSP w;
+    EXPECT_EQ(w.windowTitle(),
+              QStringLiteral("LUMET 8.0 - MODULO VARDEL - Atualizado dia 01/12/2026 09:30:00 - Vrs. " VARDEL_VERSAO));
 }
 
 TEST(Criacao, nomesDosMeses)

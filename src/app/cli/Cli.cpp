@@ -27,6 +27,11 @@ const Command kCommands[] = {
      "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório em PDF.",
      comandoSisocp},
     {"diagnostico", "diagnostico", "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", comandoDiagnostico},
+    {"fluxo", "fluxo entrar|nao-lidos|documento|enviar|baixar --api URL ...",
+     "Serviço de fluxo (Wendra): entrar --usuario LOGIN; nao-lidos --usuario LOGIN; documento DOCUMENTO; "
+     "enviar --pasta ID [--usuario LOGIN] ARQUIVO...; baixar --arquivo ID --saida ARQUIVO [--usuario LOGIN]. "
+     "A senha vem de VARDEL_FLUXO_SENHA ou da primeira linha da entrada.",
+     comandoFluxo},
 };
 
 void printHelp(QTextStream &out)

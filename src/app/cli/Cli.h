@@ -68,5 +68,6 @@ int comandoAnexo1(Context &ctx);
 int comandoEmpenhoErro(Context &ctx);
 int comandoSisocp(Context &ctx);
 int comandoDiagnostico(Context &ctx);
+int comandoFluxo(Context &ctx);
 
 }  // namespace vardel::cli

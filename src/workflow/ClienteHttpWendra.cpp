@@ -172,7 +172,10 @@ RespostaHttp ClienteHttpWendra::enviar(const PedidoHttp &pedido, const QUrl &url
                              .arg(pedido.destino->errorString()));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // Network errors (codes below 200) end the call even after a status line arrived: a
+    // body cut short is not an answer.
+    const int codigoErro = int(reply->error());
+    if (!status.isValid() || (codigoErro > 0 && codigoErro < 200)) {
         using T = WendraTransporteErro::Tipo;
         const QString s = servidor(url);
         switch (reply->error()) {

@@ -85,7 +85,7 @@ RespostaFalsa RespostaFalsa::json(int status, const QByteArray &corpo)
 {
     RespostaFalsa r;
     r.status = status;
-    r.cabecalhos.append({ "Content-Type", "application/json; charset=utf-8" });
+    r.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
     r.corpo = corpo;
     return r;
 }
@@ -95,7 +95,7 @@ RespostaFalsa RespostaFalsa::texto(int status, const QByteArray &corpo, const QB
     RespostaFalsa r;
     r.status = status;
     r.razao = razao;
-    r.cabecalhos.append({ "Content-Type", "text/plain; charset=utf-8" });
+    r.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=utf-8")));
     r.corpo = corpo;
     return r;
 }
@@ -104,7 +104,7 @@ RespostaFalsa RespostaFalsa::redirecionar(const QByteArray &destino, int status)
 {
     RespostaFalsa r;
     r.status = status;
-    r.cabecalhos.append({ "Location", destino });
+    r.cabecalhos.append(qMakePair(QByteArray("Location"), QByteArray(destino)));
     return r;
 }
 
@@ -362,6 +362,14 @@ private:
             cab += "Connection: close\r\n";
         cab += "\r\n";
         c.socket->write(cab);
+        if (r.cortarApos >= 0) {
+            QByteArray parte = r.corpo.left(r.cortarApos);
+            for (qint64 i = parte.size(); i < qMin(r.cortarApos, tamanho); ++i)
+                parte += bytePadrao(i);
+            c.socket->write(parte);
+            c.socket->disconnectFromHost();
+            return;
+        }
         if (r.corpoGerado >= 0) {
             c.gerado = 0;
             c.geradoTotal = r.corpoGerado;

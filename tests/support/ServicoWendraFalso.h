@@ -59,6 +59,7 @@ struct RespostaFalsa {
     QByteArray corpo;
     qint64 corpoGerado = -1; // >= 0: that many bytes of a repeating pattern instead of corpo
     bool derrubar = false;   // close the connection without answering
+    qint64 cortarApos = -1;  // >= 0: close after the headers and that many bytes of the body
 
     static RespostaFalsa json(int status, const QByteArray &corpo);
     static RespostaFalsa texto(int status, const QByteArray &corpo, const QByteArray &razao = {});

@@ -230,8 +230,14 @@ TEST_F(Arquivos, DownloadsComRedirecionamentoEArquivoInteiro)
     EXPECT_EQ(f.readAll(), "PDF assinado");
     f.close();
     EXPECT_EQ(mensagem([&] { arquivos->BaixarArquivo(8, destino); }), "Arquivo removido");
-    servico.enfileirar(RespostaFalsa::conexaoDerrubada());
-    EXPECT_THROW(arquivos->BaixarArquivo(7, destino, true), WendraTransporteErro);
+    rotas.em("GET /api/files/arquivos/11/download", RespostaFalsa::conexaoDerrubada());
+    EXPECT_THROW(arquivos->BaixarArquivo(11, destino), WendraTransporteErro);
+    RespostaFalsa cortada;
+    cortada.corpoGerado = 1024 * 1024;
+    cortada.cortarApos = 300 * 1024;
+    rotas.em("GET /api/files/arquivos/12/download", cortada);
+    EXPECT_THROW(arquivos->BaixarArquivo(12, destino), WendraTransporteErro) << "a body cut short is no download";
+    EXPECT_THROW(arquivos->DownloadArquivo(12), WendraTransporteErro);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "PDF assinado") << "a failed download leaves the file as it was";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";

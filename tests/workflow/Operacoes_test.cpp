@@ -86,7 +86,7 @@ TEST_F(Operacoes, LoginFalhaComTextoDoServicoOuOTextoPadrao)
 TEST_F(Operacoes, ConsultarDocumentoNaMesmaSessaoAnonima)
 {
     RespostaFalsa anon = RespostaFalsa::json(200, "{}");
-    anon.cabecalhos.append({ "Set-Cookie", "sessao=s123; Path=/" });
+    anon.cabecalhos.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("sessao=s123; Path=/")));
     rotas.em("GET /api/auth/anonymous", anon);
     rotas.em("GET /api/fluxo/pessoas",
         RespostaFalsa::json(200, R"({"data":[{"id_pes":8589934593,"tipo_pes":2,"documento_pes":"123","nome_pes":"Prefeitura"}]})"));

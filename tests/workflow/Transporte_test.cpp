@@ -147,7 +147,7 @@ TEST_F(Requisicao, StatusDeErroEResposta)
     EXPECT_EQ(servico.ultima().parametros.queryItemValue("fields", QUrl::FullyDecoded), "documento_pes,eq,1;tipo_usr,eq,0");
     EXPECT_FALSE(servico.ultima().parametros.hasQueryItem("vazio"));
 
-    // the same object again: parameters stay, the body goes with the method
+    // the same object again: parameters and body stay set
     servico.enfileirar(RespostaFalsa::json(201, R"([{"a":1}])"));
     r->AddBody(QJsonObject { { "nome", u("João") } });
     EXPECT_TRUE(r->Post());
@@ -161,7 +161,7 @@ TEST_F(Requisicao, StatusDeErroEResposta)
     EXPECT_EQ(servico.ultima().metodo, "PATCH");
 }
 
-TEST_F(Requisicao, CaminhoComDuasBarrasNaoSaiDoCliente)
+TEST_F(Requisicao, SoAJuncaoDaBaseComOCaminhoEhCorrigida)
 {
     rotas.em("GET /api/a", RespostaFalsa::json(200, "{}"));
     auto r = TWendraRequest::New(false);
@@ -175,7 +175,8 @@ TEST_F(Requisicao, CaminhoComDuasBarrasNaoSaiDoCliente)
 
 TEST_F(Requisicao, ConexaoDerrubadaEServidorAusenteLevantam)
 {
-    servico.enfileirar(RespostaFalsa::conexaoDerrubada());
+    // every attempt dropped (the HTTP layer tries a dropped request again by itself)
+    rotas.em("GET /api/x", RespostaFalsa::conexaoDerrubada());
     auto r = TWendraRequest::New(false);
     r->BaseURL(servico.url()).Resource("api/x");
     try {

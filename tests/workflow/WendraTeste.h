@@ -50,8 +50,8 @@ private:
 // A test with its own fake service and clean settings pointing at it.
 class TesteWendra : public ::testing::Test {
 protected:
+    Rotas rotas; // before the service, which calls it until it stops
     ServicoWendraFalso servico;
-    Rotas rotas;
 
     void SetUp() override
     {

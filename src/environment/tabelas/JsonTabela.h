@@ -13,8 +13,8 @@
 //
 // Columns: a table that already has field definitions keeps them; each member fills the
 // field of the same name without regard to case, and members without a field are ignored.
-// A table without field definitions takes one field per member, in the order the members
-// first appear: JSON true/false a Boolean, whole numbers a BigInt, other numbers a Float,
+// A table without field definitions takes one field per member name found in any record,
+// in the order of the names (the JSON reader keeps no member order): JSON true/false a Boolean, whole numbers a BigInt, other numbers a Float,
 // texts that are all ISO dates ("2025-03-07", "2025-03-07T10:20:30", with or without
 // fraction and zone) a Timestamp, other texts a Memo; objects and arrays are kept as their
 // compact JSON text. ISO texts given to Date, Time or Timestamp fields are read as such

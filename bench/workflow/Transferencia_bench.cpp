@@ -2,7 +2,8 @@
 // loopback: a 200 MB upload (streamed from disk) and a 200 MB download written into a file.
 // Counter peak_MiB_acima: the process's peak resident memory during the transfer above its
 // resident size just before it (the fake service, in the same process, streams and keeps
-// nothing, so it is counted too). Size: VARDEL_BENCH_MB (default 200).
+// nothing, so it is counted too; VARDEL_BENCH_API=URL uses a wendra-falso started apart
+// instead). Size: VARDEL_BENCH_MB (default 200).
 #include "ServicoWendra.h"
 
 #include "workflow/Wendra.Config.h"
@@ -48,7 +49,9 @@ struct Ambiente {
     {
         vardel::bench::configuraServicoWendra(servico);
         auto &c = vardel::TWendraConfig::GetInstance();
-        c.setWendraApiUrl(servico.url());
+        // VARDEL_BENCH_API: a wendra-falso started apart, so that only the client is measured
+        const QString externo = qEnvironmentVariable("VARDEL_BENCH_API");
+        c.setWendraApiUrl(externo.isEmpty() ? servico.url() : externo);
         c.setFilesServiceUser(QStringLiteral("bench"));
         c.setFilesServicePassword(QStringLiteral("bench"));
         grande = dir.filePath(QStringLiteral("grande.bin"));

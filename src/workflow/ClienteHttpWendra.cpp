@@ -147,6 +147,8 @@ RespostaHttp ClienteHttpWendra::enviar(const PedidoHttp &pedido, const QUrl &url
             errosTls << e.errorString();
     });
     if (pedido.destino) {
+        // bounded buffer: the download goes no faster than the file is written
+        reply->setReadBufferSize(1024 * 1024);
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const QByteArray bloco = reply->readAll();

@@ -9,7 +9,8 @@
 #include <QAtomicInteger>
 #include <QRegularExpression>
 
-namespace vardel::bench {
+namespace vardel::bench
+{
 
 inline void configuraServicoWendra(teste::ServicoWendraFalso &s)
 {
@@ -20,8 +21,9 @@ inline void configuraServicoWendra(teste::ServicoWendraFalso &s)
     s.tratar([](const RequisicaoGravada &r) {
         const QString k = QString::fromLatin1(r.metodo) + QLatin1Char(' ') + r.caminho;
         if (k == QLatin1String("POST /api/auth/login"))
-            return r.corpo.contains("\"password\":\"senha\"") ? RespostaFalsa::json(200, R"({"bearer":"K"})")
-                                                              : RespostaFalsa::json(401, R"({"error":"Usuário ou senha inválidos"})");
+            return r.corpo.contains("\"password\":\"senha\"")
+                ? RespostaFalsa::json(200, R"({"bearer":"K"})")
+                : RespostaFalsa::json(401, R"({"error":"Usuário ou senha inválidos"})");
         if (k == QLatin1String("GET /api/auth/login"))
             return RespostaFalsa::json(200, R"({"access":"A","refresh":"R"})");
         if (k == QLatin1String("GET /api/fluxo/inbox/unread"))
@@ -29,17 +31,21 @@ inline void configuraServicoWendra(teste::ServicoWendraFalso &s)
         if (k == QLatin1String("GET /api/auth/anonymous"))
             return RespostaFalsa::json(200, "{}");
         if (k == QLatin1String("GET /api/fluxo/pessoas"))
-            return r.consulta.endsWith(QLatin1String("12345678000199")) ? RespostaFalsa::json(200, R"({"data":[{"id_pes":1}]})")
-                                                                        : RespostaFalsa::json(200, R"({"data":[]})");
+            return r.consulta.endsWith(QLatin1String("12345678000199"))
+                ? RespostaFalsa::json(200, R"({"data":[{"id_pes":1}]})")
+                : RespostaFalsa::json(200, R"({"data":[]})");
         if (k == QLatin1String("GET /api/auth/users"))
             return RespostaFalsa::json(200, R"({"data":[{"id_usr":1,"login_usr":"prefeitura"}]})");
         if (k == QLatin1String("POST /api/files/arquivos"))
-            return RespostaFalsa::json(201, "{\"cod_arq\":" + QByteArray::number(proximo.fetchAndAddOrdered(1)) + "}");
-        static const QRegularExpression download(QStringLiteral("^GET /api/files/arquivos/([0-9]+)/download$"));
+            return RespostaFalsa::json(
+                201, "{\"cod_arq\":" + QByteArray::number(proximo.fetchAndAddOrdered(1)) + "}");
+        static const QRegularExpression download(
+            QStringLiteral("^GET /api/files/arquivos/([0-9]+)/download$"));
         const auto m = download.match(k);
         if (m.hasMatch()) {
             RespostaFalsa f;
-            f.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+            f.cabecalhos.append(
+                qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
             f.corpoGerado = m.captured(1).toLongLong();
             return f;
         }

@@ -15,9 +15,11 @@
 #include <QSslConfiguration>
 #include <QSslError>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMaxRedirecionamentos = 10;
 
@@ -37,7 +39,8 @@ QString servidor(const QUrl &url)
 bool mesmaOrigem(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 QSslConfiguration configuracaoTls()
@@ -49,7 +52,9 @@ QSslConfiguration configuracaoTls()
         const QList<QSslCertificate> certs = QSslCertificate::fromPath(ca, QSsl::Pem);
         if (certs.isEmpty())
             throw WendraTransporteErro(WendraTransporteErro::Tipo::Tls,
-                QStringLiteral("Não foi possível ler os certificados de autoridade do arquivo %1 (Wendra_CA).").arg(ca));
+                QStringLiteral(
+                    "Não foi possível ler os certificados de autoridade do arquivo %1 (Wendra_CA).")
+                    .arg(ca));
         c.addCaCertificates(certs);
     }
     return c;
@@ -69,13 +74,15 @@ void ClienteHttpWendra::verificaCanal(const QUrl &url, bool levaSegredo)
 {
     const QString esquema = url.scheme().toLower();
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https"))
-        throw WendraErro(QStringLiteral("Endereço inválido do serviço Wendra: %1").arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
+        throw WendraErro(QStringLiteral("Endereço inválido do serviço Wendra: %1")
+                             .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
     if (levaSegredo && esquema == QLatin1String("http") && !loopback(url.host())
         && !TWendraConfig::GetInstance().PermiteHttp())
         throw WendraTransporteErro(WendraTransporteErro::Tipo::Inseguro,
-            QStringLiteral("A conexão com %1 não é segura (http://): senhas, credenciais e certificados só são enviados "
-                           "por https://. Informe o endereço do serviço com https:// ou, numa rede de confiança, "
-                           "Wendra_Permite_Http=S no Lumet.ini.")
+            QStringLiteral(
+                "A conexão com %1 não é segura (http://): senhas, credenciais e certificados só são enviados "
+                "por https://. Informe o endereço do serviço com https:// ou, numa rede de confiança, "
+                "Wendra_Permite_Http=S no Lumet.ini.")
                 .arg(servidor(url)));
 }
 
@@ -102,7 +109,8 @@ RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
     for (int salto = 0;; ++salto) {
         verificaCanal(url, pedido.levaSegredo);
         RespostaHttp r = enviar(pedido, url, cabecalhos);
-        const bool redireciona = r.status == 301 || r.status == 302 || r.status == 303 || r.status == 307 || r.status == 308;
+        const bool redireciona
+            = r.status == 301 || r.status == 302 || r.status == 303 || r.status == 307 || r.status == 308;
         if (!redireciona || pedido.metodo != "GET" || salto >= kMaxRedirecionamentos)
             return r;
         const QByteArray local = r.localizacao;
@@ -115,12 +123,14 @@ RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
                                "redirecionamento foi recusado.")
                     .arg(servidor(url)));
         if (!mesmaOrigem(url, destino))
-            cabecalhos.removeIf([](const auto &h) { return h.first.compare("Authorization", Qt::CaseInsensitive) == 0; });
+            cabecalhos.removeIf(
+                [](const auto &h) { return h.first.compare("Authorization", Qt::CaseInsensitive) == 0; });
         url = destino;
     }
 }
 
-RespostaHttp ClienteHttpWendra::enviar(const PedidoHttp &pedido, const QUrl &url, const CabecalhosWendra &cabecalhos)
+RespostaHttp ClienteHttpWendra::enviar(
+    const PedidoHttp &pedido, const QUrl &url, const CabecalhosWendra &cabecalhos)
 {
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -185,20 +195,24 @@ RespostaHttp ClienteHttpWendra::enviar(const PedidoHttp &pedido, const QUrl &url
             throw WendraTransporteErro(T::HostNaoEncontrado,
                 QStringLiteral("O nome do servidor %1 não pôde ser resolvido.").arg(url.host()));
         case QNetworkReply::ConnectionRefusedError:
-            throw WendraTransporteErro(T::ConexaoRecusada, QStringLiteral("O servidor %1 recusou a conexão.").arg(s));
+            throw WendraTransporteErro(
+                T::ConexaoRecusada, QStringLiteral("O servidor %1 recusou a conexão.").arg(s));
         case QNetworkReply::RemoteHostClosedError:
             throw WendraTransporteErro(T::ConexaoEncerrada,
                 QStringLiteral("O servidor %1 encerrou a conexão sem responder.").arg(s));
         case QNetworkReply::TimeoutError:
         case QNetworkReply::OperationCanceledError:
-            throw WendraTransporteErro(T::TempoEsgotado, QStringLiteral("Tempo esgotado esperando o servidor %1.").arg(s));
+            throw WendraTransporteErro(
+                T::TempoEsgotado, QStringLiteral("Tempo esgotado esperando o servidor %1.").arg(s));
         case QNetworkReply::SslHandshakeFailedError:
             throw WendraTransporteErro(T::Tls,
                 QStringLiteral("A conexão segura com %1 foi recusada: %2")
                     .arg(s, errosTls.isEmpty() ? reply->errorString() : errosTls.join(QStringLiteral("; "))));
         default:
             throw WendraTransporteErro(T::Outro,
-                QStringLiteral("Falha na comunicação com o servidor %1 (erro %2).").arg(s).arg(int(reply->error())));
+                QStringLiteral("Falha na comunicação com o servidor %1 (erro %2).")
+                    .arg(s)
+                    .arg(int(reply->error())));
         }
     }
     r.status = status.toInt();

@@ -18,7 +18,8 @@ class QHttpMultiPart;
 class QIODevice;
 class QNetworkAccessManager;
 
-namespace vardel {
+namespace vardel
+{
 
 using CabecalhosWendra = QList<QPair<QByteArray, QByteArray>>;
 inline QPair<QByteArray, QByteArray> cabecalho(const QByteArray &nome, const QByteArray &valor)
@@ -28,9 +29,9 @@ inline QPair<QByteArray, QByteArray> cabecalho(const QByteArray &nome, const QBy
 
 struct RespostaHttp {
     int status = 0;
-    QByteArray razao;       // reason phrase of the status line
+    QByteArray razao; // reason phrase of the status line
     QByteArray tipoConteudo; // Content-Type as sent
-    QByteArray corpo;       // empty when the body went to a destination device
+    QByteArray corpo; // empty when the body went to a destination device
     qint64 bytesGravados = 0; // written into the destination
     QByteArray localizacao; // Location of a redirect
 };
@@ -39,14 +40,15 @@ struct PedidoHttp {
     QByteArray metodo = "GET";
     QUrl url;
     CabecalhosWendra cabecalhos;
-    QByteArray corpo;                  // sent unless multipart is set
+    QByteArray corpo; // sent unless multipart is set
     QHttpMultiPart *multipart = nullptr; // not owned; must outlive the call
     int tempoMs = 120000;
-    bool levaSegredo = false;          // password, Basic credentials or certificate inside
-    QIODevice *destino = nullptr;      // status 200: the body is written here as it arrives
+    bool levaSegredo = false; // password, Basic credentials or certificate inside
+    QIODevice *destino = nullptr; // status 200: the body is written here as it arrives
 };
 
-class ClienteHttpWendra {
+class ClienteHttpWendra
+{
 public:
     ClienteHttpWendra();
     ~ClienteHttpWendra();

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 enum class TCondicaoFiltro {
     IGUAL,
@@ -31,8 +32,8 @@ enum class TCondicaoFiltro {
 // The operator code the service reads ("eq", "gt", ...).
 inline QString codigoCondicao(TCondicaoFiltro c)
 {
-    static const char *const codigos[] = { "eq", "gt", "ge", "lt", "le", "ne", "gap", "begin", "c", "eeq", "nnull",
-        "null", "seq", "ngap", "nbegin", "nc", "neeq", "nseq", "meq", "yeq" };
+    static const char *const codigos[] = { "eq", "gt", "ge", "lt", "le", "ne", "gap", "begin", "c", "eeq",
+        "nnull", "null", "seq", "ngap", "nbegin", "nc", "neeq", "nseq", "meq", "yeq" };
     return QString::fromLatin1(codigos[int(c)]);
 }
 

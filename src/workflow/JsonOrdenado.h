@@ -11,9 +11,11 @@
 #include <QPair>
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
-class JsonOrdenado {
+class JsonOrdenado
+{
 public:
     JsonOrdenado &add(const QString &nome, const QJsonValue &valor)
     {

@@ -2,14 +2,16 @@
 
 #include "workflow/WendraErros.h"
 
-namespace vardel {
+namespace vardel
+{
 
 void verificaValorFiltro(const QString &fieldName, const QString &value)
 {
     if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char(';')))
-        throw WendraErro(QStringLiteral("O valor \"%1\" do filtro do campo %2 contém vírgula ou ponto e vírgula, "
-                                        "que o serviço leria como separadores: informe o valor sem esses caracteres.")
-                             .arg(value, fieldName));
+        throw WendraErro(
+            QStringLiteral("O valor \"%1\" do filtro do campo %2 contém vírgula ou ponto e vírgula, "
+                           "que o serviço leria como separadores: informe o valor sem esses caracteres.")
+                .arg(value, fieldName));
 }
 
 TFilter TFilter::New(const QString &fieldName, TCondicaoFiltro condition)
@@ -46,8 +48,8 @@ TFilter TFilter::New(const QString &paramName, const QString &fieldName, TCondic
     return f;
 }
 
-TFilter TFilter::New(const QString &paramName, const QString &fieldName, TCondicaoFiltro condition,
-                     const QStringList &values)
+TFilter TFilter::New(
+    const QString &paramName, const QString &fieldName, TCondicaoFiltro condition, const QStringList &values)
 {
     TFilter f = New(paramName, fieldName, condition);
     for (const QString &v : values)
@@ -55,8 +57,8 @@ TFilter TFilter::New(const QString &paramName, const QString &fieldName, TCondic
     return f;
 }
 
-TFilter TFilter::New(const QString &paramName, const QString &fieldName, TCondicaoFiltro condition,
-                     const QString &value)
+TFilter TFilter::New(
+    const QString &paramName, const QString &fieldName, TCondicaoFiltro condition, const QString &value)
 {
     return New(paramName, fieldName, condition, QStringList { value });
 }
@@ -80,7 +82,8 @@ QString TFilter::GetValues() const
 
 QString TFilter::ToParams() const
 {
-    QString t = m_paramName.trimmed() == QLatin1String("commands") ? QString::number(m_fieldId) : m_fieldName.toLower();
+    QString t = m_paramName.trimmed() == QLatin1String("commands") ? QString::number(m_fieldId)
+                                                                   : m_fieldName.toLower();
     t += QLatin1Char(',') + codigoCondicao(m_condition);
     for (const QString &v : m_values)
         t += QLatin1Char(',') + v;

@@ -16,9 +16,11 @@
 #include <QStringList>
 #include <vector>
 
-namespace vardel {
+namespace vardel
+{
 
-class TFilter {
+class TFilter
+{
 public:
     static TFilter New(const QString &fieldName, TCondicaoFiltro condition);
     static TFilter New(const QString &fieldName, TCondicaoFiltro condition, const QStringList &values);
@@ -27,9 +29,9 @@ public:
     static TFilter New(const QString &fieldName, TCondicaoFiltro condition, qint64 value);
     static TFilter New(const QString &paramName, const QString &fieldName, TCondicaoFiltro condition);
     static TFilter New(const QString &paramName, const QString &fieldName, TCondicaoFiltro condition,
-                       const QStringList &values);
-    static TFilter New(const QString &paramName, const QString &fieldName, TCondicaoFiltro condition,
-                       const QString &value);
+        const QStringList &values);
+    static TFilter New(
+        const QString &paramName, const QString &fieldName, TCondicaoFiltro condition, const QString &value);
     // A term of the "commands" parameter; the command is kept as FieldName, and the term's
     // text starts with FieldId (set it with setFieldId).
     static TFilter NewCommand(const QString &command, TCondicaoFiltro condition, const QStringList &values);

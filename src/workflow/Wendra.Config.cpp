@@ -5,9 +5,11 @@
 
 #include <QMutexLocker>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 const QString kSecao = QStringLiteral("LUMET");
 const QString kApiPadrao = QStringLiteral("https://api.wendra.com.br/");
 const QString kWebPadrao = QStringLiteral("https://app.wendra.com.br/");
@@ -45,16 +47,16 @@ QString TWendraConfig::urlComBarra(const QString &url)
     return url + QLatin1Char('/');
 }
 
-#define PROPRIEDADE(Tipo, Nome, setNome, membro)                                                                       \
-    Tipo TWendraConfig::Nome() const                                                                                   \
-    {                                                                                                                  \
-        QMutexLocker l(&m_mutex);                                                                                      \
-        return membro;                                                                                                 \
-    }                                                                                                                  \
-    void TWendraConfig::setNome(const Tipo &v)                                                                         \
-    {                                                                                                                  \
-        QMutexLocker l(&m_mutex);                                                                                      \
-        membro = v;                                                                                                    \
+#define PROPRIEDADE(Tipo, Nome, setNome, membro)                                                             \
+    Tipo TWendraConfig::Nome() const                                                                         \
+    {                                                                                                        \
+        QMutexLocker l(&m_mutex);                                                                            \
+        return membro;                                                                                       \
+    }                                                                                                        \
+    void TWendraConfig::setNome(const Tipo &v)                                                               \
+    {                                                                                                        \
+        QMutexLocker l(&m_mutex);                                                                            \
+        membro = v;                                                                                          \
     }
 
 PROPRIEDADE(QString, AccessToken, setAccessToken, m_access)
@@ -113,7 +115,8 @@ void TWendraConfig::carregar(const IniFile &ini)
     le("Arquivos_Usuario", [this](const QString &v) { setFilesServiceUser(v); });
     le("Arquivos_Senha", [this](const QString &v) { setFilesServicePassword(v); });
     le("Wendra_CA", [this](const QString &v) { setCaExtra(v); });
-    le("Wendra_Permite_Http", [this](const QString &v) { setPermiteHttp(v.trimmed().toUpper() == QLatin1String("S")); });
+    le("Wendra_Permite_Http",
+        [this](const QString &v) { setPermiteHttp(v.trimmed().toUpper() == QLatin1String("S")); });
     if (qEnvironmentVariableIsSet("VARDEL_ARQUIVOS_USUARIO"))
         setFilesServiceUser(qEnvironmentVariable("VARDEL_ARQUIVOS_USUARIO"));
     if (qEnvironmentVariableIsSet("VARDEL_ARQUIVOS_SENHA"))
@@ -122,7 +125,8 @@ void TWendraConfig::carregar(const IniFile &ini)
 
 void TWendraConfig::carregarDaInstalacao()
 {
-    const IniFile ini(findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI")));
+    const IniFile ini(
+        findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI")));
     carregar(ini);
 }
 

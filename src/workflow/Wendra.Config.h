@@ -19,11 +19,13 @@
 #include <QMutex>
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 class IniFile;
 
-class TWendraConfig {
+class TWendraConfig
+{
 public:
     static TWendraConfig &GetInstance();
 

@@ -5,9 +5,11 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
-class TWendraFilesArquivo {
+class TWendraFilesArquivo
+{
 public:
     QString Download = QStringLiteral("S");
     QString Alterar = QStringLiteral("S");

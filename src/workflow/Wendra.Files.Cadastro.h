@@ -5,9 +5,11 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
-class TWendraFilesCadastro {
+class TWendraFilesCadastro
+{
 public:
     QString Tabela;
     QString Sistema = QStringLiteral("ZOV");

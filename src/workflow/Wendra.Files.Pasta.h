@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
-class TWendraFilesPasta {
+class TWendraFilesPasta
+{
 public:
     // The creation date and time: short date, " - ", time with seconds.
     QString Descricao = formataData(QDate::currentDate()) + QStringLiteral(" - ")

@@ -15,9 +15,11 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace wendra {
+namespace wendra
+{
 
 WendraRequest comToken(const QString &resource)
 {
@@ -33,13 +35,15 @@ WendraRequest anonimo(const QString &resource)
     return r;
 }
 
-namespace {
+namespace
+{
 void verificaContaServico(const TWendraConfig &c)
 {
     if (c.FilesServiceUser().isEmpty())
-        throw WendraErro(QStringLiteral("A conta de serviço da área de arquivos do Wendra não está configurada "
-                                        "(Arquivos_Usuario e Arquivos_Senha no Lumet.ini, ou VARDEL_ARQUIVOS_USUARIO "
-                                        "e VARDEL_ARQUIVOS_SENHA)."));
+        throw WendraErro(
+            QStringLiteral("A conta de serviço da área de arquivos do Wendra não está configurada "
+                           "(Arquivos_Usuario e Arquivos_Senha no Lumet.ini, ou VARDEL_ARQUIVOS_USUARIO "
+                           "e VARDEL_ARQUIVOS_SENHA)."));
 }
 } // namespace
 
@@ -59,7 +63,9 @@ QString textoErro(const IWendraRequestContract &req, const QString &fallback)
     const QJsonValue e = req.JSONValue().toObject().value(QStringLiteral("error"));
     if (e.isUndefined() || e.isNull())
         return fallback;
-    const QString t = e.isString() ? e.toString() : QString::fromUtf8(QJsonDocument(QJsonArray { e }).toJson(QJsonDocument::Compact));
+    const QString t = e.isString()
+        ? e.toString()
+        : QString::fromUtf8(QJsonDocument(QJsonArray { e }).toJson(QJsonDocument::Compact));
     return t.isEmpty() ? fallback : t;
 }
 
@@ -110,10 +116,12 @@ qint64 idJson(const QJsonValue &valor)
     return 0;
 }
 
-namespace {
+namespace
+{
 
-const QByteArray kAgente = "User-Agent:Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-                           "Chrome/58.0.3029.96 Safari/537.36";
+const QByteArray kAgente
+    = "User-Agent:Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+      "Chrome/58.0.3029.96 Safari/537.36";
 constexpr int kTempoTransferencia = 900000;
 
 QString id(qint64 v)
@@ -122,8 +130,8 @@ QString id(qint64 v)
 }
 
 // A file transfer: a connection of its own, the token or Basic with the service account.
-RespostaHttp transferir(const QByteArray &metodo, const QString &caminho, QHttpMultiPart *multipart,
-                        QIODevice *destino = nullptr)
+RespostaHttp transferir(
+    const QByteArray &metodo, const QString &caminho, QHttpMultiPart *multipart, QIODevice *destino = nullptr)
 {
     const TWendraConfig &c = TWendraConfig::GetInstance();
     PedidoHttp p;
@@ -136,14 +144,17 @@ RespostaHttp transferir(const QByteArray &metodo, const QString &caminho, QHttpM
     p.cabecalhos.append(cabecalho("User-Agent", kAgente));
     p.cabecalhos.append(cabecalho("Accept-Charset", "utf-8"));
     if (!multipart)
-        p.cabecalhos.append(cabecalho("Content-Type", metodo == "GET" ? "application/octet-stream" : "application/json"));
+        p.cabecalhos.append(
+            cabecalho("Content-Type", metodo == "GET" ? "application/octet-stream" : "application/json"));
     const QString token = c.AccessToken();
     if (!token.trimmed().isEmpty()) {
         p.cabecalhos.append(cabecalho("Authorization", token.toUtf8()));
     } else {
         if (c.FilesServiceUser().isEmpty())
             daAreaDeArquivos(); // raises the missing-account message
-        p.cabecalhos.append(cabecalho("Authorization", "Basic " + (c.FilesServiceUser() + QLatin1Char(':') + c.FilesServicePassword()).toUtf8().toBase64()));
+        p.cabecalhos.append(cabecalho("Authorization",
+            "Basic "
+                + (c.FilesServiceUser() + QLatin1Char(':') + c.FilesServicePassword()).toUtf8().toBase64()));
         p.levaSegredo = true;
     }
     ClienteHttpWendra cliente;
@@ -157,13 +168,16 @@ std::unique_ptr<QHttpMultiPart> corpoArquivo(const TWendraFilesArquivo &a, std::
     if (!a.Arquivo.isEmpty() || !a.Id) {
         arquivo = std::make_unique<QFile>(a.Arquivo);
         if (a.Arquivo.isEmpty() || !arquivo->open(QIODevice::ReadOnly))
-            throw WendraErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para enviar ao Wendra.").arg(a.Arquivo));
+            throw WendraErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para enviar ao Wendra.")
+                                 .arg(a.Arquivo));
         const QFileInfo info(a.Arquivo);
         QHttpPart parte;
         QString nome = info.fileName();
         nome.replace(QLatin1Char('"'), QLatin1Char('_'));
-        parte.setRawHeader("Content-Disposition", "form-data; name=\"file\"; filename=\"" + nome.toUtf8() + '"');
-        parte.setRawHeader("Content-Type", QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toLatin1());
+        parte.setRawHeader(
+            "Content-Disposition", "form-data; name=\"file\"; filename=\"" + nome.toUtf8() + '"');
+        parte.setRawHeader("Content-Type",
+            QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toLatin1());
         parte.setBodyDevice(arquivo.get());
         mp->append(parte);
     }
@@ -209,7 +223,8 @@ WendraFiles TWendraFiles::New()
 
 QString TWendraFiles::textoErroTransferencia(const RespostaHttp &r)
 {
-    const QString linhaStatus = r.razao.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : QString::fromUtf8(r.razao);
+    const QString linhaStatus
+        = r.razao.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : QString::fromUtf8(r.razao);
     const QByteArray tipo = r.tipoConteudo.split(';').value(0).trimmed().toLower();
     if (tipo != "application/json")
         return linhaStatus;
@@ -236,7 +251,8 @@ bool TWendraFiles::EditarArquivo(const TWendraFilesArquivo &arquivo)
 {
     std::unique_ptr<QFile> f;
     auto mp = corpoArquivo(arquivo, f);
-    const RespostaHttp r = transferir("PATCH", QStringLiteral("api/files/arquivos/") + id(arquivo.Id), mp.get());
+    const RespostaHttp r
+        = transferir("PATCH", QStringLiteral("api/files/arquivos/") + id(arquivo.Id), mp.get());
     return r.status == 200 || r.status == 204;
 }
 
@@ -249,13 +265,15 @@ bool TWendraFiles::AlterarCadastro(const TWendraFilesCadastro &cadastro)
 
 QByteArray TWendraFiles::DownloadArquivo(qint64 arquivo)
 {
-    const RespostaHttp r = transferir("GET", QStringLiteral("api/files/arquivos/%1/download").arg(arquivo), nullptr);
+    const RespostaHttp r
+        = transferir("GET", QStringLiteral("api/files/arquivos/%1/download").arg(arquivo), nullptr);
     return r.status == 200 ? r.corpo : QByteArray();
 }
 
 QByteArray TWendraFiles::DownloadArquivoPAdES(qint64 arquivo)
 {
-    const RespostaHttp r = transferir("GET", QStringLiteral("api/files/arquivos/%1/download/pades").arg(arquivo), nullptr);
+    const RespostaHttp r
+        = transferir("GET", QStringLiteral("api/files/arquivos/%1/download/pades").arg(arquivo), nullptr);
     return r.status == 200 ? r.corpo : QByteArray();
 }
 
@@ -263,15 +281,18 @@ qint64 TWendraFiles::BaixarArquivo(qint64 arquivo, const QString &destino, bool 
 {
     QSaveFile saida(destino);
     if (!saida.open(QIODevice::WriteOnly))
-        throw WendraErro(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(destino, saida.errorString()));
-    const QString caminho = QStringLiteral("api/files/arquivos/%1/download").arg(arquivo) + (pades ? QStringLiteral("/pades") : QString());
+        throw WendraErro(
+            QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(destino, saida.errorString()));
+    const QString caminho = QStringLiteral("api/files/arquivos/%1/download").arg(arquivo)
+        + (pades ? QStringLiteral("/pades") : QString());
     const RespostaHttp r = transferir("GET", caminho, nullptr, &saida);
     if (r.status != 200) {
         saida.cancelWriting();
         throw WendraErro(textoErroTransferencia(r));
     }
     if (!saida.commit())
-        throw WendraErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, saida.errorString()));
+        throw WendraErro(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, saida.errorString()));
     return r.bytesGravados;
 }
 
@@ -287,7 +308,10 @@ qint64 TWendraFiles::CriarCadastro(const TWendraFilesCadastro &cadastro)
 bool TWendraFiles::RelacionarPastas(const QString &pai, const QString &filho)
 {
     WendraRequest r = daAreaDeArquivos(QStringLiteral("api/files/relacionamentopastas"));
-    r->AddBodyJson(JsonOrdenado().add(QStringLiteral("pai_pas_rep"), pai).add(QStringLiteral("filho_pas_rep"), filho).texto());
+    r->AddBodyJson(JsonOrdenado()
+                       .add(QStringLiteral("pai_pas_rep"), pai)
+                       .add(QStringLiteral("filho_pas_rep"), filho)
+                       .texto());
     return r->Post();
 }
 
@@ -317,8 +341,9 @@ qint64 TWendraFiles::UploadArquivo(const TWendraFilesArquivo &arquivo)
         throw WendraErro(textoErroTransferencia(r));
     const qint64 novo = idJson(QJsonDocument::fromJson(r.corpo).object().value(QStringLiteral("cod_arq")));
     if (novo <= 0)
-        throw WendraErro(QStringLiteral("O Wendra aceitou o arquivo \"%1\" mas não informou o seu código (cod_arq).")
-                             .arg(QFileInfo(a.Arquivo).fileName()));
+        throw WendraErro(
+            QStringLiteral("O Wendra aceitou o arquivo \"%1\" mas não informou o seu código (cod_arq).")
+                .arg(QFileInfo(a.Arquivo).fileName()));
     return novo;
 }
 
@@ -330,7 +355,8 @@ qint64 TWendraFiles::GetCadastro(const TWendraFilesCadastro &cadastro)
     if (!cadastro.Tabela.trimmed().isEmpty())
         termos.push_back(TFilter::New(QStringLiteral("tabela_cad"), TCondicaoFiltro::IGUAL, cadastro.Tabela));
     if (!cadastro.Sistema.trimmed().isEmpty())
-        termos.push_back(TFilter::New(QStringLiteral("sistema_cad"), TCondicaoFiltro::IGUAL, cadastro.Sistema));
+        termos.push_back(
+            TFilter::New(QStringLiteral("sistema_cad"), TCondicaoFiltro::IGUAL, cadastro.Sistema));
     WendraRequest r = daAreaDeArquivos(QStringLiteral("api/files/cadastros"));
     const QMap<QString, QString> params = FilterParams(termos);
     for (auto it = params.begin(); it != params.end(); ++it)
@@ -346,14 +372,16 @@ qint64 TWendraFiles::GetCadastro(const TWendraFilesCadastro &cadastro)
 qint64 TWendraFiles::GetPastaRaiz(qint64 cadastro)
 {
     WendraRequest r = daAreaDeArquivos(QStringLiteral("api/files/cadastros/%1/pastas").arg(cadastro));
-    r->AddParam(QStringLiteral("fields"), TFilter::New(QStringLiteral("raiz_pas"), TCondicaoFiltro::IGUAL, "S").ToParams());
+    r->AddParam(QStringLiteral("fields"),
+        TFilter::New(QStringLiteral("raiz_pas"), TCondicaoFiltro::IGUAL, "S").ToParams());
     return primeiroCodPas(*r);
 }
 
 qint64 TWendraFiles::GetPasta(const QString &nome, qint64 cadastro)
 {
     WendraRequest r = daAreaDeArquivos(QStringLiteral("api/files/cadastros/%1/pastas").arg(cadastro));
-    r->AddParam(QStringLiteral("fields"), TFilter::New(QStringLiteral("descr_pas"), TCondicaoFiltro::IGUAL, nome).ToParams());
+    r->AddParam(QStringLiteral("fields"),
+        TFilter::New(QStringLiteral("descr_pas"), TCondicaoFiltro::IGUAL, nome).ToParams());
     return primeiroCodPas(*r);
 }
 
@@ -369,7 +397,8 @@ void TWendraFiles::AssinarArquivo(QIODevice &certificado, const QString &senha, 
                        .add(QStringLiteral("certificado"), QString::fromLatin1(bytes.toBase64()))
                        .texto());
     if (!r->Post())
-        throw WendraErro(r->Content().isEmpty() ? QStringLiteral("HTTP %1").arg(r->StatusCode()) : r->Content());
+        throw WendraErro(
+            r->Content().isEmpty() ? QStringLiteral("HTTP %1").arg(r->StatusCode()) : r->Content());
 }
 
 void TWendraFiles::MarcarAssinar(qint64 arquivo)

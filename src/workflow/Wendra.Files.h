@@ -25,11 +25,13 @@
 
 class QIODevice;
 
-namespace vardel {
+namespace vardel
+{
 
 struct RespostaHttp;
 
-class IWendraFilesContract {
+class IWendraFilesContract
+{
 public:
     virtual ~IWendraFilesContract() = default;
     // PATCH of the file's data and content (multipart); true for 200 or 204, never raises
@@ -64,7 +66,8 @@ public:
 
 using WendraFiles = std::shared_ptr<IWendraFilesContract>;
 
-class TWendraFiles : public IWendraFilesContract {
+class TWendraFiles : public IWendraFilesContract
+{
 public:
     static WendraFiles New();
 

@@ -4,15 +4,18 @@
 
 #include <QJsonObject>
 
-namespace vardel {
+namespace vardel
+{
 
-class TWendraFluxo {
+class TWendraFluxo
+{
 public:
     QJsonObject Dados;
     QJsonObject toJson() const { return Dados; }
 };
 
-class TWendraTramite {
+class TWendraTramite
+{
 public:
     qint64 Fluxo = 0; // the process the procedure is posted to
     QJsonObject Dados;

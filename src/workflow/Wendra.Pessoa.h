@@ -4,9 +4,11 @@
 #include <QJsonObject>
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
-class TWendraPessoa {
+class TWendraPessoa
+{
 public:
     qint64 Id = 0;
     qint16 Tipo = 0;
@@ -14,7 +16,7 @@ public:
     QString Nome;
     qint16 Status = 0;
     qint64 IdUsuario = 0; // not sent
-    QString Login;        // not sent
+    QString Login; // not sent
 
     QJsonObject toJson() const
     {

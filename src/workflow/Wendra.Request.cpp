@@ -10,9 +10,11 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 QString juntaCaminho(const QString &a, const QString &b)
 {
@@ -269,7 +271,8 @@ RespostaHttp TWendraRequest::enviar(const QByteArray &metodo)
         }
         if (m_temBody) {
             QHttpPart json;
-            json.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"json\""));
+            json.setHeader(
+                QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"json\""));
             json.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
             json.setBody(m_body);
             multipart->append(json);

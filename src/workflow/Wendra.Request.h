@@ -23,11 +23,13 @@
 
 class QIODevice;
 
-namespace vardel {
+namespace vardel
+{
 
 class MemTable;
 
-class IWendraRequestContract {
+class IWendraRequestContract
+{
 public:
     virtual ~IWendraRequestContract() = default;
 
@@ -72,7 +74,8 @@ public:
 
 using WendraRequest = std::shared_ptr<IWendraRequestContract>;
 
-class TWendraRequest : public IWendraRequestContract {
+class TWendraRequest : public IWendraRequestContract
+{
 public:
     // A new request; with useToken and a non-blank stored AccessToken, it carries the header
     // "Authorization" with the token as stored.

@@ -4,9 +4,11 @@
 #include <QJsonObject>
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
-class TWendraToken {
+class TWendraToken
+{
 public:
     // Read from JSON: the bare tokens of "access" and "refresh" (empty when absent).
     static TWendraToken fromJson(const QJsonObject &o)

@@ -9,11 +9,13 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-namespace vardel {
+namespace vardel
+{
 
 using namespace wendra;
 
-namespace {
+namespace
+{
 
 const QString kChave = QStringLiteral("credentials/login?key=:KEY&sys=");
 
@@ -36,7 +38,8 @@ void recurso(IWendraRequestContract &r, const QString &resource, const QString &
 std::optional<QString> grupoDoSistema(IWendraRequestContract &r, const QString &sistema)
 {
     recurso(r, QStringLiteral("api/auth/systems"));
-    r.AddParam(QStringLiteral("fields"), TFilter::New(QStringLiteral("sigla_sis"), TCondicaoFiltro::IGUAL, sistema).ToParams());
+    r.AddParam(QStringLiteral("fields"),
+        TFilter::New(QStringLiteral("sigla_sis"), TCondicaoFiltro::IGUAL, sistema).ToParams());
     QJsonArray data;
     if (!r.Get() || !arrayData(r, data))
         return std::nullopt;
@@ -45,7 +48,8 @@ std::optional<QString> grupoDoSistema(IWendraRequestContract &r, const QString &
     const QString idSistema = textoId(data.first().toObject().value(QStringLiteral("id_sis")));
 
     recurso(r, QStringLiteral("api/auth/groups"));
-    r.AddParam(QStringLiteral("fields"), TFilter::New(QStringLiteral("id_sis_grp"), TCondicaoFiltro::IGUAL, idSistema).ToParams());
+    r.AddParam(QStringLiteral("fields"),
+        TFilter::New(QStringLiteral("id_sis_grp"), TCondicaoFiltro::IGUAL, idSistema).ToParams());
     if (!r.Get() || !arrayData(r, data))
         return std::nullopt;
     if (data.isEmpty())
@@ -54,7 +58,7 @@ std::optional<QString> grupoDoSistema(IWendraRequestContract &r, const QString &
 }
 
 QString substitui(QString t, const QString &chave, const QString &sistema = {}, const QString &fluxo = {},
-                  const QString &pasta = {})
+    const QString &pasta = {})
 {
     t.replace(QStringLiteral(":KEY"), chave);
     t.replace(QStringLiteral(":SYS"), sistema);
@@ -68,7 +72,8 @@ QString substitui(QString t, const QString &chave, const QString &sistema = {}, 
 QString comEmbed(QString link, bool embed)
 {
     if (embed)
-        link += (link.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + QStringLiteral("embed=true");
+        link += (link.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"))
+            + QStringLiteral("embed=true");
     return link;
 }
 
@@ -79,7 +84,8 @@ QString web(const QString &resto)
 
 QString linkComSistema(const QString &pagina, const QString &sistema, const QString &chave, bool embed)
 {
-    return web(comEmbed(substitui(kChave + QStringLiteral(":SYS&continueTo=%2Fadmin%2F") + pagina, chave, sistema), embed));
+    return web(comEmbed(
+        substitui(kChave + QStringLiteral(":SYS&continueTo=%2Fadmin%2F") + pagina, chave, sistema), embed));
 }
 
 QString base64NaConsulta(const QString &texto)
@@ -232,8 +238,9 @@ bool TWendra::DesautorizarUsuario(const QString &sistema, qint64 usuario)
             continue;
         recurso(*r, QStringLiteral("api/auth/users"), QString::number(usuario));
         r->AddBody(QJsonObject { { QStringLiteral("grupos"),
-            QJsonArray { QJsonObject { { QStringLiteral("id_gru"), textoId(o.value(QStringLiteral("id_gru"))) },
-                { QStringLiteral("object_state"), QStringLiteral("DELETED") } } } } });
+            QJsonArray {
+                QJsonObject { { QStringLiteral("id_gru"), textoId(o.value(QStringLiteral("id_gru"))) },
+                    { QStringLiteral("object_state"), QStringLiteral("DELETED") } } } } });
         return r->Put();
     }
     return false;
@@ -249,19 +256,23 @@ TWendraPessoa TWendra::ConsultarDocumento(const QString &documento)
         throw falha(*r, "Erro ao fazer login anonymous [ConsultarDocumento] ");
 
     recurso(*r, QStringLiteral("api/fluxo/pessoas"));
-    r->AddParam(QStringLiteral("fields"), TFilter::New(QStringLiteral("documento_pes"), TCondicaoFiltro::IGUAL, documento).ToParams());
+    r->AddParam(QStringLiteral("fields"),
+        TFilter::New(QStringLiteral("documento_pes"), TCondicaoFiltro::IGUAL, documento).ToParams());
     if (!r->Get())
         throw falha(*r, "Erro ao localizar pessoa pelo documento [ConsultarDocumento] ");
     QJsonArray data;
     if (!arrayData(*r, data))
         throw WendraErro(QStringLiteral("Erro ao extrair pessoas [ConsultarDocumento] ") + documento);
     if (data.isEmpty())
-        throw WendraErro(QStringLiteral("Nenhuma pessoa localizada com o documento informado [ConsultarDocumento] ") + documento);
+        throw WendraErro(
+            QStringLiteral("Nenhuma pessoa localizada com o documento informado [ConsultarDocumento] ")
+            + documento);
     TWendraPessoa pessoa = TWendraPessoa::fromJson(data.first().toObject());
 
     recurso(*r, QStringLiteral("api/auth/users"));
     r->AddParam(QStringLiteral("fields"),
-        TFilter::New(QStringLiteral("id_pes_usr"), TCondicaoFiltro::IGUAL, pessoa.Id).ToParams() + QLatin1Char(';')
+        TFilter::New(QStringLiteral("id_pes_usr"), TCondicaoFiltro::IGUAL, pessoa.Id).ToParams()
+            + QLatin1Char(';')
             + TFilter::New(QStringLiteral("tipo_usr"), TCondicaoFiltro::IGUAL, qint64(0)).ToParams());
     if (!r->Get())
         throw falha(*r, "Erro ao localizar usuário pela pessoa [ConsultarDocumento] ");
@@ -269,7 +280,8 @@ TWendraPessoa TWendra::ConsultarDocumento(const QString &documento)
         throw WendraErro(QStringLiteral("Erro ao extrair usuários [ConsultarDocumento] ") + documento);
     if (data.isEmpty())
         throw WendraErro(
-            QStringLiteral("Nenhum usuário interno localizado para a pessoa informada [ConsultarDocumento] ") + documento);
+            QStringLiteral("Nenhum usuário interno localizado para a pessoa informada [ConsultarDocumento] ")
+            + documento);
     const QJsonObject usuario = data.first().toObject();
     pessoa.IdUsuario = idJson(usuario.value(QStringLiteral("id_usr")));
     pessoa.Login = usuario.value(QStringLiteral("login_usr")).toString();
@@ -307,7 +319,10 @@ QString TWendra::GerarChave(const QString &usuario, const QString &senha)
     const QString falha = QStringLiteral("Erro ao gerar a chave com usuário e senha.");
     WendraRequest r = comToken(QStringLiteral("api/auth/login"));
     r->LevaSegredo();
-    r->AddBodyJson(JsonOrdenado().add(QStringLiteral("username"), usuario).add(QStringLiteral("password"), senha).texto());
+    r->AddBodyJson(JsonOrdenado()
+                       .add(QStringLiteral("username"), usuario)
+                       .add(QStringLiteral("password"), senha)
+                       .texto());
     if (!r->Post())
         throw WendraErro(textoErro(*r, falha));
     const QString chave = r->JSONValue().toObject().value(QStringLiteral("bearer")).toString();
@@ -320,7 +335,8 @@ bool TWendra::IsUsuarioAutorizado(const QString &sistema, qint64 usuario)
 {
     WendraRequest r = loginAnonimo(QStringLiteral("Erro ao fazer login anonymous [IsUsuarioAutorizado]."));
     recurso(*r, QStringLiteral("api/auth/users/%1/authorized-systems").arg(usuario));
-    r->AddParam(QStringLiteral("fields"), TFilter::New(QStringLiteral("sigla_sis"), TCondicaoFiltro::IGUAL, sistema).ToParams());
+    r->AddParam(QStringLiteral("fields"),
+        TFilter::New(QStringLiteral("sigla_sis"), TCondicaoFiltro::IGUAL, sistema).ToParams());
     return r->Get() && !arrayResposta(*r).isEmpty();
 }
 
@@ -339,15 +355,17 @@ bool TWendra::AutorizarUsuario(const QString &sistema, qint64 usuario)
 
 QString TWendra::LinkCaixaEntrada(bool embed, const QString &chave)
 {
-    const QString t = chave.isEmpty() ? QStringLiteral("admin/inbox")
-                                      : substitui(kChave + QStringLiteral("ZOV&continueTo=%2Fadmin%2Finbox"), chave);
+    const QString t = chave.isEmpty()
+        ? QStringLiteral("admin/inbox")
+        : substitui(kChave + QStringLiteral("ZOV&continueTo=%2Fadmin%2Finbox"), chave);
     return web(comEmbed(t, embed));
 }
 
 QString TWendra::LinkNovoFluxo(bool embed, const QString &chave, const QString &pasta, bool usarCallback)
 {
-    QString t = chave.isEmpty() ? QStringLiteral("admin/inbox/send?")
-                                : substitui(kChave + QStringLiteral("ZOV&continueTo=%2Fadmin%2Finbox%2Fsend%3F"), chave);
+    QString t = chave.isEmpty()
+        ? QStringLiteral("admin/inbox/send?")
+        : substitui(kChave + QStringLiteral("ZOV&continueTo=%2Fadmin%2Finbox%2Fsend%3F"), chave);
     if (!pasta.isEmpty())
         t += QStringLiteral("folderId=") + pasta;
     t = comEmbed(t, embed);
@@ -361,24 +379,33 @@ QString TWendra::LinkAbrirFluxo(const QString &fluxo, bool embed, const QString 
 {
     const QString t = chave.isEmpty()
         ? substitui(QStringLiteral("admin/inbox?openFlux=:id_fluxo"), chave, {}, fluxo)
-        : substitui(kChave + QStringLiteral("ZOV&continueTo=%2Fadmin%2Finbox%3FopenFlux%3D:id_fluxo"), chave, {}, fluxo);
+        : substitui(kChave + QStringLiteral("ZOV&continueTo=%2Fadmin%2Finbox%3FopenFlux%3D:id_fluxo"), chave,
+            {}, fluxo);
     return web(comEmbed(t, embed));
 }
 
-QString TWendra::LinkEnviarFluxoTipo1(const QString &fluxo, const QString &pasta, bool embed, const QString &chave)
+QString TWendra::LinkEnviarFluxoTipo1(
+    const QString &fluxo, const QString &pasta, bool embed, const QString &chave)
 {
     const QString t = chave.isEmpty()
-        ? substitui(QStringLiteral("admin/inbox/send/:id_fluxo?type=1&folderId=:id_folder"), chave, {}, fluxo, pasta)
-        : substitui(kChave + QStringLiteral("ZOV&continueTo=%2Fadmin%2Finbox%2Fsend/%2F:id_fluxo%3Ftype=1%26folderId=:id_folder"),
+        ? substitui(
+            QStringLiteral("admin/inbox/send/:id_fluxo?type=1&folderId=:id_folder"), chave, {}, fluxo, pasta)
+        : substitui(kChave
+                + QStringLiteral(
+                    "ZOV&continueTo=%2Fadmin%2Finbox%2Fsend/%2F:id_fluxo%3Ftype=1%26folderId=:id_folder"),
             chave, {}, fluxo, pasta);
     return web(comEmbed(t, embed));
 }
 
-QString TWendra::LinkEnviarFluxoTipo0(const QString &fluxo, const QString &pasta, bool embed, const QString &chave)
+QString TWendra::LinkEnviarFluxoTipo0(
+    const QString &fluxo, const QString &pasta, bool embed, const QString &chave)
 {
     const QString t = chave.isEmpty()
-        ? substitui(QStringLiteral("admin/inbox/send/:id_fluxo?type=0&folderId=:id_folder"), chave, {}, fluxo, pasta)
-        : substitui(kChave + QStringLiteral("ZOV&continueTo=%2Fadmin%2Finbox%2Fsend/%2F:id_fluxo%3Ftype=0%26folderId=:id_folder"),
+        ? substitui(
+            QStringLiteral("admin/inbox/send/:id_fluxo?type=0&folderId=:id_folder"), chave, {}, fluxo, pasta)
+        : substitui(kChave
+                + QStringLiteral(
+                    "ZOV&continueTo=%2Fadmin%2Finbox%2Fsend/%2F:id_fluxo%3Ftype=0%26folderId=:id_folder"),
             chave, {}, fluxo, pasta);
     return web(comEmbed(t, embed));
 }
@@ -398,10 +425,11 @@ QString TWendra::LinkDashboardGerente(const QString &sistema, const QString &cha
     return linkComSistema(QStringLiteral("dashboard-manager"), sistema, chave, embed);
 }
 
-QString TWendra::LinkSolicitarAcessoFormulario(const QString &usuario, const QString &senha, const QString &documento)
+QString TWendra::LinkSolicitarAcessoFormulario(
+    const QString &usuario, const QString &senha, const QString &documento)
 {
-    QString t = QStringLiteral("credentials/solicitar-acesso-form?internal=S&user=") + base64NaConsulta(usuario)
-        + QStringLiteral("&password=") + base64NaConsulta(senha);
+    QString t = QStringLiteral("credentials/solicitar-acesso-form?internal=S&user=")
+        + base64NaConsulta(usuario) + QStringLiteral("&password=") + base64NaConsulta(senha);
     if (!documento.isEmpty())
         t += QStringLiteral("&document=") + documento;
     return web(t);
@@ -430,7 +458,8 @@ QString TWendra::LinkEmail(const QString &sistema, const QString &chave, bool em
 bool TWendra::PermiteEncaminhar(const QString &fluxo)
 {
     try {
-        WendraRequest r = comToken(QStringLiteral("api/fluxo/inbox/0/fluxos/") + segmento(fluxo) + QStringLiteral("/permissoes"));
+        WendraRequest r = comToken(
+            QStringLiteral("api/fluxo/inbox/0/fluxos/") + segmento(fluxo) + QStringLiteral("/permissoes"));
         if (!r->Get())
             return false;
         return r->JSONValue().toObject().value(QStringLiteral("permite_encaminhar")).toBool();

@@ -25,9 +25,11 @@
 
 class QIODevice;
 
-namespace vardel {
+namespace vardel
+{
 
-class IWendraContract {
+class IWendraContract
+{
 public:
     virtual ~IWendraContract() = default;
     virtual QString GetCNPJPrefeitura() = 0;
@@ -36,7 +38,9 @@ public:
     // there is none or the token does not name one.
     virtual bool GetFotoUsuario(QIODevice &stream) = 0;
     virtual std::optional<QJsonObject> GetFluxo(qint64 id) = 0;
-    virtual std::optional<QJsonObject> GetMeusFluxos(const std::vector<TFilter> *filtros, int limit, int offset) = 0;
+    virtual std::optional<QJsonObject> GetMeusFluxos(
+        const std::vector<TFilter> *filtros, int limit, int offset)
+        = 0;
     virtual qint64 CriarFluxo(const TWendraFluxo &fluxo) = 0;
     virtual bool IncluirTramite(const TWendraTramite *tramite) = 0;
     virtual WendraFiles Files() = 0;
@@ -49,13 +53,20 @@ public:
     virtual bool IsUsuarioAutorizado(const QString &sistema, qint64 usuario) = 0;
     virtual bool AutorizarUsuario(const QString &sistema, qint64 usuario) = 0;
     virtual QString LinkCaixaEntrada(bool embed, const QString &chave) = 0;
-    virtual QString LinkNovoFluxo(bool embed, const QString &chave, const QString &pasta, bool usarCallback) = 0;
+    virtual QString LinkNovoFluxo(bool embed, const QString &chave, const QString &pasta, bool usarCallback)
+        = 0;
     virtual QString LinkAbrirFluxo(const QString &fluxo, bool embed, const QString &chave) = 0;
-    virtual QString LinkEnviarFluxoTipo1(const QString &fluxo, const QString &pasta, bool embed, const QString &chave) = 0;
-    virtual QString LinkEnviarFluxoTipo0(const QString &fluxo, const QString &pasta, bool embed, const QString &chave) = 0;
+    virtual QString LinkEnviarFluxoTipo1(
+        const QString &fluxo, const QString &pasta, bool embed, const QString &chave)
+        = 0;
+    virtual QString LinkEnviarFluxoTipo0(
+        const QString &fluxo, const QString &pasta, bool embed, const QString &chave)
+        = 0;
     virtual QString LinkDashboard(int numero, const QString &sistema, const QString &chave, bool embed) = 0;
     virtual QString LinkDashboardGerente(const QString &sistema, const QString &chave, bool embed) = 0;
-    virtual QString LinkSolicitarAcessoFormulario(const QString &usuario, const QString &senha, const QString &documento) = 0;
+    virtual QString LinkSolicitarAcessoFormulario(
+        const QString &usuario, const QString &senha, const QString &documento)
+        = 0;
     virtual QString LinkGruposUsuario(const QString &sistema, const QString &chave, bool embed) = 0;
     virtual QString LinkUsuarios(const QString &sistema, const QString &chave, bool embed) = 0;
     virtual QString LinkGraficos(const QString &sistema, const QString &chave, bool embed) = 0;
@@ -67,7 +78,8 @@ public:
 
 using WendraCliente = std::shared_ptr<IWendraContract>;
 
-class TWendra : public IWendraContract {
+class TWendra : public IWendraContract
+{
 public:
     static WendraCliente New();
     TWendra();
@@ -76,7 +88,8 @@ public:
     qint64 GetQtdNaoLidos() override;
     bool GetFotoUsuario(QIODevice &stream) override;
     std::optional<QJsonObject> GetFluxo(qint64 id) override;
-    std::optional<QJsonObject> GetMeusFluxos(const std::vector<TFilter> *filtros, int limit, int offset) override;
+    std::optional<QJsonObject> GetMeusFluxos(
+        const std::vector<TFilter> *filtros, int limit, int offset) override;
     qint64 CriarFluxo(const TWendraFluxo &fluxo) override;
     bool IncluirTramite(const TWendraTramite *tramite) override;
     WendraFiles Files() override { return m_files; }
@@ -91,11 +104,14 @@ public:
     QString LinkCaixaEntrada(bool embed, const QString &chave) override;
     QString LinkNovoFluxo(bool embed, const QString &chave, const QString &pasta, bool usarCallback) override;
     QString LinkAbrirFluxo(const QString &fluxo, bool embed, const QString &chave) override;
-    QString LinkEnviarFluxoTipo1(const QString &fluxo, const QString &pasta, bool embed, const QString &chave) override;
-    QString LinkEnviarFluxoTipo0(const QString &fluxo, const QString &pasta, bool embed, const QString &chave) override;
+    QString LinkEnviarFluxoTipo1(
+        const QString &fluxo, const QString &pasta, bool embed, const QString &chave) override;
+    QString LinkEnviarFluxoTipo0(
+        const QString &fluxo, const QString &pasta, bool embed, const QString &chave) override;
     QString LinkDashboard(int numero, const QString &sistema, const QString &chave, bool embed) override;
     QString LinkDashboardGerente(const QString &sistema, const QString &chave, bool embed) override;
-    QString LinkSolicitarAcessoFormulario(const QString &usuario, const QString &senha, const QString &documento) override;
+    QString LinkSolicitarAcessoFormulario(
+        const QString &usuario, const QString &senha, const QString &documento) override;
     QString LinkGruposUsuario(const QString &sistema, const QString &chave, bool embed) override;
     QString LinkUsuarios(const QString &sistema, const QString &chave, bool embed) override;
     QString LinkGraficos(const QString &sistema, const QString &chave, bool embed) override;

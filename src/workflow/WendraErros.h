@@ -8,16 +8,27 @@
 
 #include "environment/Errors.h"
 
-namespace vardel {
+namespace vardel
+{
 
-class WendraErro : public VardelError {
+class WendraErro : public VardelError
+{
 public:
     using VardelError::VardelError;
 };
 
-class WendraTransporteErro : public VardelError {
+class WendraTransporteErro : public VardelError
+{
 public:
-    enum class Tipo { HostNaoEncontrado, ConexaoRecusada, ConexaoEncerrada, TempoEsgotado, Tls, Inseguro, Outro };
+    enum class Tipo {
+        HostNaoEncontrado,
+        ConexaoRecusada,
+        ConexaoEncerrada,
+        TempoEsgotado,
+        Tls,
+        Inseguro,
+        Outro
+    };
     WendraTransporteErro(Tipo tipo, const QString &mensagem)
         : VardelError(mensagem)
         , m_tipo(tipo)

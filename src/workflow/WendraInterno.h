@@ -6,7 +6,8 @@
 #include <QJsonArray>
 #include <QString>
 
-namespace vardel::wendra {
+namespace vardel::wendra
+{
 
 // A request on the API base address, with the stored token.
 WendraRequest comToken(const QString &resource = {});

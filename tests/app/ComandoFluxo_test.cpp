@@ -13,9 +13,11 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
-class ComandoFluxo : public ::testing::Test {
+class ComandoFluxo : public ::testing::Test
+{
 protected:
     ServicoWendraFalso servico;
     QTemporaryDir dir;
@@ -37,7 +39,7 @@ protected:
                 return RespostaFalsa::json(200, R"({"access":"A","refresh":"R"})");
             if (k == "GET /api/fluxo/inbox/unread")
                 return r.cabecalho("Authorization") == "Bearer A" ? RespostaFalsa::json(200, R"({"count":4})")
-                                                                   : RespostaFalsa::json(401, "{}");
+                                                                  : RespostaFalsa::json(401, "{}");
             if (k == "GET /api/auth/anonymous")
                 return RespostaFalsa::json(200, "{}");
             if (k == "GET /api/fluxo/pessoas")

@@ -22,7 +22,7 @@ QStringList coluna(MemTable &t, const char *campo)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(JsonTabela, FormasDoTexto)
 {
@@ -61,11 +61,12 @@ TEST(JsonTabela, CamposDefinidosSemDiferencaDeCaixaETiposConvertidos)
 {
     MemTable t;
     t.setFieldDefs({ campo("ID_ARQ", FieldType::BigInt), campo("Descr_Pas", FieldType::String, 5),
-        campo("CRIADO", FieldType::Timestamp), campo("DIA", FieldType::Date), campo("VALOR", FieldType::Numeric, 0, 2),
-        campo("ATIVO", FieldType::Boolean) });
+        campo("CRIADO", FieldType::Timestamp), campo("DIA", FieldType::Date),
+        campo("VALOR", FieldType::Numeric, 0, 2), campo("ATIVO", FieldType::Boolean) });
     t.setFieldVisible("ATIVO", false);
     JsonTabela::carregar(t,
-        QByteArray(R"({"data":[{"id_arq":6000000000,"DESCR_PAS":"Anexos grandes","criado":"2025-03-07T10:20:30",
+        QByteArray(
+            R"({"data":[{"id_arq":6000000000,"DESCR_PAS":"Anexos grandes","criado":"2025-03-07T10:20:30",
             "dia":"2025-03-31","valor":"1234.565","ativo":true,"desconhecido":"x"},
             {"id_arq":"7","descr_pas":null,"criado":"2025-03-07 08:00","dia":"","valor":10.1}]})"));
     ASSERT_EQ(t.recordCount(), 2);
@@ -95,7 +96,8 @@ TEST(JsonTabela, CamposInferidosDosMembros)
 {
     MemTable t;
     JsonTabela::carregar(t,
-        QByteArray(R"([{"cod_pas":4294967297,"descr_pas":"Raiz","raiz":true,"peso":1.5,"criado":"2025-01-02T03:04:05Z",
+        QByteArray(
+            R"([{"cod_pas":4294967297,"descr_pas":"Raiz","raiz":true,"peso":1.5,"criado":"2025-01-02T03:04:05Z",
             "sub":{"a":1}},
             {"cod_pas":2,"descr_pas":"2025-01-01","raiz":false,"peso":2,"criado":null,"extra":"e"}])"));
     ASSERT_EQ(t.fieldCount(), 7);
@@ -112,7 +114,8 @@ TEST(JsonTabela, CamposInferidosDosMembros)
     EXPECT_EQ(tipo("extra"), FieldType::Memo);
     t.first();
     EXPECT_EQ(t.value("COD_PAS").toInt(), 4294967297LL);
-    EXPECT_EQ(t.value("criado").toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC).toLocalTime());
+    EXPECT_EQ(
+        t.value("criado").toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC).toLocalTime());
     EXPECT_EQ(t.value("sub").toString(), R"({"a":1})");
     EXPECT_TRUE(t.value("extra").isNull());
     t.next();
@@ -134,8 +137,9 @@ TEST(JsonTabela, LinhaParaJson)
 {
     MemTable t;
     t.setFieldDefs({ campo("Id_Arq", FieldType::BigInt), campo("DESCRICAO_ARQ", FieldType::String, 40),
-        campo("VALOR", FieldType::Numeric, 0, 2), campo("DIA", FieldType::Date), campo("QUANDO", FieldType::Timestamp),
-        campo("SEGREDO", FieldType::String, 10), campo("VAZIO", FieldType::Integer), campo("OK", FieldType::Boolean) });
+        campo("VALOR", FieldType::Numeric, 0, 2), campo("DIA", FieldType::Date),
+        campo("QUANDO", FieldType::Timestamp), campo("SEGREDO", FieldType::String, 10),
+        campo("VAZIO", FieldType::Integer), campo("OK", FieldType::Boolean) });
     t.setFieldVisible("SEGREDO", false);
     t.createDataSet();
 

@@ -12,26 +12,41 @@
 #include <QUrl>
 #include <deque>
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
-namespace {
+namespace
+{
 
 QByteArray razaoPadrao(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -168,7 +183,8 @@ struct ServicoWendraFalso::Estado {
     int conexoes = 0;
 };
 
-class ServicoWendraFalso::Servidor : public QObject {
+class ServicoWendraFalso::Servidor : public QObject
+{
 public:
     explicit Servidor(std::shared_ptr<Estado> estado)
         : m_estado(std::move(estado))
@@ -233,7 +249,8 @@ private:
                     p->socket->deleteLater();
                 // later: the connection may be in use further up the stack
                 QMetaObject::invokeMethod(
-                    this, [this, p] { std::erase_if(m_conexoes, [p](const auto &x) { return x.get() == p; }); },
+                    this,
+                    [this, p] { std::erase_if(m_conexoes, [p](const auto &x) { return x.get() == p; }); },
                     Qt::QueuedConnection);
             });
             if (s->bytesAvailable() > 0)
@@ -252,8 +269,7 @@ private:
                 m_estado->trafego += dados.left(m_estado->limite - m_estado->trafego.size());
         }
         c.buffer += dados;
-        while (processar(c)) {
-        }
+        while (processar(c)) { }
     }
 
     // Consumes what the buffer holds of the current request; true when a request was
@@ -273,7 +289,8 @@ private:
             const QList<QByteArray> partes = linhas.value(0).trimmed().split(' ');
             c.req.metodo = partes.value(0);
             c.req.caminhoBruto = partes.value(1);
-            const QUrl url(QString::fromLatin1("http://x") + QString::fromLatin1(c.req.caminhoBruto), QUrl::StrictMode);
+            const QUrl url(
+                QString::fromLatin1("http://x") + QString::fromLatin1(c.req.caminhoBruto), QUrl::StrictMode);
             c.req.caminho = url.path(QUrl::FullyDecoded);
             c.req.consulta = url.query(QUrl::FullyDecoded);
             c.req.parametros = QUrlQuery(url.query(QUrl::FullyEncoded));
@@ -399,8 +416,7 @@ private:
             if (c.fecharAoFim)
                 c.socket->disconnectFromHost();
             else if (!c.buffer.isEmpty())
-                while (processar(c)) {
-                }
+                while (processar(c)) { }
         }
     }
 

@@ -32,20 +32,21 @@
 
 class QThread;
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
 
 struct RequisicaoGravada {
-    QByteArray metodo;       // "GET", "PATCH", ...
-    QString caminho;         // decoded path, "/api/files/arquivos/1"
+    QByteArray metodo; // "GET", "PATCH", ...
+    QString caminho; // decoded path, "/api/files/arquivos/1"
     QByteArray caminhoBruto; // as sent, percent-encoding included
-    QString consulta;        // the query text, decoded ("fields=a,eq,1")
+    QString consulta; // the query text, decoded ("fields=a,eq,1")
     QUrlQuery parametros;
     CabecalhosHttp cabecalhos; // in the order received
-    QByteArray corpo;          // up to the server's recording limit
-    qint64 tamanhoCorpo = 0;   // whole size of the body received
-    int conexao = 0;           // number of the connection it came on (1, 2, ...)
+    QByteArray corpo; // up to the server's recording limit
+    qint64 tamanhoCorpo = 0; // whole size of the body received
+    int conexao = 0; // number of the connection it came on (1, 2, ...)
 
     // The first header of that name (any case); empty when absent.
     QByteArray cabecalho(const QByteArray &nome) const;
@@ -58,8 +59,8 @@ struct RespostaFalsa {
     CabecalhosHttp cabecalhos;
     QByteArray corpo;
     qint64 corpoGerado = -1; // >= 0: that many bytes of a repeating pattern instead of corpo
-    bool derrubar = false;   // close the connection without answering
-    qint64 cortarApos = -1;  // >= 0: close after the headers and that many bytes of the body
+    bool derrubar = false; // close the connection without answering
+    qint64 cortarApos = -1; // >= 0: close after the headers and that many bytes of the body
 
     static RespostaFalsa json(int status, const QByteArray &corpo);
     static RespostaFalsa texto(int status, const QByteArray &corpo, const QByteArray &razao = {});
@@ -70,7 +71,7 @@ struct RespostaFalsa {
 // A part of a multipart/form-data body.
 struct ParteMultipart {
     CabecalhosHttp cabecalhos;
-    QByteArray nome;        // name="..." of Content-Disposition
+    QByteArray nome; // name="..." of Content-Disposition
     QByteArray nomeArquivo; // filename="..."
     QByteArray corpo;
     QByteArray cabecalho(const QByteArray &nome) const;
@@ -81,7 +82,8 @@ QList<ParteMultipart> partesMultipart(const RequisicaoGravada &r);
 // Byte i of the pattern of generated bodies.
 char bytePadrao(qint64 i);
 
-class ServicoWendraFalso {
+class ServicoWendraFalso
+{
 public:
     using Tratador = std::function<RespostaFalsa(const RequisicaoGravada &)>;
 

@@ -12,9 +12,11 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
-class Arquivos : public TesteWendra {
+class Arquivos : public TesteWendra
+{
 protected:
     WendraFiles arquivos = TWendraFiles::New();
     QTemporaryDir dir;
@@ -43,7 +45,8 @@ protected:
 TEST_F(Arquivos, CadastroPastasComBasicOuToken)
 {
     rotas.em("GET /api/files/cadastros", RespostaFalsa::json(200, R"([{"cod_cad":6000000000}])"))
-        .em("GET /api/files/cadastros/6000000000/pastas", RespostaFalsa::json(200, R"([{"cod_pas":"4294967297"}])"))
+        .em("GET /api/files/cadastros/6000000000/pastas",
+            RespostaFalsa::json(200, R"([{"cod_pas":"4294967297"}])"))
         .em("POST /api/files/pastas/4294967297", RespostaFalsa::json(201, R"({"cod_pas":4294967298})"))
         .em("POST /api/files/cadastros", RespostaFalsa::json(201, R"({"cod_cad":12})"))
         .em("PUT /api/files/cadastros/12", RespostaFalsa::json(200, "{}"))
@@ -68,7 +71,8 @@ TEST_F(Arquivos, CadastroPastasComBasicOuToken)
     TWendraConfig::GetInstance().setAccessToken("Bearer T");
     c.Id = 12;
     EXPECT_EQ(arquivos->CriarCadastro(c), 12);
-    EXPECT_EQ(servico.ultima().corpo, R"({"tabela_cad":"EMPENHO","sistema_cad":"ZOV","origem_cad":"2025/15"})");
+    EXPECT_EQ(
+        servico.ultima().corpo, R"({"tabela_cad":"EMPENHO","sistema_cad":"ZOV","origem_cad":"2025/15"})");
     EXPECT_EQ(servico.ultima().cabecalho("Authorization"), "Bearer T");
     EXPECT_TRUE(arquivos->AlterarCadastro(c));
     EXPECT_FALSE(servico.ultima().corpo.contains("12")) << "the register's id is not sent";
@@ -140,11 +144,14 @@ TEST_F(Arquivos, UploadRecusado)
     jsonQuebrado.razao = "Erro Interno Peculiar";
     const Caso casos[] = {
         { RespostaFalsa::json(400, R"([{"error":"a"},{"error":"b"}])"), "a\r\nb" },
-        { RespostaFalsa::json(400, R"({"error":"Pasta sem permissão de upload"})"), u("Pasta sem permissão de upload") },
+        { RespostaFalsa::json(400, R"({"error":"Pasta sem permissão de upload"})"),
+            u("Pasta sem permissão de upload") },
         { html, "Pedido Muito Estranho" },
         { jsonQuebrado, "Erro Interno Peculiar" },
-        { RespostaFalsa::json(204, ""), u("O Wendra aceitou o arquivo \"a.txt\" mas não informou o seu código (cod_arq).") },
-        { RespostaFalsa::json(200, R"({"ok":1})"), u("O Wendra aceitou o arquivo \"a.txt\" mas não informou o seu código (cod_arq).") },
+        { RespostaFalsa::json(204, ""),
+            u("O Wendra aceitou o arquivo \"a.txt\" mas não informou o seu código (cod_arq).") },
+        { RespostaFalsa::json(200, R"({"ok":1})"),
+            u("O Wendra aceitou o arquivo \"a.txt\" mas não informou o seu código (cod_arq).") },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
@@ -214,7 +221,8 @@ TEST_F(Arquivos, DownloadsComRedirecionamentoEArquivoInteiro)
     rotas.em("GET /api/files/arquivos/5000000000/download", RespostaFalsa::redirecionar("/armazenamento/x"))
         .em("GET /armazenamento/x", RespostaFalsa::texto(200, "conteudo do arquivo"))
         .em("GET /api/files/arquivos/7/download/pades", RespostaFalsa::texto(200, "PDF assinado"))
-        .em("GET /api/files/arquivos/8/download", RespostaFalsa::json(400, R"({"error":"Arquivo removido"})"));
+        .em("GET /api/files/arquivos/8/download",
+            RespostaFalsa::json(400, R"({"error":"Arquivo removido"})"));
     EXPECT_EQ(arquivos->DownloadArquivo(5000000000LL), "conteudo do arquivo");
     const QList<RequisicaoGravada> r = servico.requisicoes();
     ASSERT_EQ(r.size(), 2);
@@ -236,7 +244,8 @@ TEST_F(Arquivos, DownloadsComRedirecionamentoEArquivoInteiro)
     cortada.corpoGerado = 1024 * 1024;
     cortada.cortarApos = 300 * 1024;
     rotas.em("GET /api/files/arquivos/12/download", cortada);
-    EXPECT_THROW(arquivos->BaixarArquivo(12, destino), WendraTransporteErro) << "a body cut short is no download";
+    EXPECT_THROW(arquivos->BaixarArquivo(12, destino), WendraTransporteErro)
+        << "a body cut short is no download";
     EXPECT_THROW(arquivos->DownloadArquivo(12), WendraTransporteErro);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "PDF assinado") << "a failed download leaves the file as it was";

@@ -12,9 +12,11 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
-class Operacoes : public TesteWendra {
+class Operacoes : public TesteWendra
+{
 protected:
     WendraCliente wendra = TWendra::New();
     TWendraConfig &config = TWendraConfig::GetInstance();
@@ -63,12 +65,17 @@ TEST_F(Operacoes, LoginFalhaComTextoDoServicoOuOTextoPadrao)
     };
     const auto chaveOk = RespostaFalsa::json(200, R"({"bearer":"K"})");
     const Caso casos[] = {
-        { RespostaFalsa::json(401, R"({"error":"Usuário ou senha inválidos"})"), chaveOk, "Usuário ou senha inválidos" },
-        { RespostaFalsa::json(500, R"({"error":null})"), chaveOk, "Erro ao gerar a chave com usuário e senha." },
+        { RespostaFalsa::json(401, R"({"error":"Usuário ou senha inválidos"})"), chaveOk,
+            "Usuário ou senha inválidos" },
+        { RespostaFalsa::json(500, R"({"error":null})"), chaveOk,
+            "Erro ao gerar a chave com usuário e senha." },
         { RespostaFalsa::json(200, R"({})"), chaveOk, "Erro ao gerar a chave com usuário e senha." },
-        { chaveOk, RespostaFalsa::json(403, R"({"error":"Sem acesso ao sistema"})"), "Sem acesso ao sistema" },
-        { chaveOk, RespostaFalsa::texto(500, "oops"), "Não foi possível fazer o login pelo componente do Wendra!" },
-        { chaveOk, RespostaFalsa::json(200, R"({"access":"A"})"), "Não foi possível fazer o login pelo componente do Wendra!" },
+        { chaveOk, RespostaFalsa::json(403, R"({"error":"Sem acesso ao sistema"})"),
+            "Sem acesso ao sistema" },
+        { chaveOk, RespostaFalsa::texto(500, "oops"),
+            "Não foi possível fazer o login pelo componente do Wendra!" },
+        { chaveOk, RespostaFalsa::json(200, R"({"access":"A"})"),
+            "Não foi possível fazer o login pelo componente do Wendra!" },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.mensagem);
@@ -89,8 +96,10 @@ TEST_F(Operacoes, ConsultarDocumentoNaMesmaSessaoAnonima)
     anon.cabecalhos.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("sessao=s123; Path=/")));
     rotas.em("GET /api/auth/anonymous", anon);
     rotas.em("GET /api/fluxo/pessoas",
-        RespostaFalsa::json(200, R"({"data":[{"id_pes":8589934593,"tipo_pes":2,"documento_pes":"123","nome_pes":"Prefeitura"}]})"));
-    rotas.em("GET /api/auth/users", RespostaFalsa::json(200, R"({"data":[{"id_usr":4294967299,"login_usr":"pref"}]})"));
+        RespostaFalsa::json(200,
+            R"({"data":[{"id_pes":8589934593,"tipo_pes":2,"documento_pes":"123","nome_pes":"Prefeitura"}]})"));
+    rotas.em("GET /api/auth/users",
+        RespostaFalsa::json(200, R"({"data":[{"id_usr":4294967299,"login_usr":"pref"}]})"));
     const TWendraPessoa p = wendra->ConsultarDocumento("123");
     EXPECT_EQ(p.Id, 8589934593LL);
     EXPECT_EQ(p.Nome, "Prefeitura");
@@ -117,17 +126,22 @@ TEST_F(Operacoes, ConsultarDocumentoMensagens)
     const Caso casos[] = {
         { RespostaFalsa::texto(500, "x"), ok, ok, "Erro ao fazer login anonymous [ConsultarDocumento] 99" },
         { RespostaFalsa::json(401, R"({"error":"Anônimo desativado"})"), ok, ok, "Anônimo desativado" },
-        { ok, RespostaFalsa::json(500, "{}"), ok, "Erro ao localizar pessoa pelo documento [ConsultarDocumento] 99" },
+        { ok, RespostaFalsa::json(500, "{}"), ok,
+            "Erro ao localizar pessoa pelo documento [ConsultarDocumento] 99" },
         { ok, ok, ok, "Erro ao extrair pessoas [ConsultarDocumento] 99" },
         { ok, vazio, ok, "Nenhuma pessoa localizada com o documento informado [ConsultarDocumento] 99" },
         { ok, pessoa, RespostaFalsa::json(400, R"({"error":"Filtro inválido"})"), "Filtro inválido" },
-        { ok, pessoa, RespostaFalsa::json(500, "[]"), "Erro ao localizar usuário pela pessoa [ConsultarDocumento] 99" },
+        { ok, pessoa, RespostaFalsa::json(500, "[]"),
+            "Erro ao localizar usuário pela pessoa [ConsultarDocumento] 99" },
         { ok, pessoa, ok, "Erro ao extrair usuários [ConsultarDocumento] 99" },
-        { ok, pessoa, vazio, "Nenhum usuário interno localizado para a pessoa informada [ConsultarDocumento] 99" },
+        { ok, pessoa, vazio,
+            "Nenhum usuário interno localizado para a pessoa informada [ConsultarDocumento] 99" },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.mensagem);
-        rotas.em("GET /api/auth/anonymous", c.anon).em("GET /api/fluxo/pessoas", c.pessoas).em("GET /api/auth/users", c.usuarios);
+        rotas.em("GET /api/auth/anonymous", c.anon)
+            .em("GET /api/fluxo/pessoas", c.pessoas)
+            .em("GET /api/auth/users", c.usuarios);
         EXPECT_EQ(mensagem([&] { wendra->ConsultarDocumento("99"); }), u(c.mensagem));
     }
     EXPECT_THROW(wendra->ConsultarDocumento("1,2"), WendraErro) << "a value that would split the filter";
@@ -137,14 +151,16 @@ TEST_F(Operacoes, CnpjNaoLidosFluxosESenha)
 {
     config.setAccessToken("Bearer T");
     rotas.em("GET /api/auth/anonymous", RespostaFalsa::json(200, "{}"))
-        .em("GET /api/fluxo/empresas", RespostaFalsa::json(200, R"({"data":[{"documento_pes":"12345678000199"}]})"))
+        .em("GET /api/fluxo/empresas",
+            RespostaFalsa::json(200, R"({"data":[{"documento_pes":"12345678000199"}]})"))
         .em("GET /api/fluxo/inbox/unread", RespostaFalsa::json(200, R"({"count":5000000000})"))
         .em("GET /api/fluxo/fluxos/7", RespostaFalsa::json(200, R"({"id_fxo":7,"titulo":"X"})"))
         .em("GET /api/fluxo/me/fluxos", RespostaFalsa::json(200, R"({"data":[],"total":0})"))
         .em("POST /api/fluxo/fluxos", RespostaFalsa::json(201, R"({"id_fxo":"4294967296"})"))
         .em("POST /api/fluxo/inbox/fluxos/9/tramites", RespostaFalsa::json(201, "{}"))
         .em("GET /api/auth/login/keys/new", RespostaFalsa::json(200, R"({"bearer":"K9"})"))
-        .em("GET /api/fluxo/inbox/0/fluxos/7/permissoes", RespostaFalsa::json(200, R"({"permite_encaminhar":true})"));
+        .em("GET /api/fluxo/inbox/0/fluxos/7/permissoes",
+            RespostaFalsa::json(200, R"({"permite_encaminhar":true})"));
     EXPECT_EQ(wendra->GetCNPJPrefeitura(), "12345678000199");
     EXPECT_EQ(wendra->GetQtdNaoLidos(), 5000000000LL);
     EXPECT_EQ(servico.ultima().cabecalho("Authorization"), "Bearer T");
@@ -197,8 +213,10 @@ TEST_F(Operacoes, AutorizacaoPorSistemaEGrupo)
         .em("GET /api/auth/groups", RespostaFalsa::json(200, R"({"data":[{"id_grp":77}]})"))
         .em("PUT /api/auth/users/15", RespostaFalsa::json(200, "{}"))
         .em("GET /api/auth/users/15",
-            RespostaFalsa::json(200, R"({"grupos":[{"id_gru":1,"id_grp_gru":5},{"id_gru":6000000002,"id_grp_gru":77}]})"))
-        .em("GET /api/auth/users/15/authorized-systems", RespostaFalsa::json(200, R"({"data":[{"sigla_sis":"LUMET"}]})"));
+            RespostaFalsa::json(
+                200, R"({"grupos":[{"id_gru":1,"id_grp_gru":5},{"id_gru":6000000002,"id_grp_gru":77}]})"))
+        .em("GET /api/auth/users/15/authorized-systems",
+            RespostaFalsa::json(200, R"({"data":[{"sigla_sis":"LUMET"}]})"));
     EXPECT_TRUE(wendra->AutorizarUsuario("LUMET", 15));
     QList<RequisicaoGravada> r = servico.requisicoes();
     ASSERT_EQ(r.size(), 4);
@@ -224,14 +242,17 @@ TEST_F(Operacoes, AutorizacaoPorSistemaEGrupo)
     EXPECT_EQ(mensagem([&] { wendra->AutorizarUsuario("LUMET", 15); }),
         u("Nenhum grupo de usuário cadastrado para o sistema LUMET"));
     rotas.em("GET /api/auth/systems", RespostaFalsa::json(200, R"({"data":[]})"));
-    EXPECT_EQ(mensagem([&] { wendra->DesautorizarUsuario("XYZ", 15); }), u("Nenhum sistema cadastrado com a sigla XYZ"));
+    EXPECT_EQ(mensagem([&] { wendra->DesautorizarUsuario("XYZ", 15); }),
+        u("Nenhum sistema cadastrado com a sigla XYZ"));
     rotas.em("GET /api/auth/systems", RespostaFalsa::json(500, R"({"error":"x"})"));
     EXPECT_FALSE(wendra->AutorizarUsuario("LUMET", 15));
     rotas.em("GET /api/auth/anonymous", RespostaFalsa::json(503, "{}"));
-    EXPECT_EQ(mensagem([&] { wendra->AutorizarUsuario("LUMET", 15); }), u("Erro ao fazer login anonymous [AutorizarUsuario]."));
+    EXPECT_EQ(mensagem([&] { wendra->AutorizarUsuario("LUMET", 15); }),
+        u("Erro ao fazer login anonymous [AutorizarUsuario]."));
     EXPECT_EQ(mensagem([&] { wendra->IsUsuarioAutorizado("LUMET", 15); }),
         u("Erro ao fazer login anonymous [IsUsuarioAutorizado]."));
-    EXPECT_EQ(mensagem([&] { wendra->GetCNPJPrefeitura(); }), u("Erro ao fazer login anonymous [GetCNPJPrefeitura]."));
+    EXPECT_EQ(mensagem([&] { wendra->GetCNPJPrefeitura(); }),
+        u("Erro ao fazer login anonymous [GetCNPJPrefeitura]."));
 }
 
 TEST_F(Operacoes, FotoDoUsuarioPeloToken)
@@ -249,8 +270,10 @@ TEST_F(Operacoes, FotoDoUsuarioPeloToken)
         { "Bearer cab..ass", false },
         { "Bearer cab.%%%%.ass", false },
         { "Bearer cab." + QString::fromLatin1(semPreenchimento("nao json")) + ".ass", false },
-        { "Bearer cab." + QString::fromLatin1(semPreenchimento(R"({"id_photo":"../../auth/x"})")) + ".ass", false },
-        { "Bearer cab." + QString::fromLatin1(semPreenchimento(R"({"id_photo":"32"})")) + ".ass", false }, // 404
+        { "Bearer cab." + QString::fromLatin1(semPreenchimento(R"({"id_photo":"../../auth/x"})")) + ".ass",
+            false },
+        { "Bearer cab." + QString::fromLatin1(semPreenchimento(R"({"id_photo":"32"})")) + ".ass",
+            false }, // 404
         { "", false },
     };
     for (const Caso &c : casos) {
@@ -276,10 +299,13 @@ TEST_F(Operacoes, LinksDaAplicacaoWeb)
     };
     const Caso casos[] = {
         { wendra->LinkCaixaEntrada(false, ""), "admin/inbox" },
-        { wendra->LinkCaixaEntrada(true, "K"), "credentials/login?key=K&sys=ZOV&continueTo=%2Fadmin%2Finbox&embed=true" },
+        { wendra->LinkCaixaEntrada(true, "K"),
+            "credentials/login?key=K&sys=ZOV&continueTo=%2Fadmin%2Finbox&embed=true" },
         { wendra->LinkCaixaEntrada(true, ""), "admin/inbox?embed=true" },
-        { wendra->LinkNovoFluxo(true, "", "12", true), "admin/inbox/send?folderId=12&embed=true&callback=https://volta.exemplo/ok" },
-        { wendra->LinkNovoFluxo(false, "K", "", false), "credentials/login?key=K&sys=ZOV&continueTo=%2Fadmin%2Finbox%2Fsend%3F" },
+        { wendra->LinkNovoFluxo(true, "", "12", true),
+            "admin/inbox/send?folderId=12&embed=true&callback=https://volta.exemplo/ok" },
+        { wendra->LinkNovoFluxo(false, "K", "", false),
+            "credentials/login?key=K&sys=ZOV&continueTo=%2Fadmin%2Finbox%2Fsend%3F" },
         { wendra->LinkAbrirFluxo("5", false, ""), "admin/inbox?openFlux=5" },
         { wendra->LinkAbrirFluxo("5", true, "K"),
             "credentials/login?key=K&sys=ZOV&continueTo=%2Fadmin%2Finbox%3FopenFlux%3D5&embed=true" },
@@ -291,10 +317,14 @@ TEST_F(Operacoes, LinksDaAplicacaoWeb)
         { wendra->LinkDashboard(0, "LUMET", "", false), "admin/dashboard" },
         { wendra->LinkDashboardGerente("LUMET", "", false),
             "credentials/login?key=&sys=LUMET&continueTo=%2Fadmin%2Fdashboard-manager" },
-        { wendra->LinkGruposUsuario("S", "K", false), "credentials/login?key=K&sys=S&continueTo=%2Fadmin%2Fgrupos-usuario" },
-        { wendra->LinkUsuarios("S", "K", false), "credentials/login?key=K&sys=S&continueTo=%2Fadmin%2Fusuarios" },
-        { wendra->LinkGraficos("S", "K", false), "credentials/login?key=K&sys=S&continueTo=%2Fadmin%2Fgraficos" },
-        { wendra->LinkEmail("S", "K", true), "credentials/login?key=K&sys=S&continueTo=%2Fadmin%2Femail&embed=true" },
+        { wendra->LinkGruposUsuario("S", "K", false),
+            "credentials/login?key=K&sys=S&continueTo=%2Fadmin%2Fgrupos-usuario" },
+        { wendra->LinkUsuarios("S", "K", false),
+            "credentials/login?key=K&sys=S&continueTo=%2Fadmin%2Fusuarios" },
+        { wendra->LinkGraficos("S", "K", false),
+            "credentials/login?key=K&sys=S&continueTo=%2Fadmin%2Fgraficos" },
+        { wendra->LinkEmail("S", "K", true),
+            "credentials/login?key=K&sys=S&continueTo=%2Fadmin%2Femail&embed=true" },
         { wendra->LinkSolicitarAcessoFormulario("jo?", "a>b", "123"),
             "credentials/solicitar-acesso-form?internal=S&user=am8%2F&password=YT5i&document=123" },
         { wendra->LinkRecuperarSenha(), "credentials/recover" },

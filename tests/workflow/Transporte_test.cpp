@@ -84,13 +84,15 @@ TEST(Filtro, TextoDosTermos)
     };
     for (const Caso &c : casos)
         EXPECT_EQ(c.termo.ToParams(), u(c.texto));
-    EXPECT_EQ(TFilter::New("ano", TCondicaoFiltro::INTERVALO, QStringList { "1", "10" }).GetValues(), "1, 10");
+    EXPECT_EQ(
+        TFilter::New("ano", TCondicaoFiltro::INTERVALO, QStringList { "1", "10" }).GetValues(), "1, 10");
 }
 
 TEST(Filtro, AgrupaPorParametroEDeixaDeFora)
 {
     const std::vector<TFilter> termos { TFilter::New("documento_pes", TCondicaoFiltro::IGUAL, "123"),
-        TFilter::New("Oculto", TCondicaoFiltro::IGUAL, "S"), TFilter::New("tipo_usr", TCondicaoFiltro::IGUAL, qint64(0)),
+        TFilter::New("Oculto", TCondicaoFiltro::IGUAL, "S"),
+        TFilter::New("tipo_usr", TCondicaoFiltro::IGUAL, qint64(0)),
         TFilter::New("order", "nome_pes", TCondicaoFiltro::IGUAL, "asc") };
     const QMap<QString, QString> p = FilterParams(termos, { "OCULTO" });
     EXPECT_EQ(p.size(), 2);
@@ -113,7 +115,9 @@ TEST(Filtro, ValorComVirgulaOuPontoEVirgulaERecusado)
     EXPECT_EQ(t.ToParams(), "a,c");
 }
 
-class Requisicao : public TesteWendra {};
+class Requisicao : public TesteWendra
+{
+};
 
 TEST_F(Requisicao, TokenSoQuandoHaUmEEnderecoComUmaBarra)
 {
@@ -138,13 +142,17 @@ TEST_F(Requisicao, StatusDeErroEResposta)
 {
     servico.enfileirar(RespostaFalsa::texto(500, "quebrou", "Falha Muito Particular"));
     auto r = TWendraRequest::New(false);
-    r->BaseURL(servico.url()).Resource("api/q").AddParam("fields", "documento_pes,eq,1;tipo_usr,eq,0").AddParam("vazio", " ");
+    r->BaseURL(servico.url())
+        .Resource("api/q")
+        .AddParam("fields", "documento_pes,eq,1;tipo_usr,eq,0")
+        .AddParam("vazio", " ");
     EXPECT_FALSE(r->Get());
     EXPECT_EQ(r->StatusCode(), 500);
     EXPECT_EQ(r->ReasonPhrase(), "Falha Muito Particular");
     EXPECT_EQ(r->Content(), "quebrou");
     EXPECT_TRUE(r->JSONValue().isUndefined());
-    EXPECT_EQ(servico.ultima().parametros.queryItemValue("fields", QUrl::FullyDecoded), "documento_pes,eq,1;tipo_usr,eq,0");
+    EXPECT_EQ(servico.ultima().parametros.queryItemValue("fields", QUrl::FullyDecoded),
+        "documento_pes,eq,1;tipo_usr,eq,0");
     EXPECT_FALSE(servico.ultima().parametros.hasQueryItem("vazio"));
 
     // the same object again: parameters and body stay set
@@ -214,11 +222,14 @@ TEST_F(Requisicao, Renovacao403)
     const auto r403 = RespostaFalsa::json(403, R"({"error":"expirado"})");
     const auto ok = RespostaFalsa::json(200, R"({"data":[{"n":1}]})");
     const QList<Caso> casos {
-        { "renova uma vez", { r403, RespostaFalsa::json(200, R"({"access":"novo"})"), ok }, true, 3, "Bearer novo" },
+        { "renova uma vez", { r403, RespostaFalsa::json(200, R"({"access":"novo"})"), ok }, true, 3,
+            "Bearer novo" },
         { "403 sempre: uma renovação por execução",
             { r403, RespostaFalsa::json(200, R"({"access":"novo"})"), r403 }, false, 3, "Bearer novo" },
-        { "renovação sem access", { r403, RespostaFalsa::json(200, R"({"refresh":"x"})") }, false, 2, "Bearer velho" },
-        { "renovação recusada", { r403, RespostaFalsa::json(401, R"({"error":"x"})") }, false, 2, "Bearer velho" },
+        { "renovação sem access", { r403, RespostaFalsa::json(200, R"({"refresh":"x"})") }, false, 2,
+            "Bearer velho" },
+        { "renovação recusada", { r403, RespostaFalsa::json(401, R"({"error":"x"})") }, false, 2,
+            "Bearer velho" },
         { "renovação também com 403", { r403, r403 }, false, 2, "Bearer velho" },
     };
     for (const Caso &k : casos) {
@@ -237,8 +248,9 @@ TEST_F(Requisicao, Renovacao403)
         EXPECT_EQ(pedidos[0].cabecalho("Authorization"), "Bearer velho");
         EXPECT_EQ(pedidos[1].caminho, "/api/auth/refresh");
         EXPECT_EQ(pedidos[1].cabecalho("Authorization"), "Bearer renova");
-        if (k.pedidos == 3)
+        if (k.pedidos == 3) {
             EXPECT_EQ(pedidos[2].cabecalho("Authorization"), "Bearer novo");
+        }
         EXPECT_EQ(c.AccessToken(), u(k.tokenFinal));
         EXPECT_EQ(c.RefreshToken(), "Bearer renova");
         EXPECT_EQ(t.isOpen() && t.recordCount() == 1, k.resultado);
@@ -256,7 +268,8 @@ TEST_F(Requisicao, AdaptadorCarregaDataOuCorpo)
     MemTable t;
     auto r = TWendraRequest::New(false);
     r->BaseURL(servico.url()).Resource("api/p").DataSetAdapter(&t);
-    servico.enfileirar(RespostaFalsa::json(200, R"({"data":[{"id_pes":5000000000,"nome_pes":"A"},{"id_pes":2,"nome_pes":"B"}]})"));
+    servico.enfileirar(RespostaFalsa::json(
+        200, R"({"data":[{"id_pes":5000000000,"nome_pes":"A"},{"id_pes":2,"nome_pes":"B"}]})"));
     EXPECT_TRUE(r->Get());
     ASSERT_EQ(t.recordCount(), 2);
     EXPECT_EQ(t.value("ID_PES").toInt(), 5000000000LL);
@@ -270,14 +283,19 @@ TEST_F(Requisicao, BasicComOPrimeiroPedidoESegredoNaoVaiPorHttpAberto)
 {
     rotas.em("GET /api/files/cadastros", RespostaFalsa::json(200, "[]"));
     auto r = TWendraRequest::New(false);
-    r->BaseURL(servico.url()).Resource("api/files/cadastros").BasicAuthentication("servico", "senha-do-servico");
+    r->BaseURL(servico.url())
+        .Resource("api/files/cadastros")
+        .BasicAuthentication("servico", "senha-do-servico");
     EXPECT_TRUE(r->Get());
     ASSERT_EQ(servico.requisicoes().size(), 1);
-    EXPECT_EQ(servico.ultima().cabecalho("Authorization"), "Basic " + QByteArray("servico:senha-do-servico").toBase64());
+    EXPECT_EQ(servico.ultima().cabecalho("Authorization"),
+        "Basic " + QByteArray("servico:senha-do-servico").toBase64());
 
     // a host that is not loopback over http: refused before anything is sent
     auto longe = TWendraRequest::New(false);
-    longe->BaseURL("http://wendra.exemplo.invalid/").Resource("api/files/cadastros").BasicAuthentication("u", "senha-do-servico");
+    longe->BaseURL("http://wendra.exemplo.invalid/")
+        .Resource("api/files/cadastros")
+        .BasicAuthentication("u", "senha-do-servico");
     try {
         longe->Get();
         ADD_FAILURE();
@@ -310,7 +328,8 @@ TEST_F(Requisicao, RedirecionamentoParaOutraOrigemPerdeAutorizacao)
     EXPECT_FALSE(outro.ultima().temCabecalho("Authorization"));
 }
 
-namespace {
+namespace
+{
 
 // A certificate authority and a server certificate for localhost signed by it, made with
 // openssl in dir; false when openssl is missing.
@@ -327,11 +346,12 @@ bool criaCertificados(const QString &dir)
         return false;
     ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
     ext.close();
-    return roda({ "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=Autoridade de Teste",
-               "-keyout", "ca.key", "-out", "ca.pem" })
-        && roda({ "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", "srv.key", "-out", "srv.csr" })
-        && roda({ "x509", "-req", "-in", "srv.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "1",
-               "-extfile", "ext.cnf", "-out", "srv.pem" });
+    return roda({ "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+               "/CN=Autoridade de Teste", "-keyout", "ca.key", "-out", "ca.pem" })
+        && roda({ "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", "srv.key",
+            "-out", "srv.csr" })
+        && roda({ "x509", "-req", "-in", "srv.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            "-days", "1", "-extfile", "ext.cnf", "-out", "srv.pem" });
 }
 
 QByteArray le(const QString &arquivo)
@@ -372,6 +392,8 @@ TEST_F(Requisicao, TlsComAutoridadePropriaSoComOArquivoDaConfiguracao)
     EXPECT_EQ(seguro.requisicoes().size(), 1);
 
     TWendraConfig::GetInstance().setCaExtra(dir.filePath("nao-existe.pem"));
-    EXPECT_THROW(TWendraRequest::New(false)->BaseURL(seguro.urlLocalhost()).Resource("api/x").Get(), WendraTransporteErro);
-    s_avisos.removeIf([](const QString &a) { return a.contains("QSslSocket") || a.contains("SSL") || a.contains("ssl"); });
+    EXPECT_THROW(TWendraRequest::New(false)->BaseURL(seguro.urlLocalhost()).Resource("api/x").Get(),
+        WendraTransporteErro);
+    s_avisos.removeIf(
+        [](const QString &a) { return a.contains("QSslSocket") || a.contains("SSL") || a.contains("ssl"); });
 }

@@ -11,7 +11,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
 inline QString u(const char *s)
 {
@@ -20,7 +21,8 @@ inline QString u(const char *s)
 
 // Answers by "METHOD /path" (decoded path, without the query); "//" in a path and
 // unknown addresses get 404 with a JSON error.
-class Rotas {
+class Rotas
+{
 public:
     Rotas &em(const QString &chave, const RespostaFalsa &r)
     {
@@ -48,7 +50,8 @@ private:
 };
 
 // A test with its own fake service and clean settings pointing at it.
-class TesteWendra : public ::testing::Test {
+class TesteWendra : public ::testing::Test
+{
 protected:
     Rotas rotas; // before the service, which calls it until it stops
     ServicoWendraFalso servico;

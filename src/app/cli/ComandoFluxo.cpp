@@ -8,9 +8,11 @@
 #include <QMimeDatabase>
 #include <cstdio>
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
-namespace {
+namespace
+{
 
 qint64 numero(const std::optional<QString> &valor, const char *opcao)
 {
@@ -19,7 +21,8 @@ qint64 numero(const std::optional<QString> &valor, const char *opcao)
     bool ok = false;
     const qint64 n = valor->toLongLong(&ok);
     if (!ok || n <= 0)
-        throw UsageError(QStringLiteral("--%1 pede um número inteiro positivo: %2").arg(QLatin1String(opcao), *valor));
+        throw UsageError(
+            QStringLiteral("--%1 pede um número inteiro positivo: %2").arg(QLatin1String(opcao), *valor));
     return n;
 }
 
@@ -57,7 +60,8 @@ int comandoFluxo(Context &ctx)
 {
     QStringList resto = ctx.args.remaining();
     if (resto.isEmpty() || resto.first().startsWith(QLatin1String("--")))
-        throw UsageError(QStringLiteral("informe a operação: entrar, nao-lidos, documento, enviar ou baixar"));
+        throw UsageError(
+            QStringLiteral("informe a operação: entrar, nao-lidos, documento, enviar ou baixar"));
     const QString operacao = resto.takeFirst();
     Args args(resto);
 
@@ -104,7 +108,8 @@ int comandoFluxo(Context &ctx)
                 a.Arquivo = arquivo;
                 a.Pasta = pasta;
                 a.Descricao = QFileInfo(arquivo).fileName();
-                a.ContentType = QMimeDatabase().mimeTypeForFile(arquivo, QMimeDatabase::MatchExtension).name();
+                a.ContentType
+                    = QMimeDatabase().mimeTypeForFile(arquivo, QMimeDatabase::MatchExtension).name();
                 const qint64 id = area->UploadArquivo(a);
                 ctx.out << id << ' ' << arquivo << '\n';
                 ctx.out.flush();

@@ -9,9 +9,11 @@
 #include <QTimeZone>
 #include <QVariant>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 bool inteiro(const QJsonValue &v)
 {
@@ -192,7 +194,8 @@ Value converte(const FieldDef &d, const QJsonValue &v)
     return valorJson(v);
 }
 
-class FonteJson : public RowSource {
+class FonteJson : public RowSource
+{
 public:
     FonteJson(QList<FieldDef> campos, const QList<QJsonObject> &linhas)
         : m_campos(std::move(campos))
@@ -248,7 +251,7 @@ QJsonValue valorParaJson(const FieldDef &d, const Value &v)
         if (!dt.isValid())
             return QJsonValue::Null;
         return QJsonValue(dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")
-                                                        : QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+                                                       : QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     }
     case FieldType::Time: {
         const QString t = v.toString();
@@ -312,12 +315,14 @@ int JsonTabela::carregar(MemTable &tabela, const QJsonValue &json)
 QJsonObject JsonTabela::linhaParaJson(const MemTable &tabela)
 {
     QJsonObject o;
-    const bool temLinha = tabela.isOpen() && (tabela.state() != DataSetState::Browse || tabela.recordCount() > 0);
+    const bool temLinha
+        = tabela.isOpen() && (tabela.state() != DataSetState::Browse || tabela.recordCount() > 0);
     for (int i = 0; i < tabela.fieldCount(); ++i) {
         const FieldDef &d = tabela.fieldDefs()[i];
         if (!d.visible)
             continue;
-        o.insert(d.name.toLower(), temLinha ? valorParaJson(d, tabela.value(i)) : QJsonValue(QJsonValue::Null));
+        o.insert(
+            d.name.toLower(), temLinha ? valorParaJson(d, tabela.value(i)) : QJsonValue(QJsonValue::Null));
     }
     return o;
 }

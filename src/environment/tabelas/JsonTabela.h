@@ -14,12 +14,11 @@
 // Columns: a table that already has field definitions keeps them; each member fills the
 // field of the same name without regard to case, and members without a field are ignored.
 // A table without field definitions takes one field per member name found in any record,
-// in the order of the names (the JSON reader keeps no member order): JSON true/false a Boolean, whole numbers a BigInt, other numbers a Float,
-// texts that are all ISO dates ("2025-03-07", "2025-03-07T10:20:30", with or without
-// fraction and zone) a Timestamp, other texts a Memo; objects and arrays are kept as their
-// compact JSON text. ISO texts given to Date, Time or Timestamp fields are read as such
-// (a time with a zone is turned into local time). A value that does not fit its field's
-// type raises ConversionError.
+// in the order of the names (the JSON reader keeps no member order): JSON true/false a Boolean, whole numbers
+// a BigInt, other numbers a Float, texts that are all ISO dates ("2025-03-07", "2025-03-07T10:20:30", with or
+// without fraction and zone) a Timestamp, other texts a Memo; objects and arrays are kept as their compact
+// JSON text. ISO texts given to Date, Time or Timestamp fields are read as such (a time with a zone is turned
+// into local time). A value that does not fit its field's type raises ConversionError.
 
 #include "environment/MemTable.h"
 
@@ -27,9 +26,11 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-namespace vardel {
+namespace vardel
+{
 
-class JsonTabela {
+class JsonTabela
+{
 public:
     // Replaces the table's rows (and, without field definitions, its fields) by the JSON
     // text's records and opens the table on the first row. Returns the number of rows.
@@ -48,4 +49,4 @@ public:
     static QDateTime dataHoraIso(const QString &texto);
 };
 
-}  // namespace vardel
+} // namespace vardel

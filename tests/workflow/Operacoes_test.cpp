@@ -204,6 +204,16 @@ TEST_F(Operacoes, CnpjNaoLidosFluxosESenha)
 
     rotas.em("GET /api/fluxo/inbox/unread", RespostaFalsa::json(500, "{}"));
     EXPECT_EQ(wendra->GetQtdNaoLidos(), 0);
+
+    // only a name that does not resolve gives 0 and false; other transport failures pass on
+    quint16 porta;
+    {
+        ServicoWendraFalso fechado;
+        porta = fechado.porta();
+    }
+    config.setWendraApiUrl(QStringLiteral("http://127.0.0.1:%1/").arg(porta));
+    EXPECT_THROW(wendra->GetQtdNaoLidos(), WendraTransporteErro);
+    EXPECT_THROW(wendra->PermiteEncaminhar("7"), WendraTransporteErro);
 }
 
 TEST_F(Operacoes, AutorizacaoPorSistemaEGrupo)

@@ -31,6 +31,11 @@ const Command kCommands[] = {
      "Cifra a primeira linha da entrada padrão com a chave configurada (Chave_Cifra) e mostra a forma hexadecimal "
      "(com --bin, os códigos da forma binária).",
      comandoCifra},
+    {"fluxo", "fluxo entrar|nao-lidos|documento|enviar|baixar --api URL ...",
+     "Serviço de fluxo (Wendra): entrar --usuario LOGIN; nao-lidos --usuario LOGIN; documento DOCUMENTO; "
+     "enviar --pasta ID [--usuario LOGIN] ARQUIVO...; baixar --arquivo ID --saida ARQUIVO [--usuario LOGIN]. "
+     "A senha vem de VARDEL_FLUXO_SENHA ou da primeira linha da entrada.",
+     comandoFluxo},
 };
 
 void printHelp(QTextStream &out)

@@ -69,6 +69,7 @@ int comandoEmpenhoErro(Context &ctx);
 int comandoSisocp(Context &ctx);
 int comandoDiagnostico(Context &ctx);
 int comandoCifra(Context &ctx);
+int comandoFluxo(Context &ctx);
 
 // Standard input of the commands that read it (cifra); tests give a stream of their own
 // (nullptr: back to standard input).

@@ -36,6 +36,7 @@ struct FieldDef {
     int size = 0;           // characters for String, bytes otherwise (0 = not relevant)
     int scale = 0;          // decimal places of Numeric
     bool required = false;  // NOT NULL
+    bool visible = true;    // shown to the user and written by the JSON row writer
 };
 
 class Value {

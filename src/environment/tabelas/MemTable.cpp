@@ -187,6 +187,11 @@ void MemTable::setFieldRequired(const QString &name, bool required)
     m_fields[checkedFieldIndex(name)].required = required;
 }
 
+void MemTable::setFieldVisible(const QString &name, bool visible)
+{
+    m_fields[checkedFieldIndex(name)].visible = visible;
+}
+
 std::vector<int> MemTable::resolveFields(const QStringList &names) const
 {
     std::vector<int> out;

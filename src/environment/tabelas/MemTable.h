@@ -123,6 +123,8 @@ public:
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     // Marks a field required (posting it null raises "Field 'X' must have a value").
     void setFieldRequired(const QString &name, bool required);
+    // Marks a field visible or hidden (hidden fields are left out of the JSON row writer).
+    void setFieldVisible(const QString &name, bool visible);
 
     // ---- Opening and closing
     // Opens the table empty with the defined fields.

@@ -1,0 +1,141 @@
+#include "app/cli/Cli.h"
+
+#include "workflow/Wendra.Config.h"
+#include "workflow/Wendra.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <cstdio>
+
+namespace vardel::cli
+{
+
+namespace
+{
+
+qint64 numero(const std::optional<QString> &valor, const char *opcao)
+{
+    if (!valor)
+        throw UsageError(QStringLiteral("informe --%1").arg(QLatin1String(opcao)));
+    bool ok = false;
+    const qint64 n = valor->toLongLong(&ok);
+    if (!ok || n <= 0)
+        throw UsageError(
+            QStringLiteral("--%1 pede um número inteiro positivo: %2").arg(QLatin1String(opcao), *valor));
+    return n;
+}
+
+QString usuarioObrigatorio(Args &args)
+{
+    const std::optional<QString> u = args.option(QStringLiteral("usuario"));
+    if (!u || u->isEmpty())
+        throw UsageError(QStringLiteral("informe --usuario LOGIN"));
+    return *u;
+}
+
+// The user's password: VARDEL_FLUXO_SENHA, else the first line of standard input.
+QString senha()
+{
+    if (qEnvironmentVariableIsSet("VARDEL_FLUXO_SENHA"))
+        return qEnvironmentVariable("VARDEL_FLUXO_SENHA");
+    QFile entrada;
+    if (!entrada.open(stdin, QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QByteArray linha = entrada.readLine();
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    return QString::fromUtf8(linha);
+}
+
+void entrar(const QString &usuario)
+{
+    TWendra::New()->Login(usuario, senha(), QStringLiteral("LUMET"));
+}
+
+} // namespace
+
+// fluxo entrar|nao-lidos|documento|enviar|baixar: the workflow service from the command line.
+int comandoFluxo(Context &ctx)
+{
+    QStringList resto = ctx.args.remaining();
+    if (resto.isEmpty() || resto.first().startsWith(QLatin1String("--")))
+        throw UsageError(
+            QStringLiteral("informe a operação: entrar, nao-lidos, documento, enviar ou baixar"));
+    const QString operacao = resto.takeFirst();
+    Args args(resto);
+
+    TWendraConfig &config = TWendraConfig::GetInstance();
+    config.carregarDaInstalacao();
+    if (const auto api = args.option(QStringLiteral("api")))
+        config.setWendraApiUrl(*api);
+    // a command signs in by itself; tokens of an earlier command do not count
+    config.setAccessToken(QString());
+    config.setRefreshToken(QString());
+
+    if (operacao == QLatin1String("entrar") || operacao == QLatin1String("nao-lidos")) {
+        const QString usuario = usuarioObrigatorio(args);
+        if (!args.positional().isEmpty())
+            throw UsageError(QStringLiteral("argumentos a mais"));
+        entrar(usuario);
+        if (operacao == QLatin1String("entrar"))
+            ctx.out << "Login efetuado\n";
+        else
+            ctx.out << TWendra::New()->GetQtdNaoLidos() << '\n';
+        return Sucesso;
+    }
+    if (operacao == QLatin1String("documento")) {
+        const QStringList docs = args.positional();
+        if (docs.size() != 1)
+            throw UsageError(QStringLiteral("informe um documento (CNPJ ou CPF)"));
+        const TWendraPessoa p = TWendra::New()->ConsultarDocumento(docs.first());
+        ctx.out << "id_usr=" << p.IdUsuario << "\nlogin_usr=" << p.Login << '\n';
+        return Sucesso;
+    }
+    if (operacao == QLatin1String("enviar")) {
+        const qint64 pasta = numero(args.option(QStringLiteral("pasta")), "pasta");
+        const std::optional<QString> usuario = args.option(QStringLiteral("usuario"));
+        const QStringList arquivos = args.positional();
+        if (arquivos.isEmpty())
+            throw UsageError(QStringLiteral("informe ao menos um arquivo"));
+        if (usuario)
+            entrar(*usuario);
+        const WendraFiles area = TWendraFiles::New();
+        int falhas = 0;
+        for (const QString &arquivo : arquivos) {
+            try {
+                TWendraFilesArquivo a;
+                a.Arquivo = arquivo;
+                a.Pasta = pasta;
+                a.Descricao = QFileInfo(arquivo).fileName();
+                a.ContentType
+                    = QMimeDatabase().mimeTypeForFile(arquivo, QMimeDatabase::MatchExtension).name();
+                const qint64 id = area->UploadArquivo(a);
+                ctx.out << id << ' ' << arquivo << '\n';
+                ctx.out.flush();
+            } catch (const std::exception &e) {
+                ctx.out.flush();
+                reportError(e);
+                ++falhas;
+            }
+        }
+        return falhas ? Erro : Sucesso;
+    }
+    if (operacao == QLatin1String("baixar")) {
+        const qint64 id = numero(args.option(QStringLiteral("arquivo")), "arquivo");
+        const std::optional<QString> saida = args.option(QStringLiteral("saida"));
+        if (!saida || saida->isEmpty())
+            throw UsageError(QStringLiteral("informe --saida ARQUIVO"));
+        const std::optional<QString> usuario = args.option(QStringLiteral("usuario"));
+        if (!args.positional().isEmpty())
+            throw UsageError(QStringLiteral("argumentos a mais"));
+        if (usuario)
+            entrar(*usuario);
+        TWendraFiles::New()->BaixarArquivo(id, *saida);
+        ctx.out << QFileInfo(*saida).absoluteFilePath() << '\n';
+        return Sucesso;
+    }
+    throw UsageError(QStringLiteral("operação desconhecida: fluxo %1").arg(operacao));
+}
+
+} // namespace vardel::cli

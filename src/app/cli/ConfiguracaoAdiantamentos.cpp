@@ -6,6 +6,7 @@
 #include "environment/instalacao/IniFile.h"
 #include "environment/base/ReportPdf.h"
 #include "exports/Anexo_I.h"
+#include "exports/OrdemCronologica.h"
 
 namespace vardel::cli {
 
@@ -13,6 +14,7 @@ void abreConexaoPrincipal(Connection &conexao)
 {
     preparaConexaoPrincipal(conexao);
     conexao.open();
+    OrdemCronologica::reativaGatilhos(conexao);
 }
 
 ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao)

@@ -151,3 +151,40 @@ TEST_F(ComandoSisocpTest, AcimaComPontoOuVirgula)
     }
     EXPECT_EQ(arquivos.at(0), arquivos.at(1));
 }
+
+TEST_F(ComandoSisocpTest, AcimaAmbiguoRecusado)
+{
+    // Brazilian settings: "." groups thousands, "," is the decimal separator.
+    struct LocalBrasil {
+        QLocale anterior;
+        LocalBrasil() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+        ~LocalBrasil() { QLocale::setDefault(anterior); }
+    } brasil;
+    struct {
+        const char *acima;
+        int codigo;
+    } casos[] = {
+        {"80.000", 2},    {"80,000", 2},    {"-80.000", 2},   {"1.234", 2},       {"80,000.00", 2},
+        {"8.0,00,0", 2},  {"80000", 0},     {"80000,00", 0},  {"80000.00", 0},    {"1234,5", 0},
+        {"80.000,00", 0}, {"1.234.567", 0}, {"80,0", 0},      {"80.0000", 0},
+    };
+    for (const auto &c : casos) {
+        const QString arquivo = saida.filePath(QStringLiteral("acima.txt"));
+        QFile::remove(arquivo);
+        const Saida s = roda(comando({"sisocp", "--semestre", "1", "--acima", c.acima, "--saida", arquivo}));
+        EXPECT_EQ(s.codigo, c.codigo) << c.acima << ' ' << s.err.toStdString();
+        EXPECT_EQ(QFile::exists(arquivo), c.codigo == 0) << c.acima;
+        if (c.codigo == 2)
+            EXPECT_TRUE(s.err.contains(QStringLiteral("--acima \"") + QLatin1String(c.acima) + QLatin1Char('"')))
+                << s.err.toStdString();
+    }
+    // The same threshold written three ways gives the same file.
+    QList<QByteArray> arquivos;
+    for (const char *acima : {"80000", "80.000,00", "80000.00"}) {
+        const QString arquivo = saida.filePath(QStringLiteral("igual-%1.txt").arg(arquivos.size()));
+        ASSERT_EQ(roda(comando({"sisocp", "--semestre", "1", "--acima", acima, "--saida", arquivo})).codigo, 0) << acima;
+        arquivos << le(arquivo);
+    }
+    EXPECT_EQ(arquivos.at(0), arquivos.at(1));
+    EXPECT_EQ(arquivos.at(0), arquivos.at(2));
+}

@@ -17,6 +17,7 @@
 //     anexo.SpeedButton1Click();
 
 #include "environment/tabelas/MemTable.h"
+#include "exports/ArquivoTribunal.h"
 #include "exports/Planilha.h"
 
 #include <QDate>
@@ -34,7 +35,6 @@ class Query;
 class DocumentoRelatorio;
 
 inline constexpr const char *kModoGerar = "Gerar";
-inline constexpr const char *kArquivoSisadiPadrao = "C:\\Arquivos de programas\\SisAdi\\SisAdi_LUMET.txt";
 inline constexpr const char *kAbaAdiantamentos = "ADIANTAMENTOS";
 
 // Messages of the run.
@@ -124,7 +124,7 @@ public:
     // The entity query ("select * from cadcli"); null: the form reads CADCLI on its own.
     Query *qrCliente = nullptr;
     // Where the SISADI file goes, and the names of its header.
-    QString arquivoSisadi = QString::fromUtf8(kArquivoSisadiPadrao);
+    QString arquivoSisadi = arquivoSisadiPadrao();
     QString elaborador;
     QString responsavel;
     // Date of the header (invalid: today).

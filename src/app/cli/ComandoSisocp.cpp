@@ -6,6 +6,7 @@
 #include "environment/texto/Regional.h"
 #include "environment/instalacao/IniFile.h"
 #include "environment/base/ReportPdf.h"
+#include "exports/ArquivoTribunal.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/RelatorioBandas.h"
 
@@ -17,8 +18,6 @@
 namespace vardel::cli {
 
 namespace {
-
-const QString kArquivoPadrao = QStringLiteral("c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt");
 
 QString textoErro(const std::exception &e)
 {
@@ -44,13 +43,6 @@ QString arquivoSalvo(Connection &conexao)
         return {};
     const IniFile param(servidor + QStringLiteral("Param.ini"));
     return param.readString(QStringLiteral("VARDEL-") + cgc, QStringLiteral("SISOCP_Diretorio"));
-}
-
-// Everything up to and including the last path separator.
-QString pastaDe(const QString &arquivo)
-{
-    const qsizetype i = std::max(arquivo.lastIndexOf(QLatin1Char('/')), arquivo.lastIndexOf(QLatin1Char('\\')));
-    return i < 0 ? QString() : arquivo.left(i + 1);
 }
 
 // The threshold as typed. A single separator used once before exactly three final digits
@@ -113,14 +105,15 @@ int comandoSisocp(Context &ctx)
     preparaConexaoPrincipal(conexao);
     conexao.open();
 
-    QString arquivo = saida.value_or(QString());
+    QString arquivo = caminhoSaida(saida.value_or(QString()));
     if (arquivo.isEmpty())
         arquivo = arquivoSalvo(conexao);
     if (arquivo.isEmpty())
-        arquivo = kArquivoPadrao;
+        arquivo = arquivoSisocpPadrao();
 
-    const QString pasta = pastaDe(arquivo);
-    if (!pasta.isEmpty() && !QFileInfo(pasta).isDir()) {
+    // The folder exists, or is created, only as a path of this machine.
+    const QString pasta = pastaDoArquivo(arquivo);
+    if (!pastaExiste(pasta)) {
         const bool cria = criarPasta ||
                           ctx.ui.messageBox(QStringLiteral("Aviso"),
                                             QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
@@ -133,7 +126,7 @@ int comandoSisocp(Context &ctx)
                               MsgIcon::Information, Ok, Ok);
             return Erro;
         }
-        if (!QDir().mkpath(pasta))
+        if (!criaPasta(pasta))
             throw VardelError(QStringLiteral("Não é possível criar o diretório: ") + pasta);
     }
 

@@ -126,7 +126,7 @@ int comandoSisocp(Context &ctx)
                               MsgIcon::Information, Ok, Ok);
             return Erro;
         }
-        if (!criaPasta(pasta))
+        if (!criaPastaDestaMaquina(pasta))
             throw VardelError(QStringLiteral("Não é possível criar o diretório: ") + pasta);
     }
 

@@ -391,7 +391,7 @@ bool pastaExiste(const QString &pasta)
     return caminhoDestaMaquina(pasta) && QFileInfo(pasta).isDir();
 }
 
-bool criaPasta(const QString &pasta)
+bool criaPastaDestaMaquina(const QString &pasta)
 {
     if (!caminhoDestaMaquina(pasta))
         return false;

@@ -37,7 +37,7 @@ bool caminhoDestaMaquina(const QString &caminho);
 bool pastaExiste(const QString &pasta);
 // Creates the folder with all its missing parents; true when it exists afterwards. A path
 // that is not of this machine is never created.
-bool criaPasta(const QString &pasta);
+bool criaPastaDestaMaquina(const QString &pasta);
 // The folder part of a file path: everything up to and including the last "/" or "\"
 // (empty without one).
 QString pastaDoArquivo(const QString &arquivo);

@@ -181,7 +181,7 @@ void TDM::PoeTravaEntidade(const QString &tipo, const QString &empresa, const QS
     if (data.trimmed().isEmpty())
         return;
     // dd/mm/yyyy, the day and the month with or without their leading zeros.
-    const QDate nova = leData(data);
+    const QDate nova = leDataDigitada(data);
     if (!nova.isValid())
         throw ConversionError(QStringLiteral("'%1' não é uma data válida.").arg(data));
     const Value atual = CdsTravaEntidade.value(coluna);

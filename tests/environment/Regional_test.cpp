@@ -296,8 +296,8 @@ TEST(Datas, TypedDateWithOrWithoutLeadingZeros)
     };
     LocaleScope brasil(kBrasil);
     for (const auto &c : casos)
-        EXPECT_EQ(leData(u(c.texto)), c.data) << c.texto;
+        EXPECT_EQ(leDataDigitada(u(c.texto)), c.data) << c.texto;
     LocaleScope alemanha(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(leData(u("1.2.2025")), QDate(2025, 2, 1));
-    EXPECT_EQ(leData(u("1/2/2025")), QDate(2025, 2, 1));
+    EXPECT_EQ(leDataDigitada(u("1.2.2025")), QDate(2025, 2, 1));
+    EXPECT_EQ(leDataDigitada(u("1/2/2025")), QDate(2025, 2, 1));
 }

@@ -366,7 +366,7 @@ QString formataDataRegional(const QDate &data)
     return QLocale().toString(data, formato);
 }
 
-QDate leData(const QString &texto)
+QDate leDataDigitada(const QString &texto)
 {
     const QString t = texto.trimmed();
     const QString separadores = QStringLiteral("/") + separadorData();

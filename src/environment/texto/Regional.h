@@ -45,7 +45,7 @@ QString formataDataRegional(const QDate &data);
 // A date typed day/month/four-digit year, the day and the month with or without their
 // leading zeros ("1/2/2025", "01/02/2025"), separated by "/" or the regional date
 // separator. An invalid date when the text is not such a date.
-QDate leData(const QString &texto);
+QDate leDataDigitada(const QString &texto);
 // Date with an explicit pattern ("dd/mm", "dd/mm/yy", "yyyy-mm-dd"): Delphi-like tokens
 // d, dd, m, mm, yy, yyyy, with "/" replaced by the regional date separator.
 QString formataData(const QDate &data, const QString &padrao);

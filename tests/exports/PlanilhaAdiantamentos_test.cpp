@@ -244,11 +244,11 @@ QByteArray fods(const QByteArray &linhas)
     for (const QByteArray &l : linhas.split('\n')) {
         x += "<table:table-row>";
         if (l.startsWith('='))
-            x += "<table:table-cell table:formula=\"of:" + l.toHtmlEscaped() + "\"/>";
+            x += "<table:table-cell table:formula=\"of:" + QString::fromUtf8(l).toHtmlEscaped().toUtf8() + "\"/>";
         else if (l.startsWith('#'))
             x += "<table:table-cell office:value-type=\"float\" office:value=\"" + l.mid(1) + "\"/>";
         else
-            x += "<table:table-cell office:value-type=\"string\"><text:p>" + l.toHtmlEscaped() +
+            x += "<table:table-cell office:value-type=\"string\"><text:p>" + QString::fromUtf8(l).toHtmlEscaped().toUtf8() +
                  "</text:p></table:table-cell>";
         x += "</table:table-row>";
     }

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <memory>
 
 namespace vardel {
 

@@ -137,6 +137,7 @@ void TFrmPrincipalSP::SpeedButton8Click()
     // with the progress bar; it goes (and the cursor with it) however the run ends.
     JanelaAnexo_I formulario(this);
     formulario.show();
+    userInterface().processEvents();  // mapped and painted before the run holds the thread
     formulario.repaint();
     const Progresso barra = progressoDe(ProgressBar2);
     QPointer<JanelaAnexo_I> visivel(&formulario);

@@ -643,6 +643,7 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
         if (auto *b = f->findChild<QPushButton *>(QStringLiteral("SpeedButton1")))
             botao = b->text();
         ocupado = ui.busyDepth;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
         f->installEventFilter(&conta);
         g.sisadi.last().progresso(7, 10);
         f->removeEventFilter(&conta);
@@ -665,6 +666,7 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
     EXPECT_EQ(w->ProgressBar2->maximum(), 10);
     EXPECT_TRUE(ui.messages.isEmpty());
 
+    g.durante = nullptr;
     QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
     ASSERT_EQ(g.localizador.size(), 1);
     EXPECT_EQ(g.localizador[0].arquivoSisadi, QStringLiteral("/s/SisAdi_LUMET.txt"));

@@ -30,7 +30,7 @@ ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao)
     const auto chave = [&](const char *nome) { return param.readString(p.secao, QString::fromLatin1(nome)); };
     p.sisadi = chave("SISADI_Diretorio");
     if (p.sisadi.isEmpty())
-        p.sisadi = QString::fromUtf8(kArquivoSisadiPadrao);
+        p.sisadi = arquivoSisadiPadrao();
     p.elaborador = chave("SISADI_Elaborador");
     p.responsavel = chave("SISADI_Responsavel");
     p.planilha = chave("Caminho_Planilha").trimmed();

@@ -4,6 +4,7 @@
 #include "environment/base/Errors.h"
 #include "environment/instalacao/IniFile.h"
 #include "environment/tabelas/Provider.h"
+#include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
 #include "environment/base/UserInterface.h"
 #include "environment/firebird/ConexaoReconectavel.h"
@@ -179,7 +180,8 @@ void TDM::PoeTravaEntidade(const QString &tipo, const QString &empresa, const QS
         return;
     if (data.trimmed().isEmpty())
         return;
-    const QDate nova = QDate::fromString(data.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    // dd/mm/yyyy, the day and the month with or without their leading zeros.
+    const QDate nova = leDataDigitada(data);
     if (!nova.isValid())
         throw ConversionError(QStringLiteral("'%1' não é uma data válida.").arg(data));
     const Value atual = CdsTravaEntidade.value(coluna);

@@ -88,7 +88,10 @@ EntidadeAnexo leEntidadeAnexo(Query &qrCliente)
         return e;
     const auto campo = [&](const char *nome) {
         const QString n = QString::fromLatin1(nome);
-        return qrCliente.hasField(n) ? texto(qrCliente.field(n)) : QString();
+        if (qrCliente.hasField(n))
+            return texto(qrCliente.field(n));
+        e.ausentes << n;
+        return QString();
     };
     e.clnt1 = campo("CLNT1");
     e.mexer = campo("MEXER");
@@ -100,6 +103,15 @@ EntidadeAnexo leEntidadeAnexo(Query &qrCliente)
     e.tesn = campo("TESN");
     e.tes = campo("TES");
     return e;
+}
+
+void exigeCampos(const EntidadeAnexo &entidade, std::initializer_list<const char *> campos)
+{
+    for (const char *nome : campos) {
+        const QString n = QString::fromLatin1(nome);
+        if (entidade.ausentes.contains(n))
+            throw FieldNotFoundError(n);
+    }
 }
 
 PeriodoAnexo periodoAnexo(int tag, int ano)
@@ -362,6 +374,7 @@ void TFrmAnexo_I::SpeedButton1Click()
 
     // 1. Period.
     const EntidadeAnexo entidade = leEntidadeAnexo(*cliente);
+    exigeCampos(entidade, {"MEXER"});
     bool ok = false;
     const int ano = trimControl(entidade.mexer).toInt(&ok);
     if (!ok || ano < 1 || ano > 9999)
@@ -373,6 +386,7 @@ void TFrmAnexo_I::SpeedButton1Click()
 
     // 3, 4. The annex report.
     if (m_estado.modo.isEmpty()) {
+        exigeCampos(entidade, {"CLNT1", "CONN", "CON", "PREN", "PRE", "TESN", "TES"});
         const auto doc = relatorioAnexoI(m_qrRelatorio, entidade, Tag);
         userInterface().previewReport(*doc, QStringLiteral("Anexo I - Adiantamentos"));
     }
@@ -392,6 +406,8 @@ void TFrmAnexo_I::SpeedButton1Click()
     // 6. The SISADI file.
     QStringList lista;
     if (!m_estado.modo.isEmpty()) {
+        // A structure fault is not a path fault: it goes to the error handler.
+        exigeCampos(entidade, {"CLNT1"});
         try {
             gravaSisadi(entidade, lista);
         } catch (const std::exception &e) {
@@ -460,6 +476,8 @@ void TFrmAnexo_I::exportaPlanilha(const EntidadeAnexo &entidade)
 {
     if (!programaPlanilha)
         throw VardelError(QStringLiteral("Nenhum programa de planilhas está disponível para abrir a planilha de adiantamentos."));
+    // The signatures go into the workbook: a table without them is refused before it is opened.
+    exigeCampos(entidade, {"CONN", "PREN"});
     std::shared_ptr<Planilha> planilha = programaPlanilha();
     if (!planilha)
         throw VardelError(QStringLiteral("Nenhum programa de planilhas está disponível para abrir a planilha de adiantamentos."));

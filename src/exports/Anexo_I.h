@@ -17,6 +17,7 @@
 //     anexo.SpeedButton1Click();
 
 #include "environment/tabelas/MemTable.h"
+#include "exports/ArquivoTribunal.h"
 #include "exports/Planilha.h"
 
 #include <QDate>
@@ -24,6 +25,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace vardel {
@@ -33,7 +35,6 @@ class Query;
 class DocumentoRelatorio;
 
 inline constexpr const char *kModoGerar = "Gerar";
-inline constexpr const char *kArquivoSisadiPadrao = "C:\\Arquivos de programas\\SisAdi\\SisAdi_LUMET.txt";
 inline constexpr const char *kAbaAdiantamentos = "ADIANTAMENTOS";
 
 // Messages of the run.
@@ -59,10 +60,17 @@ struct EstadoAnexoI {
 struct EntidadeAnexo {
     QString clnt1, mexer, cgc;
     QString pren, pre, conn, con, tesn, tes;
+    // Columns of the list above that the table lacks (upper case): each is read as empty
+    // here and fails only where it is printed (exigeCampos).
+    QStringList ausentes;
 };
 // Opens the query ("select * from cadcli"), reads its first row and closes it. An empty
 // table gives empty texts.
 EntidadeAnexo leEntidadeAnexo(Query &qrCliente);
+// Throws FieldNotFoundError for the first of the columns (upper case) that the entity's
+// table lacks, so that a table of an older structure gets the structure message instead of
+// blank names in the annex.
+void exigeCampos(const EntidadeAnexo &entidade, std::initializer_list<const char *> campos);
 
 // The payment dates of a run: from inicio to fim, both days whole.
 struct PeriodoAnexo {
@@ -116,7 +124,7 @@ public:
     // The entity query ("select * from cadcli"); null: the form reads CADCLI on its own.
     Query *qrCliente = nullptr;
     // Where the SISADI file goes, and the names of its header.
-    QString arquivoSisadi = QString::fromUtf8(kArquivoSisadiPadrao);
+    QString arquivoSisadi = arquivoSisadiPadrao();
     QString elaborador;
     QString responsavel;
     // Date of the header (invalid: today).

@@ -1,12 +1,36 @@
 #include "exports/ArquivoTribunal.h"
 
+#include "environment/instalacao/Caminhos.h"
 #include "environment/texto/Regional.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace vardel {
+
+namespace {
+QString padrao(const char *windows, const QString &pasta, const QString &nome)
+{
+    if (QDir::separator() == QLatin1Char('\\'))
+        return QString::fromUtf8(windows);
+    QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documentos.isEmpty())
+        documentos = QDir::homePath();
+    return QDir::cleanPath(documentos + QLatin1Char('/') + pasta) + QLatin1Char('/') + nome;
+}
+}  // namespace
+
+QString arquivoSisocpPadrao()
+{
+    return padrao(kArquivoSisocpWindows, QStringLiteral("SisOcp"), QStringLiteral("Imp_LUMET.txt"));
+}
+
+QString arquivoSisadiPadrao()
+{
+    return padrao(kArquivoSisadiWindows, QStringLiteral("SisAdi"), QStringLiteral("SisAdi_LUMET.txt"));
+}
 
 ArquivoTribunal::ArquivoTribunal(const QString &caminho)
     : m_caminho(caminho)
@@ -14,8 +38,13 @@ ArquivoTribunal::ArquivoTribunal(const QString &caminho)
 {
     if (caminho.trimmed().isEmpty())
         throw VardelError(QStringLiteral("Nenhum arquivo foi informado."));
+    // A name written for another system ("C:\\Arquivos...\\x.txt") would land, as one odd file
+    // name, in the working folder.
+    if (!caminhoDestaMaquina(caminho))
+        throw VardelError(QStringLiteral("\"%1\" não é um caminho completo desta máquina (as pastas são separadas por \"/\").")
+                              .arg(caminho));
     const QFileInfo info(caminho);
-    if (!info.absoluteDir().exists())
+    if (!pastaExiste(info.absolutePath()))
         throw VardelError(QStringLiteral("A pasta \"%1\" não existe.")
                               .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (info.isDir())

@@ -4,6 +4,8 @@
 // receives half a file and an earlier complete file survives a failed run.
 //
 //     ArquivoTribunal arq(caminho);   // throws VardelError when the file cannot be created
+//                                      (also for a path that is not of this machine, see
+//                                      caminhoDestaMaquina)
 //     arq.escreveLinha(cabecalho);
 //     arq.commit();                    // throws VardelError; without it nothing is replaced
 
@@ -15,6 +17,15 @@
 class QSaveFile;
 
 namespace vardel {
+
+// The built-in output files, as the suite writes them on Windows.
+inline constexpr const char *kArquivoSisocpWindows = "c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt";
+inline constexpr const char *kArquivoSisadiWindows = "C:\\Arquivos de programas\\SisAdi\\SisAdi_LUMET.txt";
+// The built-in output files of this machine: the ones above on Windows; elsewhere the same
+// names under the user's documents folder ("<documents>/SisOcp/Imp_LUMET.txt",
+// "<documents>/SisAdi/SisAdi_LUMET.txt"). A path saved in "Param.ini" wins over them.
+QString arquivoSisocpPadrao();
+QString arquivoSisadiPadrao();
 
 class ArquivoTribunal {
 public:

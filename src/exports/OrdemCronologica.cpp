@@ -41,19 +41,18 @@ const QString kColunasMeio = QStringLiteral("CAST(' ' AS CHAR(1)) , CAST(0 AS IN
                                             "CAST(0 AS INTEGER) , a.licit,a.numlic, A.PROC, "
                                             "CAST(A.VINGRUPO||'.'||A.VINCODIGO AS VARCHAR(7)) , ");
 
+// The linked resource codes in use: those of VINCODIGO (not of own resources, 'R') that a
+// commitment, an expense allocation or a revenue allocation names, with their group's name,
+// in code order. Each code is looked up in the three tables by their (VINGRUPO, VINCODIGO)
+// index and found at its first row, instead of every row of DESPES being joined and sorted.
 const QString kVinculados2006 = QStringLiteral(
-    "SELECT DISTINCT A.VINGRUPO,VINGRUPONOME,A.VINCODIGO,VINCODIGONOME FROM DESPES A "
-    "INNER JOIN VINGRUPO ON VINGRUPO.VINGRUPO = A.VINGRUPO "
-    "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = A.VINGRUPO AND VINCODIGO.VINCODIGO = A.VINCODIGO "
-    "WHERE VINCODIGO.TIPO <> 'R' UNION "
-    "SELECT A.VINGRUPO, VINGRUPONOME, A.VINCODIGO, VINCODIGONOME FROM DESDIS A "
-    "INNER JOIN VINGRUPO ON VINGRUPO.VINGRUPO = A.VINGRUPO "
-    "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = A.VINGRUPO AND VINCODIGO.VINCODIGO = A.VINCODIGO "
-    "WHERE VINCODIGO.TIPO <> 'R' UNION "
-    "SELECT A.VINGRUPO, VINGRUPONOME, A.VINCODIGO, VINCODIGONOME FROM RECDIS A "
-    "INNER JOIN VINGRUPO ON VINGRUPO.VINGRUPO = A.VINGRUPO "
-    "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = A.VINGRUPO AND VINCODIGO.VINCODIGO = A.VINCODIGO "
-    "WHERE VINCODIGO.TIPO <> 'R' ORDER BY 1, 2 ");
+    "SELECT DISTINCT V.VINGRUPO, G.VINGRUPONOME, V.VINCODIGO, V.VINCODIGONOME FROM VINCODIGO V "
+    "INNER JOIN VINGRUPO G ON G.VINGRUPO = V.VINGRUPO "
+    "WHERE V.TIPO <> 'R' AND ("
+    "EXISTS (SELECT 1 FROM DESPES A WHERE A.VINGRUPO = V.VINGRUPO AND A.VINCODIGO = V.VINCODIGO) OR "
+    "EXISTS (SELECT 1 FROM DESDIS A WHERE A.VINGRUPO = V.VINGRUPO AND A.VINCODIGO = V.VINCODIGO) OR "
+    "EXISTS (SELECT 1 FROM RECDIS A WHERE A.VINGRUPO = V.VINGRUPO AND A.VINCODIGO = V.VINCODIGO)) "
+    "ORDER BY 1, 2, 3, 4");
 
 const QString kBrancos16 = QString(16, QLatin1Char(' '));
 
@@ -164,6 +163,48 @@ const QStringList &OrdemCronologica::gatilhos()
     return g;
 }
 
+QStringList OrdemCronologica::reativaGatilhos(Connection &conexao)
+{
+    QStringList religados;
+    try {
+        QStringList inativos;
+        {
+            Query q(conexao, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers "
+                                            "where coalesce(rdb$trigger_inactive, 0) <> 0"));
+            for (q.open(); !q.eof(); q.next()) {
+                const QString nome = q.field(0).toString().trimmed().toUpper();
+                if (gatilhos().contains(nome))
+                    inativos << nome;
+            }
+        }
+        if (inativos.isEmpty())
+            return {};
+        std::sort(inativos.begin(), inativos.end(), [](const QString &a, const QString &b) {
+            return gatilhos().indexOf(a) < gatilhos().indexOf(b);
+        });
+        QString falha;
+        for (const QString &g : inativos) {
+            try {
+                conexao.execute(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(g));
+                religados << g;
+            } catch (const std::exception &e) {
+                if (falha.isEmpty())
+                    falha = textoErro(e);
+            }
+        }
+        if (!religados.isEmpty())
+            userInterface().notice(QStringLiteral("Gatilhos reativados (uma geração do SISOCP foi interrompida): ") +
+                                   religados.join(QStringLiteral(", ")));
+        if (!falha.isEmpty())
+            userInterface().notice(QStringLiteral("Não foi possível reativar os gatilhos do SISOCP: ") +
+                                   falha.simplified());
+    } catch (const std::exception &e) {
+        userInterface().notice(QStringLiteral("Não foi possível verificar os gatilhos do SISOCP: ") +
+                               textoErro(e).simplified());
+    }
+    return religados;
+}
+
 QString OrdemCronologica::textoAcima(const QString &acima)
 {
     return VirgulaPonto(Decimal::parse(acima, 4).rescaled(2).toPlainString());
@@ -241,8 +282,8 @@ QString OrdemCronologica::sqlSelecaoComValores(const QDate &inicio, const QDate 
 QString OrdemCronologica::sqlVinculados(int ano)
 {
     QString s = kVinculados2006;
-    if (ano <= 2005)
-        s.replace(QLatin1String("WHERE VINCODIGO.TIPO <> 'R'"), QLatin1String("WHERE A.VINGRUPO <> '001'"));
+    if (ano <= 2005)  // until 2005 the own resources were group 001
+        s.replace(QLatin1String("WHERE V.TIPO <> 'R'"), QLatin1String("WHERE V.VINGRUPO <> '001'"));
     return s;
 }
 
@@ -281,24 +322,30 @@ void OrdemCronologica::definePeriodo(const QString &ano, int semestre)
 void OrdemCronologica::preparaBase()
 {
     const auto liga = [&](bool ativo) {
-        // Every trigger is tried; the first failure is passed on once all were tried.
+        // The six switches in one transaction, committed before anything else runs (one
+        // metadata commit instead of six). Switching on tries every trigger and commits those
+        // that switched; switching off stops at the first failure and switches none.
+        ScopedTransaction transacao(m_conexao);
         std::exception_ptr primeiro;
         for (const QString &g : gatilhos()) {
             try {
                 m_conexao.execute(QStringLiteral("ALTER TRIGGER %1 %2").arg(g, ativo ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
             } catch (...) {
+                if (!ativo)
+                    throw;  // rolled back: none switched off
                 if (!primeiro)
                     primeiro = std::current_exception();
-                if (!ativo)
-                    break;  // switching off stops at the first failure
             }
         }
+        transacao.commit();
         if (primeiro)
             std::rethrow_exception(primeiro);
     };
 
     try {
         liga(false);
+        if (m_aposDesligar)
+            m_aposDesligar();
     } catch (...) {
         try {
             liga(true);
@@ -712,6 +759,7 @@ void OrdemCronologica::geraArquivo(const EntradaOrdemCronologica &entrada)
     definePeriodo(m_entidade.mexer, entrada.semestre);
     const QString acima = entrada.acima;
     textoAcima(acima);  // an unreadable threshold stops the run before the database is touched
+    reativaGatilhos(m_conexao);
     preparaBase();
     seleciona(acima);
     agrupa();

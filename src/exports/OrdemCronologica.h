@@ -149,6 +149,13 @@ public:
 
     // The six triggers switched off around the due-date updates.
     static const QStringList &gatilhos();
+    // Switches on those of the six that a run stopped half-way (killed, power cut, lost
+    // connection) left off, and says so in one line (userInterface().notice). Called at
+    // start-up and at the start of every run. Never raises: a failure is one more line, and
+    // whatever started goes on. Returns the triggers switched on.
+    static QStringList reativaGatilhos(Connection &conexao);
+    // Runs f right after the triggers were switched off (tests stop the run there).
+    void setAposDesligarGatilhos(std::function<void()> f) { m_aposDesligar = std::move(f); }
 
 private:
     void lerEntidade();
@@ -165,6 +172,7 @@ private:
     bool m_faltaCnpj = false;
     std::unique_ptr<DocumentoRelatorio> m_relatorio;
     std::function<void(int, int)> m_progresso;
+    std::function<void()> m_aposDesligar;
 };
 
 }  // namespace vardel

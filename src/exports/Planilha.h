@@ -24,9 +24,9 @@ public:
     virtual void setVisivel(bool visivel) = 0;
     virtual bool visivel() const = 0;
 
-    // The cell's value as a whole number: an empty cell (or empty text) is 0, a number is
-    // rounded to the nearest whole number, a text holding a number counts as that number.
-    // Anything else fails.
+    // The cell's value as a whole number: an empty cell is 0, a number (or a formula giving
+    // one) is rounded to the nearest whole number, a text holding a number counts as that
+    // number. Anything else fails: blanks, other texts, a formula whose result is a text.
     virtual qint64 leInteiro(const QString &celula) = 0;
     virtual void escreveNumero(const QString &celula, double valor) = 0;
     // Stores the text as text (never converted to a number); the empty text empties the cell.

@@ -6,7 +6,10 @@
 #include "app/cli/Cli.h"
 #include "environment/demo/BaseDemo.h"
 #include "environment/instalacao/Caminhos.h"
+#include "environment/firebird/Database.h"
+#include "environment/instalacao/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -150,4 +153,90 @@ TEST_F(ComandoSisocpTest, AcimaComPontoOuVirgula)
         EXPECT_GT(registrosValidos(arquivos.last()), 0) << c.acima;
     }
     EXPECT_EQ(arquivos.at(0), arquivos.at(1));
+}
+
+TEST_F(ComandoSisocpTest, AcimaAmbiguoRecusado)
+{
+    // Brazilian settings: "." groups thousands, "," is the decimal separator.
+    struct LocalBrasil {
+        QLocale anterior;
+        LocalBrasil() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+        ~LocalBrasil() { QLocale::setDefault(anterior); }
+    } brasil;
+    struct {
+        const char *acima;
+        int codigo;
+    } casos[] = {
+        {"80.000", 2},    {"80,000", 2},    {"-80.000", 2},   {"1.234", 2},       {"80,000.00", 2},
+        {"8.0,00,0", 2},  {"80000", 0},     {"80000,00", 0},  {"80000.00", 0},    {"1234,5", 0},
+        {"80.000,00", 0}, {"1.234.567", 0}, {"80,0", 0},      {"80.0000", 0},
+    };
+    for (const auto &c : casos) {
+        const QString arquivo = saida.filePath(QStringLiteral("acima.txt"));
+        QFile::remove(arquivo);
+        const Saida s = roda(comando({"sisocp", "--semestre", "1", "--acima", c.acima, "--saida", arquivo}));
+        EXPECT_EQ(s.codigo, c.codigo) << c.acima << ' ' << s.err.toStdString();
+        EXPECT_EQ(QFile::exists(arquivo), c.codigo == 0) << c.acima;
+        if (c.codigo == 2)
+            EXPECT_TRUE(s.err.contains(QStringLiteral("--acima \"") + QLatin1String(c.acima) + QLatin1Char('"')))
+                << s.err.toStdString();
+    }
+    // The same threshold written three ways gives the same file.
+    QList<QByteArray> arquivos;
+    for (const char *acima : {"80000", "80.000,00", "80000.00"}) {
+        const QString arquivo = saida.filePath(QStringLiteral("igual-%1.txt").arg(arquivos.size()));
+        ASSERT_EQ(roda(comando({"sisocp", "--semestre", "1", "--acima", acima, "--saida", arquivo})).codigo, 0) << acima;
+        arquivos << le(arquivo);
+    }
+    EXPECT_EQ(arquivos.at(0), arquivos.at(1));
+    EXPECT_EQ(arquivos.at(0), arquivos.at(2));
+}
+
+TEST_F(ComandoSisocpTest, PastaSoDestaMaquina)
+{
+    // "SISOCP_Diretorio" saved for Windows: the folder is neither found nor created in the
+    // working folder, even when a folder of that odd name is already there. Without a saved
+    // path the file goes to the documents folder's SisOcp folder.
+    QTemporaryDir casa, trabalho;
+    teste::PastasDoUsuario pastas(casa.path(), trabalho.path());
+    QString cgc;
+    {
+        ConnectionParams p;
+        p.database = s_dir->filePath(QStringLiteral("ARQ2025/LUMET2025.FDB"));
+        p.charset = QStringLiteral("WIN1252");
+        Connection c(p);
+        c.open();
+        Query q(c, QStringLiteral("select CGC from CADCLI"));
+        q.open();
+        cgc = q.field(0).toString();
+    }
+    IniFile param(s_dir->filePath(QStringLiteral("dados/Param.ini")));
+    const QString secao = QStringLiteral("VARDEL-") + cgc;
+    const QString windows = QStringLiteral("c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt");
+    const QString pastaWindows = QStringLiteral("c:\\Arquivos de programas\\SisOcp\\");
+
+    param.writeString(secao, QStringLiteral("SISOCP_Diretorio"), windows);
+    Saida s = roda(comando({"sisocp", "--semestre", "1", "--criar-pasta"}));
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_EQ(s.erros, QStringList{QStringLiteral("Não é possível criar o diretório: ") + pastaWindows});
+    EXPECT_TRUE(QDir(trabalho.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    ASSERT_TRUE(QDir(trabalho.path()).mkdir(pastaWindows));
+    s = roda(comando({"sisocp", "--semestre", "1"}));
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Você optou não criar a Pasta \"") + pastaWindows)) << s.err.toStdString();
+    EXPECT_EQ(QDir(trabalho.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{pastaWindows});
+    EXPECT_TRUE(QDir(trabalho.path() + QLatin1Char('/') + pastaWindows).isEmpty());
+
+    param.writeString(secao, QStringLiteral("SISOCP_Diretorio"), QString());
+    s = roda(comando({"sisocp", "--semestre", "1", "--criar-pasta"}));
+    const QString padrao = casa.path() + QStringLiteral("/Documents/SisOcp/Imp_LUMET.txt");
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString() << s.erros.join('\n').toStdString();
+    EXPECT_GT(registrosValidos(le(padrao)), 1);
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Arquivo SISOCP: ") + padrao)) << s.out.toStdString();
+
+    // Relative to the working folder.
+    s = roda(comando({"sisocp", "--semestre", "1", "--saida", "rel/Imp.txt", "--criar-pasta"}));
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_GT(registrosValidos(le(trabalho.filePath(QStringLiteral("rel/Imp.txt")))), 1);
 }

@@ -212,3 +212,62 @@ TEST_F(ComandosAdiantamentosTest, Anexo1SemLibreOfficeDizOQueFalta)
     EXPECT_FALSE(QFile::exists(copia));
     EXPECT_EQ(le(xls), QByteArray("planilha"));
 }
+
+TEST_F(ComandosAdiantamentosTest, SisadiSoGravaEmCaminhoDestaMaquina)
+{
+    // The saved path (or --saida) written for Windows is refused: no file named
+    // "C:\Arquivos..." appears in the working folder. Without a saved path the file goes to
+    // the documents folder's SisAdi folder.
+    QTemporaryDir casa, trabalho;
+    teste::PastasDoUsuario pastas(casa.path(), trabalho.path());
+    QDir(casa.path()).mkpath(QStringLiteral("Documents/SisAdi"));
+    IniFile param(s_resumo->diretorioDados + QStringLiteral("Param.ini"));
+    const QString secao = QStringLiteral("VARDEL-") + s_cgc;
+    const QString windows = QStringLiteral("C:\\Arquivos de programas\\SisAdi\\SisAdi_LUMET.txt");
+    struct {
+        const char *nome;
+        QString salvo;
+        QStringList opcoes;
+        int codigo;
+        QString gravado;  // empty: nothing written
+    } casos[] = {
+        {"salvo para Windows", windows, {}, 1, {}},
+        {"opcao para Windows", {}, {"--saida", windows}, 1, {}},
+        {"barra invertida no meio", {}, {"--saida", trabalho.path() + QStringLiteral("\\SisAdi.txt")}, 1, {}},
+        {"padrao desta maquina", {}, {}, 0, casa.path() + QStringLiteral("/Documents/SisAdi/SisAdi_LUMET.txt")},
+        {"relativo a pasta de trabalho", {}, {"--saida", "rel.txt"}, 0, trabalho.path() + QStringLiteral("/rel.txt")},
+    };
+    for (const auto &c : casos) {
+        param.writeString(secao, QStringLiteral("SISADI_Diretorio"), c.salvo);
+        const Saida s = roda(comando(QStringList{"sisadi"} + c.opcoes));
+        EXPECT_EQ(s.codigo, c.codigo) << c.nome << ' ' << s.err.toStdString();
+        if (c.gravado.isEmpty()) {
+            EXPECT_TRUE(s.err.contains(QStringLiteral("não é um caminho completo desta máquina"))) << c.nome << s.err.toStdString();
+            EXPECT_TRUE(s.err.contains(QStringLiteral("  Atenção:Caminho(Diretório) informado não existe. Verifique!!!")));
+            EXPECT_FALSE(s.err.contains(QStringLiteral("Arquivo criado com sucesso"))) << c.nome;
+            EXPECT_TRUE(QDir(trabalho.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) << c.nome;
+        } else {
+            EXPECT_EQ(s.out, c.gravado + QLatin1Char('\n')) << c.nome;
+            EXPECT_TRUE(QFile::exists(c.gravado)) << c.nome;
+            QFile::remove(c.gravado);
+        }
+    }
+    param.writeString(secao, QStringLiteral("SISADI_Diretorio"), QString());
+}
+
+TEST_F(ComandosAdiantamentosTest, Anexo1SalvarComoSoEmCaminhoDestaMaquina)
+{
+    QTemporaryDir trabalho;
+    teste::PastasDoUsuario pastas(trabalho.path(), trabalho.path());
+    const QString planilha = saida.filePath(QStringLiteral("p.xls"));
+    QFile f(planilha);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    for (const QString &destino : {QStringLiteral("C:\\Planilhas\\cheia.xls"), trabalho.path() + QStringLiteral("\\cheia.xls"),
+                                   trabalho.path() + QStringLiteral("/nao/existe/cheia.xls")}) {
+        const Saida s = roda(comando({"anexo1", "--mes", "3", "--planilha", planilha, "--salvar-como", destino}));
+        EXPECT_EQ(s.codigo, 2) << destino.toStdString() << s.err.toStdString();
+        EXPECT_TRUE(s.err.contains(QStringLiteral("--salvar-como"))) << s.err.toStdString();
+        EXPECT_TRUE(QDir(trabalho.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}

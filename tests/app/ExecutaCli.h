@@ -6,6 +6,8 @@
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -35,5 +37,33 @@ inline Saida roda(const QStringList &args)
     definirDiretorioPrograma(QString());
     return s;
 }
+
+// For one test: the user's home folder (so the documents folder is <home>/Documents) and
+// the working folder are the given folders; both come back afterwards.
+class PastasDoUsuario {
+public:
+    PastasDoUsuario(const QString &casa, const QString &trabalho)
+        : m_casa(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME")), m_tinhaConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+          m_trabalho(QDir::currentPath())
+    {
+        qputenv("HOME", QFile::encodeName(casa));
+        qunsetenv("XDG_CONFIG_HOME");
+        QDir::setCurrent(trabalho);
+    }
+    ~PastasDoUsuario()
+    {
+        qputenv("HOME", m_casa);
+        if (m_tinhaConfig)
+            qputenv("XDG_CONFIG_HOME", m_config);
+        QDir::setCurrent(m_trabalho);
+    }
+    PastasDoUsuario(const PastasDoUsuario &) = delete;
+    PastasDoUsuario &operator=(const PastasDoUsuario &) = delete;
+
+private:
+    QByteArray m_casa, m_config;
+    bool m_tinhaConfig;
+    QString m_trabalho;
+};
 
 }  // namespace vardel::teste

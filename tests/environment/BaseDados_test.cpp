@@ -165,6 +165,30 @@ TEST_F(BaseDadosTest, ALockOnlyMovesForward)
     EXPECT_EQ(trava("TRAVA", 1), "01/01/2020");
 }
 
+TEST_F(BaseDadosTest, ALockDateWithOrWithoutLeadingZeros)
+{
+    const struct {
+        const char *texto, *gravada;  // nullptr: refused
+    } casos[] = {
+        {"1/2/2025", "01/02/2025"},   {"01/02/2025", "01/02/2025"}, {"1/02/2025", "01/02/2025"},
+        {"01/2/2025", "01/02/2025"},  {" 9/12/2025 ", "09/12/2025"}, {"31/1/2025", "31/01/2025"},
+        {"29/2/2024", "29/02/2024"},  {"29/2/2025", nullptr},        {"1/13/2025", nullptr},
+        {"1/2/25", nullptr},          {"001/2/2025", nullptr},       {"1-2-2025x", nullptr},
+        {"1/2", nullptr},             {"a/b/2025", nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        dm->TiraTravaEntidade("TRA", "1");
+        if (c.gravada) {
+            dm->PoeTravaEntidade("TRA", "1", u(c.texto));
+            EXPECT_EQ(trava("TRAVA", 1), u(c.gravada));
+        } else {
+            EXPECT_THROW(dm->PoeTravaEntidade("TRA", "1", u(c.texto)), ConversionError);
+            EXPECT_EQ(trava("TRAVA", 1), "null");
+        }
+    }
+}
+
 TEST_F(BaseDadosTest, ALockTheDatabaseRefusesReachesTheCaller)
 {
     direta->execute("create exception E_TRAVA 'trava recusada'");

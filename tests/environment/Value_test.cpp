@@ -119,6 +119,17 @@ TEST_F(ValueBrasil, DatesFromText)
     EXPECT_FALSE(Value("  ").toDate().isValid());
 }
 
+TEST(ValueConversion, DateTextsAreDayMonthYearUnderAnyLocale)
+{
+    // The program's short date is dd/mm/yyyy whatever the regional settings.
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(Value("07/03/2025").toDate(), QDate(2025, 3, 7));
+    EXPECT_EQ(Value("7/3/2025 14:30").toDateTime(), QDateTime(QDate(2025, 3, 7), QTime(14, 30)));
+    EXPECT_THROW(Value("03/13/2025").toDate(), ConversionError);
+    QLocale::setDefault(anterior);
+}
+
 TEST(ValueConversion, BoolsAndBytes)
 {
     for (const char *t : { "S", "sim", "True", "1", "-2" })

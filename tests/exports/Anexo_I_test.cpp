@@ -7,6 +7,7 @@
 #include "BaseAdiantamentosTeste.h"
 #include "support/ScriptedUserInterface.h"
 #include "exports/RelatorioBandas.h"
+#include "errors/TraducaoErro.h"
 
 #include <QDir>
 #include <QFile>
@@ -424,4 +425,74 @@ TEST_F(AnexoTest, AnoInvalidoTerminaPorExcecao)
     f.Tag = 1;
     EXPECT_THROW(f.SpeedButton1Click(), ConversionError);
     EXPECT_TRUE(ui.previews.isEmpty());
+}
+
+// ------------------------------------------- an entity table of an older structure
+
+struct CasoColunaAusente {
+    const char *coluna;
+    int tag;              // 0: the SISADI file; 1..12: the annex of that month
+    bool planilha;        // the workbook export is answered Yes
+};
+
+class ColunaAusenteTest : public AnexoTest, public ::testing::WithParamInterface<CasoColunaAusente> {};
+
+TEST_P(ColunaAusenteTest, ErroDeEstruturaEmVezDeAssinaturaEmBranco)
+{
+    const CasoColunaAusente &c = GetParam();
+    base.conexao->execute(QStringLiteral("alter table CADCLI drop ") + QString::fromLatin1(c.coluna));
+    QFile arq(saida.filePath(QStringLiteral("existe.xls")));
+    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+    arq.close();
+    EstadoAnexoI estado;
+    if (c.tag == 0)
+        estado.modo = QString::fromLatin1(kModoGerar);
+    if (c.planilha)
+        estado.planilha = arq.fileName();
+    TFrmAnexo_I f(*base.conexao, estado);
+    f.Tag = c.tag;
+    f.arquivoSisadi = saida.filePath(QStringLiteral("SisAdi_LUMET.txt"));
+    bool planilhaAberta = false;
+    f.programaPlanilha = [&]() -> std::shared_ptr<Planilha> {
+        planilhaAberta = true;
+        return nullptr;
+    };
+    ui.buttonAnswers = {Yes};
+    try {
+        f.SpeedButton1Click();
+        FAIL() << "the run went on without " << c.coluna;
+    } catch (const FieldNotFoundError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Field '%1' not found").arg(QString::fromLatin1(c.coluna)));
+        // The error handler's structure message, naming the column.
+        const TraducaoErro t = TraduzErro(e);
+        EXPECT_TRUE(t.texto.contains(QString::fromLatin1(c.coluna))) << t.texto.toStdString();
+        EXPECT_TRUE(t.texto.contains(QStringLiteral("Atualize a estrutura dos arquivos"))) << t.texto.toStdString();
+    }
+    EXPECT_TRUE(ui.previews.isEmpty());
+    EXPECT_FALSE(planilhaAberta);
+    EXPECT_FALSE(QFile::exists(f.arquivoSisadi));
+    EXPECT_TRUE(estado.modo.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ColunaAusenteTest,
+                         ::testing::Values(CasoColunaAusente{"TESN", 3, false}, CasoColunaAusente{"CONN", 3, false},
+                                           CasoColunaAusente{"PRE", 3, false}, CasoColunaAusente{"TES", 1, false},
+                                           CasoColunaAusente{"CON", 12, false},
+                                           // The SISADI run prints no signature: only the workbook needs them.
+                                           CasoColunaAusente{"PREN", 0, true}, CasoColunaAusente{"CONN", 0, true},
+                                           CasoColunaAusente{"CLNT1", 0, false}, CasoColunaAusente{"MEXER", 5, false}),
+                         [](const auto &info) {
+                             return std::string(info.param.coluna) + "_tag" + std::to_string(info.param.tag);
+                         });
+
+TEST_F(AnexoTest, ArquivoSisadiNaoPedeAsAssinaturas)
+{
+    base.conexao->execute(QStringLiteral("alter table CADCLI drop TESN"));
+    EstadoAnexoI estado;
+    estado.modo = QString::fromLatin1(kModoGerar);
+    TFrmAnexo_I f(*base.conexao, estado);
+    f.arquivoSisadi = saida.filePath(QStringLiteral("SisAdi_LUMET.txt"));
+    f.mostraListaErros = [](const QStringList &) {};
+    f.SpeedButton1Click();
+    EXPECT_TRUE(f.arquivoGravado());
 }

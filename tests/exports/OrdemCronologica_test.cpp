@@ -16,9 +16,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vardel;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -323,7 +326,7 @@ TEST_F(BaseOrdem, GruposOrdemENumeracao)
     // Group 4 (linked 003.002, no rows) leaves a gap; unpaid 102 comes before paid 101 (same due date).
     EXPECT_EQ(linhas, (QStringList{"0 109/0 se1 seq1", "1N 112/0 se1 seq1", "1N 102/0 se2 seq2", "1N 101/0 se3 seq3",
                                    "1N 111/0 se4 seq4", "1N 114/0 se5 seq5", "2N 103/0 se1 seq1", "3S 104/1 se1 seq1",
-                                   "3S 104/2 se2 seq2", "5S 105/0 se1 seq1", "5S 106/0 se2 seq2"}));
+                                   "3S 104/2 se2 seq2", "3S 115/1 se3 seq3", "5S 105/0 se1 seq1", "5S 106/0 se2 seq2"}));
 }
 
 TEST_F(BaseOrdem, VencimentosPreenchidosEGatilhosAtivosDepois)
@@ -355,7 +358,7 @@ TEST_F(BaseOrdem, AtualizacaoQueFalhaMostraOErroEContinua)
     }
     EXPECT_EQ(ui.messages[2].text, QStringLiteral("Arquivo criado com sucesso !"));
     EXPECT_EQ(gatilhosInativos(), QStringList());
-    EXPECT_EQ(coluna(QStringLiteral("select count(*) from despes where venci is null")), QStringList{"7"});
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from despes where venci is null")), QStringList{"8"});
 }
 
 TEST_F(BaseOrdem, SelecaoQueFalhaDeixaGatilhosAtivosEOArquivoAnterior)
@@ -411,6 +414,66 @@ TEST_F(BaseOrdem, GatilhoQueNaoDesligaReligaOsOutros)
     EXPECT_FALSE(QFile::exists(m_arquivo));
 }
 
+TEST_F(BaseOrdem, RodadaMortaComGatilhosDesligadosEReligadaNoInicioSeguinte)
+{
+    // A run killed between switching the triggers off and on again (a child process killed
+    // right there) leaves them off for every workstation; the next start switches them on.
+    // The child is this program run again (it re-runs the test up to the statement), so the
+    // database it works on travels in the environment.
+    const char *variavel = "VARDEL_TESTE_BASE_INTERROMPIDA";
+    if (!qEnvironmentVariableIsSet(variavel))
+        qputenv(variavel, QFile::encodeName(m_base));
+    m_conexao.reset();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Connection c(parametros(QFile::decodeName(qgetenv(variavel))));
+            ScopedScriptedInterface ui;
+            OrdemCronologica ordem(c);
+            ordem.setAposDesligarGatilhos([] { ::raise(SIGKILL); });
+            ordem.BtnImprimir(entrada());
+            ::_exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    qunsetenv(variavel);
+    EXPECT_EQ(gatilhosInativos().size(), OrdemCronologica::gatilhos().size());
+
+    // Start-up: the one line that says so, no dialog.
+    m_conexao = std::make_unique<Connection>(parametros(m_base));
+    {
+        ScopedScriptedInterface ui;
+        EXPECT_EQ(OrdemCronologica::reativaGatilhos(*m_conexao), OrdemCronologica::gatilhos());
+        EXPECT_EQ(ui.notices, QStringList{u"Gatilhos reativados (uma geração do SISOCP foi interrompida): "_s +
+                                          OrdemCronologica::gatilhos().join(u", "_s)});
+        EXPECT_TRUE(ui.messages.isEmpty());
+    }
+    EXPECT_EQ(gatilhosInativos(), QStringList());
+    {
+        ScopedScriptedInterface ui;
+        EXPECT_TRUE(OrdemCronologica::reativaGatilhos(*m_conexao).isEmpty());
+        EXPECT_TRUE(ui.notices.isEmpty());
+    }
+
+    // A run that finds one switched off switches it on first, and its file is whole.
+    executa(QStringLiteral("alter trigger TU_DESCEMP inactive"));
+    ScopedScriptedInterface ui;
+    OrdemCronologica ordem(*m_conexao);
+    ordem.BtnImprimir(entrada());
+    EXPECT_EQ(ui.notices.size(), 1);
+    EXPECT_TRUE(ui.notices.value(0).endsWith(u"TU_DESCEMP"_s));
+    EXPECT_EQ(gatilhosInativos(), QStringList());
+    EXPECT_EQ(leArquivo(m_arquivo), leArquivo(dados("sisocp_semestre1.txt")));
+
+    // Switching on that fails says so in one line and lets the caller go on.
+    executa(QStringLiteral("alter trigger TU_DESCEMP inactive"));
+    Connection falha(parametros(m_base));
+    falha.params().database = m_base + QStringLiteral(".nao");
+    ScopedScriptedInterface ui2;
+    EXPECT_TRUE(OrdemCronologica::reativaGatilhos(falha).isEmpty());
+    ASSERT_EQ(ui2.notices.size(), 1);
+    EXPECT_TRUE(ui2.notices[0].startsWith(u"Não foi possível verificar os gatilhos do SISOCP: "_s)) << ui2.notices[0].toStdString();
+}
+
 TEST_F(BaseOrdem, FalhaNoMeioDaGravacaoDeixaOArquivoAnterior)
 {
     {
@@ -424,7 +487,7 @@ TEST_F(BaseOrdem, FalhaNoMeioDaGravacaoDeixaOArquivoAnterior)
     QList<int> vistos;
     e.progresso = [&](int i, int n) {
         vistos << i;
-        EXPECT_EQ(n, 11);
+        EXPECT_EQ(n, 12);
         if (i == 3)
             throw VardelError(QStringLiteral("interrompido"));
     };
@@ -492,12 +555,50 @@ TEST(SelecaoOrdem, ComValoresEscritosComoOSistemaOsEscreve)
     EXPECT_EQ(OrdemCronologica::sqlSelecao().count(QStringLiteral(":ACIMA")), 4);
 }
 
-TEST(SelecaoOrdem, VinculadosAte2005PeloGrupo)
+TEST_F(BaseOrdem, VinculadosComoOsDaConsultaDaSuite)
 {
-    EXPECT_EQ(OrdemCronologica::sqlVinculados(2006).count(QStringLiteral("WHERE VINCODIGO.TIPO <> 'R'")), 3);
-    const QString antigo = OrdemCronologica::sqlVinculados(2005);
-    EXPECT_EQ(antigo.count(QStringLiteral("WHERE A.VINGRUPO <> '001'")), 3);
-    EXPECT_FALSE(antigo.contains(QStringLiteral("TIPO <> 'R'")));
+    // The suite's own statement (a UNION over every row of the three tables) is the oracle:
+    // the same codes, names and order. Until 2005 group 001 was the own resources.
+    const QString suite = QStringLiteral(
+        "SELECT DISTINCT A.VINGRUPO,VINGRUPONOME,A.VINCODIGO,VINCODIGONOME FROM DESPES A "
+        "INNER JOIN VINGRUPO ON VINGRUPO.VINGRUPO = A.VINGRUPO "
+        "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = A.VINGRUPO AND VINCODIGO.VINCODIGO = A.VINCODIGO "
+        "WHERE VINCODIGO.TIPO <> 'R' UNION "
+        "SELECT A.VINGRUPO, VINGRUPONOME, A.VINCODIGO, VINCODIGONOME FROM DESDIS A "
+        "INNER JOIN VINGRUPO ON VINGRUPO.VINGRUPO = A.VINGRUPO "
+        "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = A.VINGRUPO AND VINCODIGO.VINCODIGO = A.VINCODIGO "
+        "WHERE VINCODIGO.TIPO <> 'R' UNION "
+        "SELECT A.VINGRUPO, VINGRUPONOME, A.VINCODIGO, VINCODIGONOME FROM RECDIS A "
+        "INNER JOIN VINGRUPO ON VINGRUPO.VINGRUPO = A.VINGRUPO "
+        "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = A.VINGRUPO AND VINCODIGO.VINCODIGO = A.VINCODIGO "
+        "WHERE VINCODIGO.TIPO <> 'R' ORDER BY 1, 2 ");
+    const auto linhas = [&](const QString &sql) {
+        QStringList r;
+        Query q(*m_conexao, sql);
+        for (q.open(); !q.eof(); q.next()) {
+            QStringList campos;
+            for (const Value &v : q.row())
+                campos << v.toString().trimmed();
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
+    };
+    // More of what makes the difference: a code of own resources outside group 001 (only in
+    // an allocation), a code nobody uses, two codes of one group, one only on the revenue side.
+    executa(QStringLiteral("insert into VINCODIGO values ('002', '009', 'PROPRIO DA SAUDE', 'R')"));
+    executa(QStringLiteral("insert into VINCODIGO values ('002', '000', 'SUS BLOCO', 'V')"));
+    executa(QStringLiteral("insert into VINCODIGO values ('005', '004', 'SEM USO', 'V')"));
+    executa(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (3, 1, '002', '009')"));
+    executa(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (4, 1, '002', '000')"));
+    for (int ano : {2006, 2025, 2005}) {
+        SCOPED_TRACE(ano);
+        QString esperado = suite;
+        if (ano <= 2005)
+            esperado.replace(QStringLiteral("WHERE VINCODIGO.TIPO <> 'R'"), QStringLiteral("WHERE A.VINGRUPO <> '001'"));
+        const QStringList obtido = linhas(OrdemCronologica::sqlVinculados(ano));
+        EXPECT_EQ(obtido, linhas(esperado));
+        EXPECT_EQ(obtido.size(), ano <= 2005 ? 5 : 4) << obtido.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(BaseOrdem, PeriodoDoSegundoSemestre)
@@ -629,7 +730,7 @@ TEST_F(BaseOrdem, RelatorioUmGrupoPorPaginaComFaixaVermelha)
         {"(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:4000", 0, {"109", "PROC 9/2025", "02/05/25", "100.000,00", "001", "NÃO", "00109"}, {"OUTROS", "NOTA FISCAL"}},
         {"(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:3000", 0, {"112", "1.234,50", "102", "PONTUADO SEM DIGITOS", "114", "005", "00114"}, {"OUTROS", "NOTA FISCAL"}},
         {"(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:4000", 0, {"JOÃO D'ÁGUA COMÉRCIO DE MATERIAIS PARA CONSTRUÇÃO CIVIL E ELÉTRICA LTDA ME"}, {}},
-        {"( X ) Vinculada - 002.001SAUDE", "(   ) Não vinculada - CAE:", 0, {"NOTA FISCAL", "55", "000012345678", "16/01/2025", "NÃO", "00104/0002", "EMPENHO GLOBAL"}, {}},
+        {"( X ) Vinculada - 002.001SAUDE", "(   ) Não vinculada - CAE:", 0, {"NOTA FISCAL", "55", "000012345678", "16/01/2025", "NÃO", "115", "NF 999", "00115"}, {"OUTROS"}},
         {"( X ) Vinculada - 005.003CONVENIOS", "(   ) Não vinculada - CAE:", 0, {"FORNECEDOR SEM CNPJ", "85.000,00", "30/06/25", "PROC 6/2025", "95.000,00", "00106"}, {}},
     };
     for (int p = 0; p < 5; ++p) {

@@ -227,7 +227,33 @@ struct CasoFalha {
     QByteArray csv;       // the workbook (converted) or, with bruto, the file's bytes
     bool bruto;
     const char *mensagem;  // beginning of the error's text
+    bool fods = false;     // csv holds the column A of a flat ODS workbook, one cell per line
 };
+
+// A flat ODS workbook with the sheet ADIANTAMENTOS and one cell in column A per line of
+// linhas: "=..." a formula, "#n" the number n, anything else a text.
+QByteArray fods(const QByteArray &linhas)
+{
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                   "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                   "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                   "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
+                   "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+                   "<office:body><office:spreadsheet><table:table table:name=\"ADIANTAMENTOS\">";
+    for (const QByteArray &l : linhas.split('\n')) {
+        x += "<table:table-row>";
+        if (l.startsWith('='))
+            x += "<table:table-cell table:formula=\"of:" + QString::fromUtf8(l).toHtmlEscaped().toUtf8() + "\"/>";
+        else if (l.startsWith('#'))
+            x += "<table:table-cell office:value-type=\"float\" office:value=\"" + l.mid(1) + "\"/>";
+        else
+            x += "<table:table-cell office:value-type=\"string\"><text:p>" + QString::fromUtf8(l).toHtmlEscaped().toUtf8() +
+                 "</text:p></table:table-cell>";
+        x += "</table:table-row>";
+    }
+    return x + "</table:table></office:spreadsheet></office:body></office:document>\n";
+}
 
 class PlanilhaFalhaTest : public PlanilhaTest, public ::testing::WithParamInterface<CasoFalha> {};
 
@@ -235,11 +261,11 @@ TEST_P(PlanilhaFalhaTest, TerminaComMensagemClara)
 {
     const CasoFalha &c = GetParam();
     QString caminho;
-    if (c.bruto) {
-        caminho = dir.filePath(QStringLiteral("estragada.xls"));
+    if (c.bruto || c.fods) {
+        caminho = dir.filePath(QString::fromLatin1(c.nome) + (c.fods ? QStringLiteral(".fods") : QStringLiteral(".xls")));
         QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.csv);
+        f.write(c.fods ? fods(c.csv) : c.csv);
     } else {
         caminho = converteParaXls(dir.path(), QString::fromLatin1(c.nome), c.csv);
         ASSERT_FALSE(caminho.isEmpty());
@@ -263,7 +289,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFalha{"OUTRA", "a,b\n1,2\n", false, "A planilha \""},
         CasoFalha{"ADIANTAMENTOS", "h\nh\n901\nabc\n", false, "A célula A4 da aba \"ADIANTAMENTOS\" não contém um número: \"abc\""},
         CasoFalha{"estragada", QByteArray("\xD0\xCF\x11\xE0 isto nao e uma planilha", 30), true,
-                  "Não foi possível abrir a planilha"}),
+                  "Não foi possível abrir a planilha"},
+        // Blanks, or a formula whose result is a text, are not the empty cell that ends the scan.
+        CasoFalha{"brancos", "h\nh\n#901\n   \n#903", false, "A célula A4 da aba \"ADIANTAMENTOS\" não contém um número: \"   \"",
+                  true},
+        CasoFalha{"formula_texto", "h\nh\n#901\n=\"abc\"\n#903", false,
+                  "A célula A4 da aba \"ADIANTAMENTOS\" contém uma fórmula cujo resultado é um texto", true},
+        CasoFalha{"formula_vazia", "h\nh\n#901\n=\"\"\n#903", false,
+                  "A célula A4 da aba \"ADIANTAMENTOS\" contém uma fórmula cujo resultado é um texto", true}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(PlanilhaCalcTest, LeituraComoInteiro)
@@ -278,6 +311,7 @@ TEST(PlanilhaCalcTest, LeituraComoInteiro)
     p->selecionaAba(QStringLiteral("ADIANTAMENTOS"));
     p->escreveTexto(QStringLiteral("A7"), QStringLiteral("15"));
     p->escreveTexto(QStringLiteral("A8"), QString());
+    p->escreveTexto(QStringLiteral("A10"), QStringLiteral("  "));
     const struct {
         const char *celula;
         qint64 valor;
@@ -286,5 +320,27 @@ TEST(PlanilhaCalcTest, LeituraComoInteiro)
         EXPECT_EQ(p->leInteiro(QString::fromLatin1(c.celula)), c.valor) << c.celula;
     EXPECT_EQ(conteudoCelula(*p, QStringLiteral("A7")).tipo, Tipo::Texto);
     EXPECT_EQ(conteudoCelula(*p, QStringLiteral("A8")).tipo, Tipo::Vazia);
+    EXPECT_THROW(p->leInteiro(QStringLiteral("A10")), VardelError);
+    p->fecha();
+}
+
+TEST(PlanilhaCalcTest, FormulaValeOSeuResultadoNumerico)
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("formulas.fods"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fods("#4\n=[.A1]*2+1\n=\"9\"\n=IF([.A1]>3;\"\";1)\n=[.A1]-4"));
+    f.close();
+    OpcoesPlanilhaCalc o;
+    o.perfilProprio = true;
+    std::shared_ptr<Planilha> p = programaPlanilhaCalc(o)();
+    p->abre(caminho);
+    p->selecionaAba(QStringLiteral("ADIANTAMENTOS"));
+    EXPECT_EQ(p->leInteiro(QStringLiteral("A1")), 4);
+    EXPECT_EQ(p->leInteiro(QStringLiteral("A2")), 9);
+    EXPECT_THROW(p->leInteiro(QStringLiteral("A3")), VardelError);  // the text "9"
+    EXPECT_THROW(p->leInteiro(QStringLiteral("A4")), VardelError);  // the empty text
+    EXPECT_EQ(p->leInteiro(QStringLiteral("A5")), 0);              // a number: ends a scan as 0
     p->fecha();
 }

@@ -29,6 +29,7 @@ public:
     QStringList dialogs;             // "input:<caption>", "open:<caption>", "save:…", "folder:…"
     QStringList previews;            // titles of previewed reports
     QList<QStringList> errorLists;   // lines of each error-list window shown
+    QStringList notices;             // one-line notices
     const ReportDocument *lastPreview = nullptr;  // valid only during previewReport
     int busyDepth = 0;
     int busyCalls = 0;
@@ -65,6 +66,7 @@ public:
         return take(folderAnswers);
     }
     void showErrorList(const QStringList &lines) override { errorLists.append(lines); }
+    void notice(const QString &line) override { notices << line; }
     void previewReport(const ReportDocument &report, const QString &title) override
     {
         previews << title;

@@ -1,10 +1,20 @@
 #include "app/cli/Cli.h"
 
+#include <QDir>
+
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
 #include "errors/uAppException.h"
 
 namespace vardel::cli {
+
+QString caminhoSaida(const QString &caminho)
+{
+    if (caminho.isEmpty() || caminho.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(caminho))
+        return caminho;
+    return QDir::current().absoluteFilePath(caminho);
+}
+
 
 namespace {
 

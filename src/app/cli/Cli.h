@@ -37,6 +37,11 @@ struct UsageError : std::runtime_error {
     QString message;
 };
 
+// An output path given on the command line: a relative one is taken from the working folder;
+// one written with "\" stays as it is (it is not a path of this machine, and the command
+// refuses it where it checks its folder).
+QString caminhoSaida(const QString &caminho);
+
 struct Context {
     Args &args;
     QTextStream &out;          // standard output

@@ -1,6 +1,7 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ConfiguracaoAdiantamentos.h"
 #include "environment/firebird/Database.h"
+#include "environment/instalacao/Caminhos.h"
 #include "exports/Anexo_I.h"
 #include "exports/planilha/PlanilhaCalc.h"
 
@@ -16,7 +17,9 @@ int comandoAnexo1(Context &ctx)
     const auto mesTexto = ctx.args.option(QStringLiteral("mes"));
     const auto pdf = ctx.args.option(QStringLiteral("pdf"));
     const auto planilha = ctx.args.option(QStringLiteral("planilha"));
-    const auto salvarComo = ctx.args.option(QStringLiteral("salvar-como"));
+    const auto salvarComoTexto = ctx.args.option(QStringLiteral("salvar-como"));
+    const std::optional<QString> salvarComo =
+        salvarComoTexto ? std::optional<QString>(caminhoSaida(*salvarComoTexto)) : std::nullopt;
     const bool acumulativa = ctx.args.flag(QStringLiteral("acumulativa"));
     if (!ctx.args.positional().isEmpty())
         throw UsageError(QStringLiteral("anexo1 não recebe argumentos além das opções"));
@@ -28,6 +31,12 @@ int comandoAnexo1(Context &ctx)
         throw UsageError(QStringLiteral("--planilha e --salvar-como andam juntas"));
     if (planilha && QFileInfo(*planilha).absoluteFilePath() == QFileInfo(*salvarComo).absoluteFilePath())
         throw UsageError(QStringLiteral("--salvar-como deve ser outro arquivo: a planilha informada não é alterada"));
+    // The copy goes into an existing folder of this machine, by the rule of every output file.
+    if (salvarComo && !caminhoDestaMaquina(*salvarComo))
+        throw UsageError(QStringLiteral("--salvar-como \"%1\" não é um caminho desta máquina (as pastas são separadas por \"/\")")
+                             .arg(*salvarComo));
+    if (salvarComo && !pastaExiste(QFileInfo(*salvarComo).absolutePath()))
+        throw UsageError(QStringLiteral("a pasta de --salvar-como não existe: %1").arg(QFileInfo(*salvarComo).absolutePath()));
 
     Connection conexao;
     abreConexaoPrincipal(conexao);

@@ -2,6 +2,7 @@
 
 #include "environment/BaseDados.h"
 #include "errors/uAppException.h"
+#include "exports/OrdemCronologica.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/Conexao.h"
 #include "environment/instalacao/IniFile.h"
@@ -64,6 +65,8 @@ int comandoDiagnostico(Context &ctx)
     if (userInterface().terminationRequested())
         return Erro;
     out << "Conexão da janela principal (Conexao): " << principal.params().database << " - aberta\n";
+    out.flush();
+    OrdemCronologica::reativaGatilhos(principal);
     out.flush();
 
     // The data module: its connection and the entity record.

@@ -25,7 +25,7 @@ int comandoSisadi(Context &ctx)
     estado.modo = QString::fromLatin1(kModoGerar);
     TFrmAnexo_I anexo(conexao, estado);
     anexo.Tag = 0;
-    anexo.arquivoSisadi = saida ? *saida : p.sisadi;
+    anexo.arquivoSisadi = saida ? caminhoSaida(*saida) : p.sisadi;
     anexo.elaborador = elaborador ? *elaborador : p.elaborador;
     anexo.responsavel = responsavel ? *responsavel : p.responsavel;
     anexo.mostraListaErros = [&](const QStringList &linhas) {

@@ -3,19 +3,21 @@
 #include "environment/instalacao/Conexao.h"
 #include "environment/firebird/Database.h"
 #include "environment/base/Errors.h"
+#include "environment/texto/Regional.h"
 #include "environment/instalacao/IniFile.h"
 #include "environment/base/ReportPdf.h"
+#include "exports/ArquivoTribunal.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/RelatorioBandas.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
 
 namespace vardel::cli {
 
 namespace {
-
-const QString kArquivoPadrao = QStringLiteral("c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt");
 
 QString textoErro(const std::exception &e)
 {
@@ -43,11 +45,44 @@ QString arquivoSalvo(Connection &conexao)
     return param.readString(QStringLiteral("VARDEL-") + cgc, QStringLiteral("SISOCP_Diretorio"));
 }
 
-// Everything up to and including the last path separator.
-QString pastaDe(const QString &arquivo)
+// The threshold as typed. A single separator used once before exactly three final digits
+// ("80.000", "80,000") reads as eighty thousand to an accountant and as eighty to the
+// number rules: refused. With both separators the regional settings say which groups and
+// which is the decimal one ("80.000,00" in Brazil); another order is refused too.
+QString limiteAcima(const QString &texto)
 {
-    const qsizetype i = std::max(arquivo.lastIndexOf(QLatin1Char('/')), arquivo.lastIndexOf(QLatin1Char('\\')));
-    return i < 0 ? QString() : arquivo.left(i + 1);
+    const QString t = texto.trimmed();
+    const qsizetype pontos = t.count(QLatin1Char('.'));
+    const qsizetype virgulas = t.count(QLatin1Char(','));
+    const auto ambiguo = [&]() {
+        return UsageError(QStringLiteral("--acima \"%1\" é ambíguo: escreva o valor sem separador de milhar "
+                                         "(80000 ou 80000,00) ou com as duas casas decimais (80.000,00)")
+                              .arg(texto));
+    };
+    if (pontos + virgulas == 1) {
+        const qsizetype i = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
+        const QString depois = t.mid(i + 1);
+        if (depois.size() == 3 && std::all_of(depois.begin(), depois.end(), [](QChar c) { return c.isDigit(); }))
+            throw ambiguo();
+    }
+    if (pontos > 0 && virgulas > 0) {
+        const QLocale local;
+        const QString decimal = local.decimalPoint();
+        if (decimal == QLatin1String(",") || decimal == QLatin1String(".")) {
+            const QChar d = decimal.at(0);
+            const QChar g = d == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+            if (t.count(d) != 1 || t.lastIndexOf(g) > t.indexOf(d))
+                throw UsageError(QStringLiteral("--acima \"%1\" não segue a configuração regional: o separador de milhar "
+                                                "é \"%2\" e o decimal \"%3\" (80%2000%300)")
+                                     .arg(texto, QString(g), QString(d)));
+        }
+    }
+    try {
+        Decimal::parse(t, 2);
+    } catch (const ConversionError &e) {
+        throw UsageError(QStringLiteral("--acima: ") + e.message());
+    }
+    return t;
 }
 
 }  // namespace
@@ -59,7 +94,7 @@ int comandoSisocp(Context &ctx)
     const auto semestreTexto = ctx.args.option(QStringLiteral("semestre"));
     if (!semestreTexto || (*semestreTexto != QLatin1String("1") && *semestreTexto != QLatin1String("2")))
         throw UsageError(QStringLiteral("--semestre pede 1 ou 2"));
-    const QString acima = ctx.args.option(QStringLiteral("acima")).value_or(QStringLiteral("80000,00"));
+    const QString acima = limiteAcima(ctx.args.option(QStringLiteral("acima")).value_or(QStringLiteral("80000,00")));
     const auto saida = ctx.args.option(QStringLiteral("saida"));
     const auto pdf = ctx.args.option(QStringLiteral("pdf"));
     const bool criarPasta = ctx.args.flag(QStringLiteral("criar-pasta"));
@@ -70,14 +105,15 @@ int comandoSisocp(Context &ctx)
     preparaConexaoPrincipal(conexao);
     conexao.open();
 
-    QString arquivo = saida.value_or(QString());
+    QString arquivo = caminhoSaida(saida.value_or(QString()));
     if (arquivo.isEmpty())
         arquivo = arquivoSalvo(conexao);
     if (arquivo.isEmpty())
-        arquivo = kArquivoPadrao;
+        arquivo = arquivoSisocpPadrao();
 
-    const QString pasta = pastaDe(arquivo);
-    if (!pasta.isEmpty() && !QFileInfo(pasta).isDir()) {
+    // The folder exists, or is created, only as a path of this machine.
+    const QString pasta = pastaDoArquivo(arquivo);
+    if (!pastaExiste(pasta)) {
         const bool cria = criarPasta ||
                           ctx.ui.messageBox(QStringLiteral("Aviso"),
                                             QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
@@ -90,7 +126,7 @@ int comandoSisocp(Context &ctx)
                               MsgIcon::Information, Ok, Ok);
             return Erro;
         }
-        if (!QDir().mkpath(pasta))
+        if (!criaPastaDestaMaquina(pasta))
             throw VardelError(QStringLiteral("Não é possível criar o diretório: ") + pasta);
     }
 

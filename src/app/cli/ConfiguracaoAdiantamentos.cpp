@@ -6,6 +6,7 @@
 #include "environment/instalacao/IniFile.h"
 #include "environment/base/ReportPdf.h"
 #include "exports/Anexo_I.h"
+#include "exports/OrdemCronologica.h"
 
 namespace vardel::cli {
 
@@ -13,6 +14,7 @@ void abreConexaoPrincipal(Connection &conexao)
 {
     preparaConexaoPrincipal(conexao);
     conexao.open();
+    OrdemCronologica::reativaGatilhos(conexao);
 }
 
 ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao)
@@ -28,7 +30,7 @@ ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao)
     const auto chave = [&](const char *nome) { return param.readString(p.secao, QString::fromLatin1(nome)); };
     p.sisadi = chave("SISADI_Diretorio");
     if (p.sisadi.isEmpty())
-        p.sisadi = QString::fromUtf8(kArquivoSisadiPadrao);
+        p.sisadi = arquivoSisadiPadrao();
     p.elaborador = chave("SISADI_Elaborador");
     p.responsavel = chave("SISADI_Responsavel");
     p.planilha = chave("Caminho_Planilha").trimmed();

@@ -1,10 +1,8 @@
 #include "app/cli/Cli.h"
+#include "app/cli/PastaExecucao.h"
 
 #include <QGuiApplication>
 #include <cstdio>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -13,17 +11,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Batch sessions (cron, CI, root) often have no runtime folder; Qt would warn about it on
-    // standard error, where the job's own messages go. A private one under /tmp is enough.
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/vardel-runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        struct stat st {};
-        // Only a folder of our own (not one another user placed there, nor a link).
-        if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) {
-            chmod(dir.c_str(), 0700);
-            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
-        }
-    }
+    // standard error, where the job's own messages go.
+    vardel::preparaPastaExecucao();
     QGuiApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -5,6 +5,7 @@
 #include "app/ui/UImg.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/UserInterface.h"
+#include "exports/OrdemCronologica.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -42,6 +43,9 @@ int IniciaVardel(QApplication &app)
     TFrmPrincipalSP principal;
     if (!principal.criado() || userInterface().terminationRequested())
         return 0;
+    // Triggers that an interrupted SISOCP run left off are switched on again.
+    if (principal.Conexao.isOpen())
+        OrdemCronologica::reativaGatilhos(principal.Conexao);
 
     TDMImg imagens;
     std::unique_ptr<QObject> moduloDados;

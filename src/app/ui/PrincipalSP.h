@@ -3,6 +3,11 @@
 // threshold and the names of the preparer and of the person responsible, kept per entity
 // in "Param.ini"; the side bar with its pages; and the window side of every court export
 // (checks, hand-over to ComandosExportacao, busy panel and progress bars).
+//
+// One job per source: PrincipalSP.cpp (creation, wiring, events, navigation),
+// PaginasPrincipal.cpp (the pages and their controls), EstiloPrincipal.cpp (the look),
+// ParametrosPrincipal.cpp (the saved settings, one table of key and control) and
+// ComandosPrincipal.cpp (the commands).
 
 #include "environment/firebird/Database.h"
 
@@ -37,8 +42,9 @@ extern std::array<QString, 13> NomeMes;
 extern QString DiretorioServidor;
 
 // Whether folder exists; with criar, a missing folder is first created with all its parents.
-// Only a full path of this machine is created (a path written with "\" or a relative one is
-// not), so the answer is false for those when they do not exist.
+// Both by the rule of pastaExiste and criaPastaDestaMaquina (environment/instalacao/Caminhos.h): only a
+// full path of this machine counts, so a path written with "\" or a relative one is never
+// found nor created.
 bool VerificaDiretorio(const QString &pasta, bool criar);
 
 // Settings key of "Lumet.ini" (section "LUMET") with the download address of the court's
@@ -155,6 +161,7 @@ protected:
 
 private:
     void montaTela();
+    void ligaComandos();
     QWidget *criaPagina(const QString &nome, const QString &titulo, const QString &icone);
     void criaPaginaParametros();
     void criaPaginaSisocp();

@@ -1,3 +1,4 @@
+#include "app/cli/PastaExecucao.h"
 #include "app/ui/Inicio.h"
 #include "app/ui/QtUserInterface.h"
 #include "environment/BaseDados.h"
@@ -31,6 +32,9 @@ std::unique_ptr<QObject> criaModuloDados()
 
 int main(int argc, char **argv)
 {
+    // A session without a runtime folder (root, "su") gets a private one, so that Qt does
+    // not warn about it at every start.
+    vardel::preparaPastaExecucao();
     vardel::VardelApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vardel"));
     QLocale::setDefault(QLocale::system());

@@ -41,6 +41,11 @@ UserInterface *setUserInterface(UserInterface *ui)
     return previous;
 }
 
+void UserInterface::notice(const QString &line)
+{
+    printError(line);
+}
+
 void ConsoleUserInterface::print(const QString &line)
 {
     if (!m_err) {

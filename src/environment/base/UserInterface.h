@@ -53,6 +53,9 @@ public:
     virtual void setBusy(bool busy) = 0;
     // Lets the user interface repaint during long work.
     virtual void processEvents() {}
+    // A one-line notice that asks nothing of the user (no dialog): what the program did on
+    // its own. Standard error by default.
+    virtual void notice(const QString &line);
     // The program is asked to end once the current event returns.
     virtual void requestTermination() = 0;
     virtual bool terminationRequested() const = 0;
@@ -90,6 +93,7 @@ public:
     void showErrorList(const QStringList &lines) override;
     void previewReport(const ReportDocument &report, const QString &title) override;
     void setBusy(bool) override {}
+    void notice(const QString &line) override { print(line); }
     void requestTermination() override { m_terminate = true; }
     bool terminationRequested() const override { return m_terminate; }
 

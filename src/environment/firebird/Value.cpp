@@ -35,19 +35,13 @@ QString textoDouble(double v)
 // A date in the forms the program meets: ISO (2025-03-07) or the regional short date.
 QDate textoParaData(const QString &texto)
 {
+    // ISO texts, or the program's short format: day, month and year in that order whatever
+    // the regional settings, with or without leading zeros ("7/3/2025").
     const QString t = texto.trimmed();
-    QDate d = QDate::fromString(t, Qt::ISODate);
+    const QDate d = QDate::fromString(t, Qt::ISODate);
     if (d.isValid())
         return d;
-    QString formato = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!formato.contains(QLatin1String("yyyy")))
-        formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    d = QDate::fromString(t, formato);
-    if (d.isValid())
-        return d;
-    // Without the leading zeros ("7/3/2025").
-    formato.replace(QLatin1String("dd"), QLatin1String("d")).replace(QLatin1String("MM"), QLatin1String("M"));
-    return QDate::fromString(t, formato);
+    return leDataDigitada(t);
 }
 
 QDateTime textoParaDataHora(const QString &texto)

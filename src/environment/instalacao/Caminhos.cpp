@@ -5,6 +5,7 @@
 #include "environment/texto/Rotinas.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -376,6 +377,31 @@ QString RetornaCaminho(const QString &codigo)
     const Instalacao inst = lerInstalacao();
     const Codigo c { inst, codigo.toUpper() };
     return inst.servidor.isEmpty() ? caminhoLocal(inst, c) : caminhoServidor(inst, c);
+}
+
+bool caminhoDestaMaquina(const QString &caminho)
+{
+    if (caminho.trimmed().isEmpty() || !QDir::isAbsolutePath(caminho))
+        return false;
+    return QDir::separator() == QLatin1Char('\\') || !caminho.contains(QLatin1Char('\\'));
+}
+
+bool pastaExiste(const QString &pasta)
+{
+    return caminhoDestaMaquina(pasta) && QFileInfo(pasta).isDir();
+}
+
+bool criaPastaDestaMaquina(const QString &pasta)
+{
+    if (!caminhoDestaMaquina(pasta))
+        return false;
+    return QFileInfo(pasta).isDir() || QDir().mkpath(pasta);
+}
+
+QString pastaDoArquivo(const QString &arquivo)
+{
+    const qsizetype i = std::max(arquivo.lastIndexOf(QLatin1Char('/')), arquivo.lastIndexOf(QLatin1Char('\\')));
+    return i < 0 ? QString() : arquivo.left(i + 1);
 }
 
 } // namespace vardel

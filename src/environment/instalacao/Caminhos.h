@@ -27,4 +27,19 @@ QString DiretorioIni(const QString &nomeArquivo);
 // number is not a number on a code that computes with it.
 QString RetornaCaminho(const QString &codigo);
 
+// Output paths typed by the user or saved in "Param.ini". One rule decides whether a folder
+// exists and whether it may be created: the path must be a path of this machine, that is
+// absolute and, where "\" is an ordinary file-name character (not on Windows), without a
+// backslash. "C:\Arquivos de programas\SisAdi" is therefore never a folder here: it is not
+// looked up nor created in the working folder.
+bool caminhoDestaMaquina(const QString &caminho);
+// The folder exists (and is a path of this machine).
+bool pastaExiste(const QString &pasta);
+// Creates the folder with all its missing parents; true when it exists afterwards. A path
+// that is not of this machine is never created.
+bool criaPastaDestaMaquina(const QString &pasta);
+// The folder part of a file path: everything up to and including the last "/" or "\"
+// (empty without one).
+QString pastaDoArquivo(const QString &arquivo);
+
 }  // namespace vardel

@@ -206,8 +206,16 @@ QDateTime parseDateTimeLiteral(const QString &text)
     }
     QDate d = QDate::fromString(datePart, Qt::ISODate);
     if (!d.isValid()) {
+        // The program's short date: day, month, year, whatever the regional order.
         const QLocale loc;
-        QString fmt = loc.dateFormat(QLocale::ShortFormat);
+        QString separador = QStringLiteral("/");
+        for (const QChar c : loc.dateFormat(QLocale::ShortFormat)) {
+            if (!c.isLetter() && c != QLatin1Char('\'')) {
+                separador = QString(c);
+                break;
+            }
+        }
+        QString fmt = QStringLiteral("dd/MM/yyyy").replace(QLatin1Char('/'), separador);
         QString longYear = fmt;
         if (!longYear.contains(QStringLiteral("yyyy")))
             longYear.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));

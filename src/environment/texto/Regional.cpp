@@ -3,6 +3,7 @@
 #include "environment/base/Errors.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
@@ -352,12 +353,40 @@ QString formataDecimalAgrupado(const Decimal &valor, int casas)
 
 QString formataData(const QDate &data)
 {
+    return formataData(data, QStringLiteral("dd/mm/yyyy"));
+}
+
+QString formataDataRegional(const QDate &data)
+{
     if (!data.isValid())
         return {};
     QString formato = QLocale().dateFormat(QLocale::ShortFormat);
     if (!formato.contains(QLatin1String("yyyy")))
         formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return QLocale().toString(data, formato);
+}
+
+QDate leDataDigitada(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    const QString separadores = QStringLiteral("/") + separadorData();
+    const QStringList partes = t.split(QRegularExpression(QStringLiteral("[%1]").arg(QRegularExpression::escape(separadores))));
+    if (partes.size() != 3)
+        return {};
+    const auto numero = [](const QString &p, int minimo, int maximo) {
+        if (p.size() < minimo || p.size() > maximo)
+            return -1;
+        for (const QChar c : p)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+        return p.toInt();
+    };
+    const int dia = numero(partes[0], 1, 2);
+    const int mes = numero(partes[1], 1, 2);
+    const int ano = numero(partes[2], 4, 4);
+    if (dia < 0 || mes < 0 || ano < 0)
+        return {};
+    return QDate(ano, mes, dia);
 }
 
 QString formataData(const QDate &data, const QString &padrao)

@@ -2,6 +2,8 @@
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -11,6 +13,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -228,14 +231,20 @@ public:
         switch (c.tipo) {
         case ConteudoCelula::Tipo::Vazia:
             return 0;
-        case ConteudoCelula::Tipo::Numero:
         case ConteudoCelula::Tipo::Formula:
+            // A formula that gives a text is not a number (its numeric value would read as 0).
+            if (c.resultadoTexto)
+                throw VardelError(QStringLiteral("A célula %1 da aba \"%2\" contém uma fórmula cujo resultado é um texto, "
+                                                 "não um número: \"%3\".")
+                                      .arg(celula, m_nomeAba, c.texto));
+            v = c.numero;
+            break;
+        case ConteudoCelula::Tipo::Numero:
             v = c.numero;
             break;
         case ConteudoCelula::Tipo::Texto: {
+            // Only an empty cell counts as 0; blanks are a text that is not a number.
             const QString t = c.texto.trimmed();
-            if (t.isEmpty())
-                return 0;
             bool ok = false;
             v = QLocale().toDouble(t, &ok);
             if (!ok)
@@ -328,6 +337,7 @@ public:
                     throw VardelError(QStringLiteral("A célula %1 da aba \"%2\" contém um erro de fórmula.").arg(celula, m_nomeAba));
                 r.numero = c->getValue();
                 r.texto = qs(c->getFormula());
+                r.resultadoTexto = resultadoTexto(c);
                 break;
             }
         } catch (const uno::Exception &e) {
@@ -337,6 +347,19 @@ public:
     }
 
 private:
+    // Whether the formula cell's result is a text (FormulaResult STRING).
+    static bool resultadoTexto(const Reference<table::XCell> &c)
+    {
+        Reference<beans::XPropertySet> p(c, UNO_QUERY_THROW);
+        sal_Int32 tipo = 0;
+        try {
+            p->getPropertyValue(ou(QStringLiteral("FormulaResultType2"))) >>= tipo;
+        } catch (const beans::UnknownPropertyException &) {
+            p->getPropertyValue(ou(QStringLiteral("FormulaResultType"))) >>= tipo;
+        }
+        return tipo == sheet::FormulaResult::STRING;
+    }
+
     void documento() const
     {
         if (!m_documento.is())

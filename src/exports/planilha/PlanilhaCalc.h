@@ -34,7 +34,8 @@ bool programaPlanilhaAtivo();
 struct ConteudoCelula {
     enum class Tipo { Vazia, Numero, Texto, Formula } tipo = Tipo::Vazia;
     double numero = 0;
-    QString texto;
+    QString texto;                // the text, or a formula's formula
+    bool resultadoTexto = false;  // a formula whose result is a text
 };
 // The contents of a cell of the sheet selected in a workbook opened by programaPlanilhaCalc.
 ConteudoCelula conteudoCelula(Planilha &planilha, const QString &celula);

@@ -9,11 +9,13 @@
 #include "app/ui/PrincipalSP.h"
 #include "environment/base/Errors.h"
 #include "environment/instalacao/IniFile.h"
+#include "exports/ArquivoTribunal.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -186,10 +190,12 @@ TEST(Criacao, controlesComValoresIniciais)
         const char *nome;
         const char *valor;
     };
+    // The output files: the suite's names under the user's documents folder on this machine.
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(w.edDirSISOCP->text(), documentos + QStringLiteral("/SisOcp/Imp_LUMET.txt"));
+    EXPECT_EQ(w.edDirSisadi->text(), documentos + QStringLiteral("/SisAdi/SisAdi_LUMET.txt"));
     const Texto textos[] = {
         {"edPlanAD", ""},
-        {"edDirSISOCP", "c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt"},
-        {"edDirSisadi", "C:\\Arquivos de programas\\SisAdi\\SisAdi_LUMET.txt"},
         {"edElaborador", ""},
         {"edResponsavel", ""},
         {"Edit1", "C:\\Siopsm2004_Semestral\\"},
@@ -328,7 +334,7 @@ TEST(Parametros, duasEntidadesNoMesmoArquivo)
                                 QStringLiteral("SISADI_Elaborador"), QStringLiteral("SISADI_Responsavel")};
     EXPECT_EQ(chavesDaSecao(inst.paramIni(), QStringLiteral("VARDEL-22.222.222/0001-22")), chaves);
     EXPECT_EQ(ini.readString(QStringLiteral("VARDEL-22.222.222/0001-22"), QStringLiteral("SISOCP_Diretorio")),
-              QStringLiteral("c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt"));
+              arquivoSisocpPadrao());
 
     inst.mudaCgc(kCgc);
     auto w = abre();
@@ -378,7 +384,7 @@ TEST(Parametros, valoresVaziosNaoSaoAplicados)
     }
     auto w = abre();
     EXPECT_EQ(w->edPlanAD->text(), QString());
-    EXPECT_EQ(w->edDirSISOCP->text(), QStringLiteral("c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt"));
+    EXPECT_EQ(w->edDirSISOCP->text(), arquivoSisocpPadrao());
     EXPECT_EQ(w->edDirSisadi->text(), QStringLiteral("/x/SisAdi.txt"));
 }
 
@@ -561,16 +567,36 @@ TEST(Sisocp, pastaFaltandoRespostaNao)
 
 TEST(Sisocp, pastaQueNaoPodeSerCriadaNaoIniciaAGeracao)
 {
+    // A path written for Windows is no folder of this machine: it is neither found nor
+    // created, even where the working folder holds a folder of that odd name.
     Instalacao inst;
-    ScopedScriptedInterface ui;
-    Gravador g;
-    auto w = abre();
-    w->cbSemestre->setCurrentIndex(0);  // the default path is a Windows path
-    ui.buttonAnswers.push_back(Yes);
-    QTest::mouseClick(w->SpeedButton10, Qt::LeftButton);  // same command from the SIOPS page
-    ASSERT_EQ(ui.messages.size(), 2);
-    EXPECT_EQ(ui.messages[1].text, QStringLiteral("Não é possível criar o diretório: c:\\Arquivos de programas\\SisOcp\\"));
-    EXPECT_TRUE(g.sisocp.isEmpty());
+    QTemporaryDir trabalho;
+    const QString anterior = QDir::currentPath();
+    QDir::setCurrent(trabalho.path());
+    const QString windows = QStringLiteral("c:\\Arquivos de programas\\SisOcp\\");
+    for (const bool pastaEstranha : {false, true}) {
+        if (pastaEstranha)
+            ASSERT_TRUE(QDir(trabalho.path()).mkdir(windows));
+        ScopedScriptedInterface ui;
+        Gravador g;
+        auto w = abre();
+        w->edDirSISOCP->setText(windows + QStringLiteral("Imp_LUMET.txt"));
+        w->cbSemestre->setCurrentIndex(0);
+        ui.buttonAnswers.push_back(Yes);
+        QTest::mouseClick(w->SpeedButton10, Qt::LeftButton);  // same command from the SIOPS page
+        ASSERT_EQ(ui.messages.size(), 2) << pastaEstranha;
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("A Pasta \"") + windows + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"));
+        EXPECT_EQ(ui.messages[1].text, QStringLiteral("Não é possível criar o diretório: ") + windows);
+        EXPECT_TRUE(g.sisocp.isEmpty());
+        EXPECT_EQ(QDir(trabalho.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  pastaEstranha ? QStringList{windows} : QStringList{});
+        w->close();
+    }
+    QDir::setCurrent(anterior);
+    EXPECT_FALSE(VerificaDiretorio(QStringLiteral("relativa"), true));
+    EXPECT_FALSE(QFileInfo::exists(trabalho.filePath(QStringLiteral("relativa"))));
+    EXPECT_TRUE(VerificaDiretorio(trabalho.filePath(QStringLiteral("a/b")), true));
+    EXPECT_TRUE(VerificaDiretorio(trabalho.filePath(QStringLiteral("a/b")), false));
 }
 
 TEST(Sisocp, erroChegaAoTratadorEAJanelaContinua)
@@ -616,13 +642,45 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
     w->edResponsavel->setText(QStringLiteral("Beto"));
     w->ProgressBar2->setValue(40);
     int barraNaChamada = -1;
+    // The advances form ("Aguarde !!!") is shown while the run lasts, with the wait cursor,
+    // and is repainted with the bar.
+    bool formularioVisivel = false;
+    QString botao;
+    int ocupado = 0;
+    int pinturas = 0;
+    struct ContaPinturas : QObject {
+        int *n;
+        explicit ContaPinturas(int *c) : n(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*n;
+            return false;
+        }
+    } conta(&pinturas);
     g.durante = [&] {
         barraNaChamada = w->ProgressBar2->value();
+        auto *f = w->findChild<QWidget *>(QStringLiteral("FrmAnexo_I"));
+        ASSERT_NE(f, nullptr);
+        formularioVisivel = f->isVisible();
+        if (auto *b = f->findChild<QPushButton *>(QStringLiteral("SpeedButton1")))
+            botao = b->text();
+        ocupado = ui.busyDepth;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        f->installEventFilter(&conta);
         g.sisadi.last().progresso(7, 10);
+        f->removeEventFilter(&conta);
     };
     QTest::mouseClick(w->SpeedButton8, Qt::LeftButton);
     ASSERT_EQ(g.sisadi.size(), 1);
     EXPECT_EQ(barraNaChamada, 0);
+    EXPECT_TRUE(formularioVisivel);
+    EXPECT_EQ(botao, QStringLiteral("Aguarde !!!"));
+    EXPECT_EQ(ocupado, 1);
+    EXPECT_GE(pinturas, 1);
+    // Afterwards: the form is gone and the cursor is back.
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("FrmAnexo_I")), nullptr);
+    EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_EQ(g.sisadi[0].arquivo, QStringLiteral("/s/SisAdi_LUMET.txt"));
     EXPECT_EQ(g.sisadi[0].elaborador, QStringLiteral("Ana"));
     EXPECT_EQ(g.sisadi[0].responsavel, QStringLiteral("Beto"));
@@ -631,6 +689,7 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
     EXPECT_EQ(w->ProgressBar2->maximum(), 10);
     EXPECT_TRUE(ui.messages.isEmpty());
 
+    g.durante = nullptr;
     QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
     ASSERT_EQ(g.localizador.size(), 1);
     EXPECT_EQ(g.localizador[0].arquivoSisadi, QStringLiteral("/s/SisAdi_LUMET.txt"));
@@ -650,6 +709,8 @@ TEST(Sisadi, erroVaiDiretoAoTratador)
     QTest::mouseClick(w->SpeedButton8, Qt::LeftButton);
     ASSERT_EQ(ui.messages.size(), 1);  // no message of the window's own
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("sem acesso")));
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("FrmAnexo_I")), nullptr);
+    EXPECT_EQ(ui.busyDepth, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,255 @@
+// The window side of the main window's commands: the checks each one makes, what it hands
+// over to ComandosExportacao, the busy panels and progress bars around the run, and the
+// folder and file pickers.
+
+#include "app/ui/PrincipalSP.h"
+
+#include "app/ui/Aguarde.h"
+#include "app/ui/ComandosExportacao.h"
+#include "app/ui/Controles.h"
+#include "app/ui/JanelaAnexo_I.h"
+#include "app/ui/UImg.h"
+#include "environment/base/Errors.h"
+#include "environment/base/UserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/IniFile.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <memory>
+
+namespace vardel {
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+const QString kTituloPastas = QStringLiteral("Selecione a Pasta onde os Arquivos Serão Gerados");
+
+QString mensagemDe(const std::exception &e)
+{
+    if (const auto *v = dynamic_cast<const VardelError *>(&e))
+        return v->message();
+    return QString::fromUtf8(e.what());
+}
+
+Progresso progressoDe(QProgressBar *bar)
+{
+    QPointer<QProgressBar> p(bar);
+    return [p](int posicao, int maximo) {
+        if (!p)
+            return;
+        p->setMaximum(qMax(0, maximo));
+        p->setValue(posicao);
+        p->repaint();
+    };
+}
+
+}  // namespace
+
+bool VerificaDiretorio(const QString &pasta, bool criar)
+{
+    return criar ? criaPastaDestaMaquina(pasta) : pastaExiste(pasta);
+}
+
+ContextoComando TFrmPrincipalSP::contexto()
+{
+    ContextoComando c;
+    c.conexao = &Conexao;
+    c.qrCliente = qrCliente.get();
+    c.janela = this;
+    return c;
+}
+
+void TFrmPrincipalSP::SpeedButton6Click()
+{
+    UserInterface &ui = userInterface();
+    if (cbSemestre->currentIndex() < 0) {
+        ui.messageBox(kAtencao, QStringLiteral("Informe o semestre de Referência !"), MsgIcon::Warning);
+        cbSemestre->showPopup();
+        return;
+    }
+
+    // The folder exists, or is created, only as a path of this machine (VerificaDiretorio).
+    const QString pasta = pastaDoArquivo(edDirSISOCP->text());
+    if (!VerificaDiretorio(pasta, false)) {
+        const MsgButton resposta = ui.messageBox(
+            QStringLiteral("Aviso"), QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
+            MsgIcon::Warning, Yes | No, Yes);
+        if (resposta == Yes) {
+            if (!VerificaDiretorio(pasta, true)) {
+                // Nothing to write into: the run would only fail at the end.
+                ui.messageBox(kAtencao, QStringLiteral("Não é possível criar o diretório: ") + pasta, MsgIcon::Warning);
+                edDirSISOCP->setFocus();
+                return;
+            }
+        } else {
+            ui.messageBox(QStringLiteral("Informação"),
+                          QStringLiteral("Você optou não criar a Pasta \"") + pasta +
+                              QStringLiteral("\" será necessário criá-la manualmente para poder continar o processo, "
+                                             "ou salvar o arquivo em uma outra Pasta já existente."),
+                          MsgIcon::Information, Ok);
+            edDirSISOCP->setFocus();
+            return;
+        }
+    }
+
+    auto restaura = [&] {
+        GA1->hide();
+        ui.setBusy(false);
+    };
+    try {
+        GA1->show();
+        ui.setBusy(true);
+        ui.processEvents();
+
+        ParametrosSisocp p;
+        p.contexto = contexto();
+        p.arquivo = edDirSISOCP->text();
+        p.semestre = cbSemestre->currentIndex();
+        p.acima = Decimal::parse(QString::number(edtAcima->value(), 'f', 2), 2);
+        p.progresso = progressoDe(ProgressBar1);
+        comandosExportacao().gerarSisocp(p);
+
+        restaura();
+    } catch (const std::exception &e) {
+        restaura();
+        ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:") + mensagemDe(e), MsgIcon::None);
+        throw;
+    } catch (...) {
+        restaura();
+        ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:"), MsgIcon::None);
+        throw;
+    }
+}
+
+void TFrmPrincipalSP::SpeedButton8Click()
+{
+    ProgressBar2->setValue(0);
+    // The advances form is shown while the run lasts, with the wait cursor, and repainted
+    // with the progress bar; it goes (and the cursor with it) however the run ends.
+    JanelaAnexo_I formulario(this);
+    formulario.show();
+    userInterface().processEvents();  // mapped and painted before the run holds the thread
+    formulario.repaint();
+    const Progresso barra = progressoDe(ProgressBar2);
+    QPointer<JanelaAnexo_I> visivel(&formulario);
+
+    ParametrosSisadi p;
+    p.contexto = contexto();
+    p.arquivo = edDirSisadi->text();
+    p.elaborador = edElaborador->text();
+    p.responsavel = edResponsavel->text();
+    p.planilha = m_planilhaAnexo;
+    p.limparPlanilha = m_limparAnexo;
+    p.progresso = [barra, visivel](int posicao, int maximo) {
+        barra(posicao, maximo);
+        if (visivel)
+            visivel->repaint();
+    };
+    comandosExportacao().gerarSisadi(p);
+}
+
+void TFrmPrincipalSP::SpeedButton9Click()
+{
+    ParametrosLocalizador p;
+    p.contexto = contexto();
+    p.arquivoSisadi = edDirSisadi->text();
+    comandosExportacao().localizarEmpenho(p);
+}
+
+void TFrmPrincipalSP::ListView1Click()
+{
+    // Whatever happens below, the chosen row is marked with the list's state picture.
+    struct Marca {
+        QTreeWidget *lista;
+        ~Marca()
+        {
+            QTreeWidgetItem *item = lista->currentItem();
+            if (!item || !item->isSelected())
+                return;
+            const int indice = lista->indexOfTopLevelItem(item);
+            if (indice < 0 || indice > 7)
+                return;
+            item->setIcon(0, iconeVardel(QStringLiteral("ok")));
+            item->setData(0, Qt::UserRole, 0);  // state image index
+        }
+    } marca{ListView1};
+
+    UserInterface &ui = userInterface();
+    if (cbMesRef->currentIndex() < 0) {
+        ui.messageBox(kAtencao, QStringLiteral("Escolha o Mês de Referência !"), MsgIcon::Information);
+        return;
+    }
+    QTreeWidgetItem *item = ListView1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int linha = ListView1->indexOfTopLevelItem(item);
+    if (linha == 0) {
+        auto aguarde = std::make_unique<TFrmAguarde>(this);
+        aguarde->show();
+        aguarde->repaint();
+
+        ParametrosAnexo p;
+        p.contexto = contexto();
+        p.mes = cbMesRef->currentIndex() + 1;
+        const QString planilha = edPlanAD->text().trimmed();
+        if (!planilha.isEmpty())
+            m_planilhaAnexo = planilha;
+        p.planilha = m_planilhaAnexo;
+        m_limparAnexo = rgLimpar->itemIndex() == 0;
+        p.limparPlanilha = m_limparAnexo;
+        p.arquivo = edDirSisadi->text();
+        p.elaborador = edElaborador->text();
+        p.responsavel = edResponsavel->text();
+        p.progresso = progressoDe(ProgressBar2);
+        comandosExportacao().gerarAnexoI(p);
+    } else if (linha == 1) {
+        ui.messageBox(kAtencao,
+                      QStringLiteral("Imprima pelo módulo contas no menu \"Relatórios\" - \"Balancete Finaceiro\"!"),
+                      MsgIcon::Warning);
+    }
+}
+
+void TFrmPrincipalSP::BtnCamClick()
+{
+    const auto arquivo = userInterface().openFile(QStringLiteral("Selecionar Planilha"), QDir::rootPath(),
+                                                  QStringLiteral("Planilha do Excel (*.XLS *.xls)"));
+    if (arquivo)
+        edPlanAD->setText(QDir::toNativeSeparators(*arquivo));
+}
+
+void TFrmPrincipalSP::sbClick()
+{
+    if (const auto pasta = userInterface().selectFolder(kTituloPastas, QString()))
+        edDirSISOCP->setText(QDir::toNativeSeparators(*pasta) + QDir::separator() + QStringLiteral("Imp_LUMET.txt"));
+}
+
+void TFrmPrincipalSP::BtnCamSISADIClick()
+{
+    if (const auto pasta = userInterface().selectFolder(kTituloPastas, QString()))
+        edDirSisadi->setText(QDir::toNativeSeparators(*pasta) + QDir::separator() + QStringLiteral("SisAdi_LUMET.txt"));
+}
+
+void TFrmPrincipalSP::BtnAbreClick()
+{
+    if (const auto pasta = userInterface().selectFolder(kTituloPastas, QString()))
+        Edit1->setText(QDir::toNativeSeparators(*pasta) + QDir::separator());
+}
+
+void TFrmPrincipalSP::Label5Click()
+{
+    const IniFile lumet(findFileIgnoringCase(diretorioPrograma(), QStringLiteral("Lumet.ini")));
+    const QString endereco = lumet.readString(QStringLiteral("LUMET"), QString::fromLatin1(kChaveEnderecoPlanilha),
+                                              QString::fromLatin1(kEnderecoPlanilhaPadrao));
+    QDesktopServices::openUrl(QUrl(endereco));
+}
+
+}  // namespace vardel

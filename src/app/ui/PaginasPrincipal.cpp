@@ -1,0 +1,483 @@
+// Construction of the main window: the side bar, the five pages with their controls (by
+// the names the exports know them by, with their initial values) and the status bar. The
+// commands are wired by the window itself (PrincipalSP.cpp); the look is EstiloPrincipal.
+
+#include "app/ui/PrincipalSP.h"
+
+#include "app/ui/BarraLateral.h"
+#include "app/ui/Controles.h"
+#include "app/ui/EstiloPrincipal.h"
+#include "app/ui/UImg.h"
+#include "exports/Anexo_I.h"
+#include "exports/ArquivoTribunal.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vardel {
+
+namespace {
+
+QLabel *legenda(const QString &texto, QWidget *parent)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setProperty("legenda", true);
+    return l;
+}
+
+QFrame *cartao(QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QStringLiteral("cartao"));
+    return f;
+}
+
+QToolButton *botaoAcao(const QString &nome, const QString &texto, const QString &icone, QWidget *parent,
+                       bool principal = true)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(nome);
+    b->setText(texto);
+    b->setIcon(iconeVardel(icone));
+    b->setIconSize(QSize(20, 20));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setProperty(principal ? "acao" : "secundaria", true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumWidth(170);
+    return b;
+}
+
+QToolButton *botaoPasta(const QString &nome, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(nome);
+    b->setIcon(iconeVardel(QStringLiteral("pasta")));
+    b->setIconSize(QSize(18, 18));
+    b->setToolTip(QStringLiteral("Procurar..."));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(30, 28);
+    return b;
+}
+
+QLineEdit *campo(const QString &nome, const QString &texto, QWidget *parent)
+{
+    auto *e = new QLineEdit(texto, parent);
+    e->setObjectName(nome);
+    e->setMinimumHeight(28);
+    return e;
+}
+
+// A text box with its folder button on the right.
+QWidget *comBotao(QLineEdit *edit, QToolButton *botao, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    l->addWidget(edit, 1);
+    l->addWidget(botao);
+    return w;
+}
+
+QProgressBar *barra(const QString &nome, QWidget *parent)
+{
+    auto *p = new QProgressBar(parent);
+    p->setObjectName(nome);
+    p->setRange(0, 100);
+    p->setValue(0);
+    p->setTextVisible(false);
+    p->setFixedHeight(14);
+    return p;
+}
+
+}  // namespace
+
+void TFrmPrincipalSP::montaTela()
+{
+    setStyleSheet(estiloPrincipal());
+    setWindowIcon(iconeVardel(QStringLiteral("anexo")));
+    resize(1100, 700);
+    setMinimumSize(900, 560);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+
+    // Side bar.
+    Barra = new TBarraLateral(central);
+    Barra->setObjectName(QStringLiteral("Barra"));
+    Barra->setFixedWidth(230);
+    Barra->setExclusivo(true);
+
+    grpMesReferencia = Barra->adicionaGrupo(QStringLiteral(" Mês de Referência "), QStringLiteral("grpMesReferencia"));
+    cbMesRef = new QComboBox(grpMesReferencia->corpo());
+    cbMesRef->setObjectName(QStringLiteral("cbMesRef"));
+    cbMesRef->setEditable(false);
+    cbMesRef->setMaxVisibleItems(12);
+    for (int i = 0; i < 12; ++i)
+        cbMesRef->addItem(QStringLiteral("%1 - %2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kNomesMes[size_t(i) + 1])));
+    cbMesRef->setCurrentIndex(-1);
+    cbMesRef->setPlaceholderText(QStringLiteral("Escolha o mês"));
+    grpMesReferencia->layoutCorpo()->addWidget(cbMesRef);
+    grpMesReferencia->setAberto(false);
+
+    grpMenu = Barra->adicionaGrupo(QStringLiteral("Menu"), QStringLiteral("grpMenu"));
+    QWidget *menu = grpMenu->corpo();
+    SpeedButton5 = TBarraLateral::criaItem(QStringLiteral("SisOCP"), iconeVardel(QStringLiteral("sisocp"), true),
+                                           QStringLiteral("SpeedButton5"), menu);
+    SpeedButton2 = TBarraLateral::criaItem(QStringLiteral("Parâmetros"), iconeVardel(QStringLiteral("parametros"), true),
+                                           QStringLiteral("SpeedButton2"), menu);
+    SpeedButton4 = TBarraLateral::criaItem(QStringLiteral("Anexos"), iconeVardel(QStringLiteral("anexo"), true),
+                                           QStringLiteral("SpeedButton4"), menu);
+    SpeedButton7 = TBarraLateral::criaItem(QStringLiteral("SisADI"), iconeVardel(QStringLiteral("sisadi"), true),
+                                           QStringLiteral("SpeedButton7"), menu);
+    SpeedButton11 = TBarraLateral::criaItem(QStringLiteral("SIOPS"), iconeVardel(QStringLiteral("siops"), true),
+                                            QStringLiteral("SpeedButton11"), menu);
+    spfechar = TBarraLateral::criaItem(QStringLiteral("Sair"), iconeVardel(QStringLiteral("sair"), true),
+                                       QStringLiteral("spfechar"), menu);
+    for (QToolButton *b : {SpeedButton5, SpeedButton2, SpeedButton4, SpeedButton7, SpeedButton11}) {
+        b->setCheckable(true);
+        grpMenu->layoutCorpo()->addWidget(b);
+    }
+    auto *linha = new QFrame(menu);
+    linha->setFixedHeight(1);
+    linha->setObjectName(QStringLiteral("linhaMenu"));
+    grpMenu->layoutCorpo()->addSpacing(4);
+    grpMenu->layoutCorpo()->addWidget(linha);
+    grpMenu->layoutCorpo()->addSpacing(4);
+    grpMenu->layoutCorpo()->addWidget(spfechar);
+    grpMenu->setAberto(true);
+    SpeedButton11->setVisible(false);
+    SpeedButton11->setEnabled(false);
+
+    // Pages.
+    PageControl1 = new QStackedWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    criaPaginaSisocp();
+    criaPaginaParametros();
+    criaPaginaAnexos();
+    criaPaginaSisadi();
+    criaPaginaSiops();
+
+    layout->addWidget(Barra);
+    layout->addWidget(PageControl1, 1);
+
+    // Status bar: year, long date, credit.
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    const int larguras[3] = {1, 3, 3};
+    for (int i = 0; i < 3; ++i) {
+        m_paineis[i] = new QLabel(status);
+        m_paineis[i]->setObjectName(QStringLiteral("Painel%1").arg(i));
+        m_paineis[i]->setAlignment(Qt::AlignCenter);
+        status->addWidget(m_paineis[i], larguras[i]);
+    }
+    m_paineis[2]->setText(QStringLiteral("LUMET Sistemas - Contabilidade Pública Municipal"));
+    setStatusBar(status);
+}
+
+QWidget *TFrmPrincipalSP::criaPagina(const QString &nome, const QString &titulo, const QString &icone)
+{
+    auto *pagina = new QWidget(PageControl1);
+    pagina->setObjectName(nome);
+    auto *layout = new QVBoxLayout(pagina);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *faixa = new QWidget(pagina);
+    faixa->setObjectName(QStringLiteral("faixaTitulo"));
+    auto *lf = new QHBoxLayout(faixa);
+    lf->setContentsMargins(0, 0, 0, 0);
+    lf->setSpacing(0);
+    auto *rotulo = new QLabel(titulo, faixa);
+    rotulo->setObjectName(QStringLiteral("titulo"));
+    Q_UNUSED(icone);
+    lf->addWidget(rotulo, 1);
+    layout->addWidget(faixa);
+
+    auto *corpo = new QWidget(pagina);
+    corpo->setObjectName(QStringLiteral("corpo"));
+    auto *lc = new QVBoxLayout(corpo);
+    lc->setContentsMargins(24, 20, 24, 20);
+    lc->setSpacing(16);
+    layout->addWidget(corpo, 1);
+
+    PageControl1->addWidget(pagina);
+    return corpo;
+}
+
+void TFrmPrincipalSP::criaPaginaParametros()
+{
+    QWidget *corpo = criaPagina(QStringLiteral("tsParametros"), QStringLiteral("  Parâmetros"),
+                                QStringLiteral("parametros"));
+    tsParametros = corpo->parentWidget();
+    auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
+
+    QFrame *c = cartao(corpo);
+    auto *g = new QGridLayout(c);
+    g->setContentsMargins(18, 16, 18, 18);
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(10);
+    g->addWidget(legenda(QStringLiteral("Planilha de Adiantamentos:"), c), 0, 0, 1, 2);
+    edPlanAD = campo(QStringLiteral("edPlanAD"), QString(), c);
+    edPlanAD->setPlaceholderText(QStringLiteral("Caminho da planilha do Excel do Tribunal"));
+    BtnCam = botaoPasta(QStringLiteral("BtnCam"), c);
+    g->addWidget(comBotao(edPlanAD, BtnCam, c), 1, 0, 1, 2);
+
+    rgLimpar = new TRadioGroup(QStringLiteral(" Opção de Exportação: "),
+                               {QStringLiteral("Limpar Planilha"), QStringLiteral("Acumulativa")}, 2, c);
+    rgLimpar->setObjectName(QStringLiteral("rgLimpar"));
+    rgLimpar->setItemIndex(0);
+    g->addWidget(rgLimpar, 2, 0, 1, 2);
+    lc->addWidget(c);
+
+    // Download of the court's spreadsheet template.
+    Panel2 = new QFrame(corpo);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setMouseTracking(true);
+    auto *lp = new QHBoxLayout(Panel2);
+    lp->setContentsMargins(4, 0, 4, 0);
+    lp->setSpacing(4);
+    auto *icone = new QLabel(Panel2);
+    icone->setPixmap(iconeVardel(QStringLiteral("gerar")).pixmap(20, 20));
+    auto *l1 = new QLabel(QStringLiteral("Para fazer o download da planilha clique"), Panel2);
+    l1->setObjectName(QStringLiteral("Label4"));
+    Label5 = new QLabel(QStringLiteral("aqui."), Panel2);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setCursor(Qt::PointingHandCursor);
+    QFont negrito = Label5->font();
+    negrito.setBold(true);
+    Label5->setFont(negrito);
+    Label5->setMouseTracking(true);
+    auto *l3 = new QLabel(QStringLiteral("(Seu computador deve estar conectado à Internet)"), Panel2);
+    l3->setObjectName(QStringLiteral("Label6"));
+    l3->setProperty("dica", true);
+    lp->addWidget(icone);
+    lp->addWidget(l1);
+    lp->addWidget(Label5);
+    lp->addSpacing(8);
+    lp->addWidget(l3);
+    lp->addStretch(1);
+    lc->addWidget(Panel2);
+    lc->addStretch(1);
+}
+
+void TFrmPrincipalSP::criaPaginaSisocp()
+{
+    QWidget *corpo = criaPagina(QStringLiteral("tsSISOCP"), QStringLiteral("  SISOCP - ORDEM CRONOLÓGICA DE PAGAMENTO"),
+                                QStringLiteral("sisocp"));
+    tsSISOCP = corpo->parentWidget();
+    auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
+
+    QFrame *c = cartao(corpo);
+    auto *g = new QGridLayout(c);
+    g->setContentsMargins(18, 16, 18, 18);
+    g->setHorizontalSpacing(12);
+    g->setVerticalSpacing(10);
+
+    g->addWidget(legenda(QStringLiteral("Arquivo a ser gerado:"), c), 0, 0, 1, 3);
+    edDirSISOCP = campo(QStringLiteral("edDirSISOCP"), arquivoSisocpPadrao(), c);
+    sb = botaoPasta(QStringLiteral("sb"), c);
+    g->addWidget(comBotao(edDirSISOCP, sb, c), 1, 0, 1, 3);
+
+    g->addWidget(legenda(QStringLiteral("Semestre:"), c), 2, 0);
+    g->addWidget(legenda(QStringLiteral("Acima de:"), c), 2, 1);
+    cbSemestre = new QComboBox(c);
+    cbSemestre->setObjectName(QStringLiteral("cbSemestre"));
+    cbSemestre->setEditable(true);
+    cbSemestre->setInsertPolicy(QComboBox::NoInsert);
+    cbSemestre->addItems({QStringLiteral("1º Semestre"), QStringLiteral("2º Semestre")});
+    cbSemestre->setCurrentIndex(-1);
+    cbSemestre->setEditText(QStringLiteral("  [Informe o Semestre]"));
+    cbSemestre->setMinimumHeight(28);
+    cbSemestre->setMinimumWidth(200);
+    g->addWidget(cbSemestre, 3, 0);
+
+    edtAcima = new QDoubleSpinBox(c);
+    edtAcima->setObjectName(QStringLiteral("edtAcima"));
+    edtAcima->setDecimals(2);
+    edtAcima->setRange(0, 999999999999.99);
+    edtAcima->setGroupSeparatorShown(true);
+    edtAcima->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtAcima->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtAcima->setValue(80000.00);
+    edtAcima->setMinimumHeight(28);
+    edtAcima->setMinimumWidth(160);
+    g->addWidget(edtAcima, 3, 1);
+    g->setColumnStretch(2, 1);
+    lc->addWidget(c);
+
+    QFrame *c2 = cartao(corpo);
+    auto *l2 = new QVBoxLayout(c2);
+    l2->setContentsMargins(18, 14, 18, 16);
+    l2->setSpacing(10);
+    auto *botoes = new QHBoxLayout;
+    SpeedButton6 = botaoAcao(QStringLiteral("SpeedButton6"), QStringLiteral("Gerar Arquivos"), QStringLiteral("gerar"), c2);
+    botoes->addWidget(SpeedButton6);
+    botoes->addSpacing(12);
+    GA1 = new QFrame(c2);
+    GA1->setObjectName(QStringLiteral("GA1"));
+    auto *lg = new QHBoxLayout(GA1);
+    lg->setContentsMargins(10, 4, 10, 4);
+    auto *ga1Icone = new QLabel(GA1);
+    ga1Icone->setPixmap(iconeVardel(QStringLiteral("aguarde")).pixmap(18, 18));
+    lg->addWidget(ga1Icone);
+    lg->addWidget(new QLabel(QStringLiteral("Aguarde Gerando Informações ...."), GA1));
+    GA1->hide();
+    botoes->addWidget(GA1);
+    botoes->addStretch(1);
+    l2->addLayout(botoes);
+    ProgressBar1 = barra(QStringLiteral("ProgressBar1"), c2);
+    l2->addWidget(ProgressBar1);
+    lc->addWidget(c2);
+    lc->addStretch(1);
+}
+
+void TFrmPrincipalSP::criaPaginaAnexos()
+{
+    QWidget *corpo = criaPagina(QStringLiteral("tsAnexos"), QStringLiteral("  SISADI - Sistema de Adiantamentos"),
+                                QStringLiteral("anexo"));
+    tsAnexos = corpo->parentWidget();
+    auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
+
+    auto *dica = new QLabel(QStringLiteral("Escolha o mês de referência na barra lateral e clique no anexo desejado."), corpo);
+    dica->setProperty("dica", true);
+    lc->addWidget(dica);
+
+    ListView1 = new QTreeWidget(corpo);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setColumnCount(2);
+    ListView1->setHeaderLabels({QStringLiteral("ANEXOS"), QStringLiteral("DEMONSTRATIVO")});
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setAlternatingRowColors(true);
+    ListView1->setIconSize(QSize(18, 18));
+    ListView1->header()->setStretchLastSection(true);
+    ListView1->header()->resizeSection(0, 180);
+    auto *a1 = new QTreeWidgetItem(ListView1, {QStringLiteral("ANEXO I"), QStringLiteral("Adiantamentos")});
+    auto *a2 = new QTreeWidgetItem(
+        ListView1, {QStringLiteral("ANEXO II"), QStringLiteral("Balancete Financeiro (Imprima pelo módulo contas)")});
+    // Room for the state picture, so that the text does not move when it appears.
+    for (QTreeWidgetItem *item : {a1, a2}) {
+        QPixmap vazio(18, 18);
+        vazio.fill(Qt::transparent);
+        item->setIcon(0, QIcon(vazio));
+    }
+    lc->addWidget(ListView1, 1);
+}
+
+void TFrmPrincipalSP::criaPaginaSisadi()
+{
+    QWidget *corpo = criaPagina(QStringLiteral("tsSISADI"), QStringLiteral("  SISADI - Sistema de Adiantamentos"),
+                                QStringLiteral("sisadi"));
+    tsSISADI = corpo->parentWidget();
+    auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
+
+    QFrame *c = cartao(corpo);
+    auto *g = new QGridLayout(c);
+    g->setContentsMargins(18, 16, 18, 18);
+    g->setHorizontalSpacing(12);
+    g->setVerticalSpacing(10);
+    g->addWidget(legenda(QStringLiteral("Arquivo a ser gerado:"), c), 0, 0, 1, 2);
+    edDirSisadi = campo(QStringLiteral("edDirSisadi"), arquivoSisadiPadrao(), c);
+    BtnCamSISADI = botaoPasta(QStringLiteral("BtnCamSISADI"), c);
+    g->addWidget(comBotao(edDirSisadi, BtnCamSISADI, c), 1, 0, 1, 2);
+    g->addWidget(legenda(QStringLiteral("Elaborador:"), c), 2, 0);
+    g->addWidget(legenda(QStringLiteral("Responsável:"), c), 2, 1);
+    edElaborador = campo(QStringLiteral("edElaborador"), QString(), c);
+    edResponsavel = campo(QStringLiteral("edResponsavel"), QString(), c);
+    g->addWidget(edElaborador, 3, 0);
+    g->addWidget(edResponsavel, 3, 1);
+    lc->addWidget(c);
+
+    QFrame *c2 = cartao(corpo);
+    auto *l2 = new QVBoxLayout(c2);
+    l2->setContentsMargins(18, 14, 18, 16);
+    l2->setSpacing(10);
+    auto *botoes = new QHBoxLayout;
+    SpeedButton8 = botaoAcao(QStringLiteral("SpeedButton8"), QStringLiteral("&Gerar Arquivos"), QStringLiteral("gerar"), c2);
+    SpeedButton9 = botaoAcao(QStringLiteral("SpeedButton9"), QStringLiteral("&Verifica Empenho com Erro"),
+                             QStringLiteral("lupa"), c2, false);
+    botoes->addWidget(SpeedButton8);
+    botoes->addWidget(SpeedButton9);
+    botoes->addStretch(1);
+    l2->addLayout(botoes);
+    ProgressBar2 = barra(QStringLiteral("ProgressBar2"), c2);
+    l2->addWidget(ProgressBar2);
+    lc->addWidget(c2);
+    lc->addStretch(1);
+}
+
+void TFrmPrincipalSP::criaPaginaSiops()
+{
+    QWidget *corpo = criaPagina(QStringLiteral("tsSIOPS"),
+                                QStringLiteral("  SIOPS - Sistema de Informações sobre Orçamentos Públicos em Saúde"),
+                                QStringLiteral("siops"));
+    tsSIOPS = corpo->parentWidget();
+    auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
+
+    QFrame *c = cartao(corpo);
+    auto *g = new QGridLayout(c);
+    g->setContentsMargins(18, 16, 18, 18);
+    g->setHorizontalSpacing(12);
+    g->setVerticalSpacing(10);
+    g->addWidget(legenda(QStringLiteral("Pasta dos arquivos:"), c), 0, 0, 1, 2);
+    Edit1 = campo(QStringLiteral("Edit1"), QStringLiteral("C:\\Siopsm2004_Semestral\\"), c);
+    BtnAbre = botaoPasta(QStringLiteral("BtnAbre"), c);
+    g->addWidget(comBotao(Edit1, BtnAbre, c), 1, 0, 1, 2);
+    g->addWidget(legenda(QStringLiteral("Semestre:"), c), 2, 0);
+    ComboBox1 = new QComboBox(c);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("1º Semestre"), QStringLiteral("2º Semestre")});
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setMinimumHeight(28);
+    ComboBox1->setMinimumWidth(200);
+    ComboBox1->setPlaceholderText(QStringLiteral("Selecione o semestre"));
+    g->addWidget(ComboBox1, 3, 0);
+    g->setColumnStretch(1, 1);
+    lc->addWidget(c);
+
+    auto *botoes = new QHBoxLayout;
+    SpeedButton10 = botaoAcao(QStringLiteral("SpeedButton10"), QStringLiteral("Gerar Arquivos"), QStringLiteral("gerar"), corpo);
+    BtnCad = new QPushButton(iconeVardel(QStringLiteral("siops")), QStringLiteral("Dados Cadastrais"), corpo);
+    BtnCad->setObjectName(QStringLiteral("BtnCad"));
+    BtnCad->setMinimumHeight(32);
+    BtnCad->setIconSize(QSize(20, 20));
+    botoes->addWidget(SpeedButton10);
+    botoes->addWidget(BtnCad);
+    botoes->addStretch(1);
+    lc->addLayout(botoes);
+    lc->addStretch(1);
+}
+
+// The folder buttons take their pictures from the image module once it exists.
+void TFrmPrincipalSP::aplicaImagens()
+{
+    const TDMImg *img = DMImg();
+    if (!img)
+        return;
+    const QIcon pasta = img->icone16(TDMImg::kPasta, TDMImg::kPastaDesabilitada);
+    for (QToolButton *b : {BtnCam, sb, BtnCamSISADI, BtnAbre})
+        b->setIcon(pasta);
+}
+
+}  // namespace vardel

@@ -1,0 +1,95 @@
+#include "app/ui/ParametrosPrincipal.h"
+
+#include "app/ui/Controles.h"
+#include "app/ui/PrincipalSP.h"
+#include "environment/firebird/Database.h"
+#include "environment/instalacao/IniFile.h"
+
+#include <QLineEdit>
+
+namespace vardel {
+
+namespace {
+
+// A text box: a saved value is applied only when it is not empty.
+template <QLineEdit *TFrmPrincipalSP::*campo>
+QString leTexto(const TFrmPrincipalSP &janela)
+{
+    return (janela.*campo)->text();
+}
+
+template <QLineEdit *TFrmPrincipalSP::*campo>
+void aplicaTexto(TFrmPrincipalSP &janela, const QString &valor)
+{
+    if (!valor.isEmpty())
+        (janela.*campo)->setText(valor);
+}
+
+// The export option: the item index as a decimal number; "0", "1" or "01" select an item.
+QString leLimpar(const TFrmPrincipalSP &janela)
+{
+    return QString::number(janela.rgLimpar->itemIndex());
+}
+
+void aplicaLimpar(TFrmPrincipalSP &janela, const QString &valor)
+{
+    if (valor == QLatin1String("0") || valor == QLatin1String("1") || valor == QLatin1String("01"))
+        janela.rgLimpar->setItemIndex(valor.toInt());
+}
+
+}  // namespace
+
+const std::array<ParametroSalvo, 6> &parametrosSalvos()
+{
+    static const std::array<ParametroSalvo, 6> tabela = {{
+        {"Caminho_Planilha", "", leTexto<&TFrmPrincipalSP::edPlanAD>, aplicaTexto<&TFrmPrincipalSP::edPlanAD>},
+        {"Limpar_Planilha", "0", leLimpar, aplicaLimpar},
+        {"SISOCP_Diretorio", "", leTexto<&TFrmPrincipalSP::edDirSISOCP>, aplicaTexto<&TFrmPrincipalSP::edDirSISOCP>},
+        {"SISADI_Diretorio", "", leTexto<&TFrmPrincipalSP::edDirSisadi>, aplicaTexto<&TFrmPrincipalSP::edDirSisadi>},
+        {"SISADI_Elaborador", "", leTexto<&TFrmPrincipalSP::edElaborador>, aplicaTexto<&TFrmPrincipalSP::edElaborador>},
+        {"SISADI_Responsavel", "", leTexto<&TFrmPrincipalSP::edResponsavel>,
+         aplicaTexto<&TFrmPrincipalSP::edResponsavel>},
+    }};
+    return tabela;
+}
+
+QString TFrmPrincipalSP::cgcCliente()
+{
+    struct Fecha {
+        Query &q;
+        ~Fecha() { q.close(); }
+    };
+    qrCliente->open();
+    Fecha fecha{*qrCliente};
+    if (qrCliente->eof())
+        return {};
+    return qrCliente->field(QStringLiteral("CGC")).toString();
+}
+
+QString TFrmPrincipalSP::secaoParametros(const QString &cgc)
+{
+    return QStringLiteral("VARDEL-") + cgc;
+}
+
+QString TFrmPrincipalSP::arquivoParametros() const
+{
+    return DiretorioServidor + QStringLiteral("Param.ini");
+}
+
+void TFrmPrincipalSP::carregaParametros()
+{
+    const QString secao = secaoParametros(cgcCliente());
+    const IniFile ini(arquivoParametros());
+    for (const ParametroSalvo &p : parametrosSalvos())
+        p.aplica(*this, ini.readString(secao, QString::fromLatin1(p.chave), QString::fromLatin1(p.padrao)));
+}
+
+void TFrmPrincipalSP::salvaParametros()
+{
+    const QString secao = secaoParametros(cgcCliente());
+    IniFile ini(arquivoParametros());
+    for (const ParametroSalvo &p : parametrosSalvos())
+        ini.writeString(secao, QString::fromLatin1(p.chave), p.le(*this));
+}
+
+}  // namespace vardel

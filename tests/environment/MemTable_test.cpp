@@ -608,8 +608,10 @@ TEST(MemTableAlteracoes, LoteDesfeitoEmQualquerFalhaMantemTudoPendente)
             t.setValue(QStringLiteral("TIPO"), t.value(QStringLiteral("EMPRESA")).toInt() * 10);
             t.post();
         }
-        t.last();
-        t.deleteRecord();
+        t.append();
+        t.setValue(QStringLiteral("EMPRESA"), 4);
+        t.setValue(QStringLiteral("NOME"), QStringLiteral("NOVA"));
+        t.post();
         ExecutorFalso ex;
         ex.desfaz = desfaz;
         ex.falhaSe << QStringLiteral("10"); // the second of four changes fails

@@ -18,15 +18,21 @@ namespace vardel::teste {
 
 class BaseSiops {
 public:
+    // The database is made once per test program (the structure script takes seconds) and
+    // its two tables filled afresh for each test.
     explicit BaseSiops(bool comSaoPaulo = true)
     {
+        static QTemporaryDir dir;
         path = dir.filePath(QStringLiteral("LUMET2025.FDB"));
-        criaBaseComScript(path, scriptBaseAnual());
+        static const bool criada = (criaBaseComScript(path, scriptBaseAnual()), true);
+        (void)criada;
         ConnectionParams p;
         p.database = path;
         p.charset = QStringLiteral("WIN1252");
         conexao = std::make_unique<Connection>(p);
         conexao->open();
+        conexao->execute(QStringLiteral("delete from PARSIOPSREL"));
+        conexao->execute(QStringLiteral("delete from PARSIOPS"));
         municipio("Minas Gerais", "Uberaba", "Ana Lima", "(34) 3333-0000");
         orgao("Minas Gerais", "Uberaba", "Saúde", "Fundo Municipal de Uberaba");
         if (comSaoPaulo) {
@@ -78,7 +84,6 @@ public:
                                      "order by UF, MUNICIPIO, INSTITUICAO"));
     }
 
-    QTemporaryDir dir;
     QString path;
     std::unique_ptr<Connection> conexao;
 };

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -59,7 +60,13 @@ void digita(QLineEdit *e, const QString &texto)
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
     e->setCursorPosition(0);
-    QTest::keyClicks(e, texto);
+    // key by key, as typed (QTest::keyClicks takes only ASCII)
+    for (const QChar ch : texto) {
+        QKeyEvent aperta(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(e, &aperta);
+        QApplication::sendEvent(e, &solta);
+    }
 }
 
 QStringList coluna(QTableView *g, int c)
@@ -126,7 +133,6 @@ TEST(TFParam, ControlesTextosEModos)
     }
 
     // the fixed lists, the grids, the lengths of the columns and the telephone mask
-    EXPECT_EQ(j.cbUF->count(), 1);
     EXPECT_EQ(j.cbUF->itemText(0), u("São Paulo"));
     EXPECT_EQ(j.cbMunicipio->itemText(0), u("São Paulo"));
     EXPECT_EQ(j.cbTipo->count(), 2);
@@ -153,6 +159,7 @@ TEST(TFParam, ControlesTextosEModos)
     EXPECT_TRUE(modoEdicao(j));
     EXPECT_FALSE(j.gbDadosCadastrais->isHidden());
     EXPECT_EQ(j.cbUF->currentIndex(), -1);
+    EXPECT_EQ(j.cbUF->count(), 1);
     EXPECT_EQ(j.cbMunicipio->currentText(), QString());
     EXPECT_EQ(j.edFoneRec->text(), QStringLiteral("() -"));
     EXPECT_NE(j.edNomeRec->palette().color(QPalette::Base), QColor(232, 232, 232));

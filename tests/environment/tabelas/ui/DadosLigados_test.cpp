@@ -40,6 +40,7 @@ struct MestreDetalhe {
                         {u("Minas Gerais"), u("Uberaba"), Value()}});
         mestre.load(fm);
         mestre.setIndexFieldNames(QStringLiteral("UF;MUNICIPIO"));
+        mestre.first();
         LinhasFonte fd({campo("UF", FieldType::String, 60), campo("MUNICIPIO", FieldType::String, 60),
                         campo("INSTITUICAO", FieldType::String, 60), campo("TIPO", FieldType::String, 60)},
                        {{u("São Paulo"), u("Santa Rita"), u("Fundo de Saúde"), u("Saúde")},

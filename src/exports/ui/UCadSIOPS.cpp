@@ -36,6 +36,7 @@ QTableView { gridline-color: #D5DDE5; selection-background-color: #2E86AB; selec
 QHeaderView::section { background: #E6ECF1; color: #1F3B57; border: none; border-right: 1px solid #C9D3DD;
     border-bottom: 1px solid #C9D3DD; padding: 4px 6px; font-weight: bold; }
 QPushButton { padding: 5px 14px; min-width: 80px; }
+QLineEdit:disabled, QComboBox:disabled { color: #505050; }
 )";
 
 QPushButton *botao(const QString &nome, const QString &texto, const QString &dica, QWidget *pai)
@@ -101,7 +102,7 @@ TFParam::TFParam(Connection &conexao, QWidget *parent)
     m_fontePar2 = new DataSource(m_cadastro->cdsPar2, this);
     m_fontePar2->follow(m_fontePar1);
     montaTela();
-    resize(780, 600);
+    resize(980, 620);
 }
 
 TFParam::~TFParam()
@@ -218,7 +219,7 @@ QWidget *TFParam::criaDadosGerais()
         m_fontePar1, {{QStringLiteral("UF"), QStringLiteral("UF")}, {QStringLiteral("MUNICIPIO"), QStringLiteral("Município")}},
         this);
     m_modeloPar1->attach(grdPar1);
-    grdPar1->horizontalHeader()->resizeSection(0, 260);
+    grdPar1->horizontalHeader()->resizeSection(0, 300);
     l->addWidget(grdPar1, 1);
     return pagina;
 }
@@ -271,7 +272,7 @@ QWidget *TFParam::criaAdministracao()
                                       {QStringLiteral("FONE"), QStringLiteral("Telefone")}},
                                      this);
     m_modeloPar2->attach(grdPar2);
-    const int larguras[] = {90, 200, 130, 170, 180};
+    const int larguras[] = {90, 200, 130, 170, 190};
     for (int i = 0; i < 5; ++i)
         grdPar2->horizontalHeader()->resizeSection(i, larguras[i]);
     la->addWidget(grdPar2, 1);

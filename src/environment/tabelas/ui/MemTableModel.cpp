@@ -1,10 +1,10 @@
 #include "environment/tabelas/ui/MemTableModel.h"
 
+#include "environment/Regional.h"
 #include "environment/tabelas/ui/DataSource.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
-#include <QLocale>
 
 namespace vardel {
 
@@ -41,8 +41,11 @@ QVariant MemTableModel::data(const QModelIndex &index, int role) const
     const Value &v = m_source->table().valueAt(index.row() + 1, campo);
     if (v.isNull())
         return QString();
+    // Dates and amounts as the regional settings write them.
     if (const auto *d = std::get_if<QDate>(&v.storage()))
-        return QLocale().toString(*d, QLocale::ShortFormat);
+        return formataData(*d);
+    if (const auto *n = std::get_if<Decimal>(&v.storage()))
+        return formataDecimalAgrupado(*n, n->scale);
     return v.toString();
 }
 

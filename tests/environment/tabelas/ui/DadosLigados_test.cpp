@@ -117,6 +117,20 @@ TEST(GradeDeTabela, LinhasVisiveisECursorAndamJuntos)
     EXPECT_EQ(modeloDetalhe.rowCount(), 0);
 }
 
+// Under Brazilian regional settings (the tests run with LANG=pt_BR.UTF-8).
+TEST(GradeDeTabela, DatasEValoresNaFormaRegional)
+{
+    MemTable t(QStringLiteral("T"));
+    LinhasFonte f({campo("DATA", FieldType::Date), campo("VALOR", FieldType::Numeric, 0, 2)},
+                  {{QDate(2025, 3, 7), Decimal{123456, 2}}, {Value(), Value()}});
+    t.load(f);
+    DataSource fonte(t);
+    MemTableModel m(&fonte, {{"DATA", "Data"}, {"VALOR", "Valor"}});
+    EXPECT_EQ(m.index(0, 0).data().toString(), QStringLiteral("07/03/2025"));
+    EXPECT_EQ(m.index(0, 1).data().toString(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(m.index(1, 1).data().toString(), QString());
+}
+
 TEST(LigacaoDeCampo, TextoEMascaraDeTelefone)
 {
     MestreDetalhe md;

@@ -237,8 +237,8 @@ public:
     // maxErrors failures (-1: no limit), then asks the executor to roll back. Returns the
     // number of failures. Changes that were applied leave the log, unless the run is rolled
     // back (see ApplyRollback).
-    int applyUpdates(UpdateExecutor &executor, int maxErrors,
-        ApplyRollback rollback = ApplyRollback::BeyondLimit);
+    int applyUpdates(
+        UpdateExecutor &executor, int maxErrors, ApplyRollback rollback = ApplyRollback::BeyondLimit);
     // Messages of the failures of the last applyUpdates, in order.
     const QStringList &applyErrors() const { return m_applyErrors; }
     // The exception of the first failure of the last applyUpdates (null when none), to be

@@ -2,9 +2,14 @@
 
 #include "environment/tabelas/ui/FieldBinder.h"
 
-namespace vardel {
+namespace vardel
+{
 
-DataSource::DataSource(MemTable &table, QObject *parent) : QObject(parent), m_table(table) {}
+DataSource::DataSource(MemTable &table, QObject *parent)
+    : QObject(parent)
+    , m_table(table)
+{
+}
 
 DataSource::~DataSource()
 {
@@ -50,7 +55,7 @@ void DataSource::edit()
     const bool vazia = m_table.isOpen() && m_table.isEmpty();
     m_table.edit();
     emit stateChanged();
-    if (vazia)  // edit() on an empty table appends
+    if (vazia) // edit() on an empty table appends
         emit currentChanged();
 }
 
@@ -117,4 +122,4 @@ void DataSource::removeBinder(FieldBinder *binder)
     m_binders.removeAll(nullptr);
 }
 
-}  // namespace vardel
+} // namespace vardel

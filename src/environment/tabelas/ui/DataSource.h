@@ -19,11 +19,13 @@
 #include <QObject>
 #include <QPointer>
 
-namespace vardel {
+namespace vardel
+{
 
 class FieldBinder;
 
-class DataSource : public QObject {
+class DataSource : public QObject
+{
     Q_OBJECT
 public:
     explicit DataSource(MemTable &table, QObject *parent = nullptr);
@@ -76,4 +78,4 @@ private:
     QList<QMetaObject::Connection> m_masterConnections;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 // Marks the item a ComboBoxBinder added for a stored value missing from the list.
 constexpr int kItemExtra = Qt::UserRole + 71;
@@ -23,12 +25,14 @@ QString textoMascaraVazia(const QString &mascara)
     return vazio.text();
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- FieldBinder
 
 FieldBinder::FieldBinder(DataSource *source, const QString &field, QWidget *editor)
-    : QObject(editor), m_source(source), m_field(field)
+    : QObject(editor)
+    , m_source(source)
+    , m_field(field)
 {
     marcaCampoDados(editor, field);
     if (!source)
@@ -83,7 +87,8 @@ void FieldBinder::write(const Value &value)
 // ---------------------------------------------------------------- LineEditBinder
 
 LineEditBinder::LineEditBinder(DataSource *source, const QString &field, QLineEdit *editor)
-    : FieldBinder(source, field, editor), m_editor(editor)
+    : FieldBinder(source, field, editor)
+    , m_editor(editor)
 {
     connect(editor, &QLineEdit::textEdited, this, [this] { write(editorValue()); });
     load();
@@ -129,7 +134,8 @@ void LineEditBinder::show(const Value &value)
 // ---------------------------------------------------------------- ComboBoxBinder
 
 ComboBoxBinder::ComboBoxBinder(DataSource *source, const QString &field, QComboBox *editor)
-    : FieldBinder(source, field, editor), m_editor(editor)
+    : FieldBinder(source, field, editor)
+    , m_editor(editor)
 {
     connect(editor, &QComboBox::activated, this, [this] { write(editorValue()); });
     load();
@@ -163,4 +169,4 @@ void ComboBoxBinder::show(const Value &value)
     m_editor->setCurrentIndex(i);
 }
 
-}  // namespace vardel
+} // namespace vardel

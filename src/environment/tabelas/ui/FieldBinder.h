@@ -18,11 +18,13 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
-namespace vardel {
+namespace vardel
+{
 
 class DataSource;
 
-class FieldBinder : public QObject {
+class FieldBinder : public QObject
+{
     Q_OBJECT
 public:
     FieldBinder(DataSource *source, const QString &field, QWidget *editor);
@@ -35,7 +37,7 @@ public:
     void load();
     // Before a post: raises DatabaseError when the user left something in the editor that
     // cannot be stored. (What the user changes is written into the row at once.)
-    virtual void commit() {}
+    virtual void commit() { }
 
 protected:
     // The field's value as the table shows it now (null when closed or out of range).
@@ -59,7 +61,8 @@ private:
 // length follows the field's size. With an input mask the value is the text with the
 // mask's literal characters ("(17) 3841-1234"); nothing typed is null, and a text the mask
 // does not accept yet (digits missing) cannot be posted ("Invalid input value.").
-class LineEditBinder : public FieldBinder {
+class LineEditBinder : public FieldBinder
+{
     Q_OBJECT
 public:
     LineEditBinder(DataSource *source, const QString &field, QLineEdit *editor);
@@ -77,7 +80,8 @@ private:
 // A combo box with a fixed list: the value is the chosen item's text. A null value shows no
 // item (index -1, not the first one); a stored value missing from the list is shown as an
 // extra item while it is current.
-class ComboBoxBinder : public FieldBinder {
+class ComboBoxBinder : public FieldBinder
+{
     Q_OBJECT
 public:
     ComboBoxBinder(DataSource *source, const QString &field, QComboBox *editor);
@@ -90,4 +94,4 @@ private:
     QPointer<QComboBox> m_editor;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -6,10 +6,13 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
-namespace vardel {
+namespace vardel
+{
 
 MemTableModel::MemTableModel(DataSource *source, const QList<Column> &columns, QObject *parent)
-    : QAbstractTableModel(parent), m_source(source), m_columns(columns)
+    : QAbstractTableModel(parent)
+    , m_source(source)
+    , m_columns(columns)
 {
     m_fieldIndexes.assign(size_t(m_columns.size()), -1);
     if (!source)
@@ -51,7 +54,8 @@ QVariant MemTableModel::data(const QModelIndex &index, int role) const
 
 QVariant MemTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0
+        || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_columns.at(section).title;
 }
@@ -81,7 +85,8 @@ void MemTableModel::syncViews()
         }
         const int coluna = std::max(v->currentIndex().column(), 0);
         const QModelIndex alvo = index(linha, coluna);
-        v->selectionModel()->setCurrentIndex(alvo, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        v->selectionModel()->setCurrentIndex(
+            alvo, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         v->scrollTo(alvo);
     }
     m_syncing = false;
@@ -95,18 +100,18 @@ void MemTableModel::attach(QAbstractItemView *view)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_views << view;
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &atual) {
-                if (m_syncing || !m_source || !atual.isValid())
-                    return;
-                try {
-                    m_source->setRecNo(atual.row() + 1);
-                } catch (...) {
-                    // The view goes back to the table's row; the error goes on to the handler.
-                    syncViews();
-                    throw;
-                }
-            });
+        [this](const QModelIndex &atual) {
+            if (m_syncing || !m_source || !atual.isValid())
+                return;
+            try {
+                m_source->setRecNo(atual.row() + 1);
+            } catch (...) {
+                // The view goes back to the table's row; the error goes on to the handler.
+                syncViews();
+                throw;
+            }
+        });
     syncViews();
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,16 +12,18 @@
 
 class QAbstractItemView;
 
-namespace vardel {
+namespace vardel
+{
 
 class DataSource;
 
-class MemTableModel : public QAbstractTableModel {
+class MemTableModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     struct Column {
-        QString field;  // field name (any letter case)
-        QString title;  // header text
+        QString field; // field name (any letter case)
+        QString title; // header text
     };
 
     MemTableModel(DataSource *source, const QList<Column> &columns, QObject *parent = nullptr);
@@ -41,9 +43,9 @@ private:
 
     QPointer<DataSource> m_source;
     QList<Column> m_columns;
-    std::vector<int> m_fieldIndexes;  // of m_columns in the table; -1 when missing
+    std::vector<int> m_fieldIndexes; // of m_columns in the table; -1 when missing
     QList<QPointer<QAbstractItemView>> m_views;
     bool m_syncing = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -18,7 +18,8 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
 QString u(const char *s)
 {
@@ -27,25 +28,27 @@ QString u(const char *s)
 
 // Municipalities (master) and their bodies (detail), as the SIOPS dialog keeps them.
 struct MestreDetalhe {
-    MemTable mestre{QStringLiteral("M")};
-    MemTable detalhe{QStringLiteral("D")};
-    DataSource fonteMestre{mestre};
-    DataSource fonteDetalhe{detalhe};
+    MemTable mestre { QStringLiteral("M") };
+    MemTable detalhe { QStringLiteral("D") };
+    DataSource fonteMestre { mestre };
+    DataSource fonteDetalhe { detalhe };
 
     MestreDetalhe()
     {
-        LinhasFonte fm({campo("UF", FieldType::String, 60, 0, true), campo("MUNICIPIO", FieldType::String, 60, 0, true),
-                        campo("FONE", FieldType::String, 15)},
-                       {{u("São Paulo"), u("Santa Rita"), "(17) 3841-1234"}, {u("São Paulo"), u("Bauru"), Value()},
-                        {u("Minas Gerais"), u("Uberaba"), Value()}});
+        LinhasFonte fm(
+            { campo("UF", FieldType::String, 60, 0, true), campo("MUNICIPIO", FieldType::String, 60, 0, true),
+                campo("FONE", FieldType::String, 15) },
+            { { u("São Paulo"), u("Santa Rita"), "(17) 3841-1234" }, { u("São Paulo"), u("Bauru"), Value() },
+                { u("Minas Gerais"), u("Uberaba"), Value() } });
         mestre.load(fm);
         mestre.setIndexFieldNames(QStringLiteral("UF;MUNICIPIO"));
         mestre.first();
-        LinhasFonte fd({campo("UF", FieldType::String, 60), campo("MUNICIPIO", FieldType::String, 60),
-                        campo("INSTITUICAO", FieldType::String, 60), campo("TIPO", FieldType::String, 60)},
-                       {{u("São Paulo"), u("Santa Rita"), u("Fundo de Saúde"), u("Saúde")},
-                        {u("São Paulo"), u("Bauru"), u("DAE"), u("Saneamento")},
-                        {u("São Paulo"), u("Santa Rita"), u("Águas"), u("Outro")}});
+        LinhasFonte fd(
+            { campo("UF", FieldType::String, 60), campo("MUNICIPIO", FieldType::String, 60),
+                campo("INSTITUICAO", FieldType::String, 60), campo("TIPO", FieldType::String, 60) },
+            { { u("São Paulo"), u("Santa Rita"), u("Fundo de Saúde"), u("Saúde") },
+                { u("São Paulo"), u("Bauru"), u("DAE"), u("Saneamento") },
+                { u("São Paulo"), u("Santa Rita"), u("Águas"), u("Outro") } });
         detalhe.load(fd);
         detalhe.setMasterLink(&mestre, QStringLiteral("UF;MUNICIPIO"), QStringLiteral("UF;MUNICIPIO"));
         fonteDetalhe.follow(&fonteMestre);
@@ -63,29 +66,30 @@ QStringList coluna(const QAbstractItemModel &m, int c)
 TEST(GradeDeTabela, LinhasVisiveisECursorAndamJuntos)
 {
     MestreDetalhe md;
-    MemTableModel modeloMestre(&md.fonteMestre, {{"MUNICIPIO", u("Município")}, {"uf", "UF"}, {"NADA", "?"}});
-    MemTableModel modeloDetalhe(&md.fonteDetalhe, {{"INSTITUICAO", u("Instituição")}});
+    MemTableModel modeloMestre(
+        &md.fonteMestre, { { "MUNICIPIO", u("Município") }, { "uf", "UF" }, { "NADA", "?" } });
+    MemTableModel modeloDetalhe(&md.fonteDetalhe, { { "INSTITUICAO", u("Instituição") } });
     QTableView gradeMestre, gradeDetalhe;
     modeloMestre.attach(&gradeMestre);
     modeloDetalhe.attach(&gradeDetalhe);
 
     EXPECT_EQ(modeloMestre.headerData(0, Qt::Horizontal).toString(), u("Município"));
     // in the table's order (UF, MUNICIPIO); a missing field shows nothing
-    EXPECT_EQ(coluna(modeloMestre, 0), QStringList({"Uberaba", "Bauru", "Santa Rita"}));
-    EXPECT_EQ(coluna(modeloMestre, 2), QStringList({"", "", ""}));
+    EXPECT_EQ(coluna(modeloMestre, 0), QStringList({ "Uberaba", "Bauru", "Santa Rita" }));
+    EXPECT_EQ(coluna(modeloMestre, 2), QStringList({ "", "", "" }));
     EXPECT_EQ(gradeMestre.currentIndex().row(), 0);
-    EXPECT_EQ(modeloDetalhe.rowCount(), 0);  // Uberaba has no bodies
+    EXPECT_EQ(modeloDetalhe.rowCount(), 0); // Uberaba has no bodies
 
     // choosing a row in the grid moves the cursor, and the detail follows
     gradeMestre.setCurrentIndex(modeloMestre.index(2, 0));
     EXPECT_EQ(md.mestre.recNo(), 3);
-    EXPECT_EQ(coluna(modeloDetalhe, 0), QStringList({u("Fundo de Saúde"), u("Águas")}));
+    EXPECT_EQ(coluna(modeloDetalhe, 0), QStringList({ u("Fundo de Saúde"), u("Águas") }));
     EXPECT_EQ(gradeDetalhe.currentIndex().row(), 0);
 
     // moving the cursor through the source moves the grid
     md.fonteMestre.setRecNo(2);
     EXPECT_EQ(gradeMestre.currentIndex().row(), 1);
-    EXPECT_EQ(coluna(modeloDetalhe, 0), QStringList({"DAE"}));
+    EXPECT_EQ(coluna(modeloDetalhe, 0), QStringList({ "DAE" }));
 
     // a new row appears in its place in the order once posted, and stays current
     md.fonteMestre.append();
@@ -93,7 +97,7 @@ TEST(GradeDeTabela, LinhasVisiveisECursorAndamJuntos)
     md.fonteMestre.setValue(1, u("Rio Branco"));
     EXPECT_EQ(modeloMestre.rowCount(), 3);
     md.fonteMestre.post();
-    EXPECT_EQ(coluna(modeloMestre, 0), QStringList({"Rio Branco", "Uberaba", "Bauru", "Santa Rita"}));
+    EXPECT_EQ(coluna(modeloMestre, 0), QStringList({ "Rio Branco", "Uberaba", "Bauru", "Santa Rita" }));
     EXPECT_EQ(gradeMestre.currentIndex().row(), 0);
     EXPECT_EQ(modeloDetalhe.rowCount(), 0);
 
@@ -102,15 +106,15 @@ TEST(GradeDeTabela, LinhasVisiveisECursorAndamJuntos)
     md.fonteDetalhe.setValue(2, u("Secretaria"));
     md.fonteDetalhe.post();
     EXPECT_EQ(md.detalhe.value(QStringLiteral("MUNICIPIO")).toString(), u("Rio Branco"));
-    EXPECT_EQ(coluna(modeloDetalhe, 0), QStringList({"Secretaria"}));
+    EXPECT_EQ(coluna(modeloDetalhe, 0), QStringList({ "Secretaria" }));
 
     // a delete; a change made behind the source's back shows after refresh()
     md.fonteMestre.setRecNo(2);
     md.fonteMestre.deleteRecord();
-    EXPECT_EQ(coluna(modeloMestre, 0), QStringList({"Rio Branco", "Bauru", "Santa Rita"}));
+    EXPECT_EQ(coluna(modeloMestre, 0), QStringList({ "Rio Branco", "Bauru", "Santa Rita" }));
     md.mestre.cancelUpdates();
     md.fonteMestre.refresh();
-    EXPECT_EQ(coluna(modeloMestre, 0), QStringList({"Uberaba", "Bauru", "Santa Rita"}));
+    EXPECT_EQ(coluna(modeloMestre, 0), QStringList({ "Uberaba", "Bauru", "Santa Rita" }));
     md.mestre.close();
     md.fonteMestre.refresh();
     EXPECT_EQ(modeloMestre.rowCount(), 0);
@@ -121,11 +125,11 @@ TEST(GradeDeTabela, LinhasVisiveisECursorAndamJuntos)
 TEST(GradeDeTabela, DatasEValoresNaFormaRegional)
 {
     MemTable t(QStringLiteral("T"));
-    LinhasFonte f({campo("DATA", FieldType::Date), campo("VALOR", FieldType::Numeric, 0, 2)},
-                  {{QDate(2025, 3, 7), Decimal{123456, 2}}, {Value(), Value()}});
+    LinhasFonte f({ campo("DATA", FieldType::Date), campo("VALOR", FieldType::Numeric, 0, 2) },
+        { { QDate(2025, 3, 7), Decimal { 123456, 2 } }, { Value(), Value() } });
     t.load(f);
     DataSource fonte(t);
-    MemTableModel m(&fonte, {{"DATA", "Data"}, {"VALOR", "Valor"}});
+    MemTableModel m(&fonte, { { "DATA", "Data" }, { "VALOR", "Valor" } });
     EXPECT_EQ(m.index(0, 0).data().toString(), QStringLiteral("07/03/2025"));
     EXPECT_EQ(m.index(0, 1).data().toString(), QStringLiteral("1.234,56"));
     EXPECT_EQ(m.index(1, 1).data().toString(), QString());
@@ -134,7 +138,7 @@ TEST(GradeDeTabela, DatasEValoresNaFormaRegional)
 TEST(LigacaoDeCampo, TextoEMascaraDeTelefone)
 {
     MestreDetalhe md;
-    md.fonteMestre.setRecNo(3);  // Santa Rita
+    md.fonteMestre.setRecNo(3); // Santa Rita
     QWidget form;
     QLineEdit &municipio = *new QLineEdit(&form);
     QLineEdit &fone = *new QLineEdit(&form);
@@ -156,7 +160,7 @@ TEST(LigacaoDeCampo, TextoEMascaraDeTelefone)
     // the row follows the cursor
     md.fonteMestre.setRecNo(2);
     EXPECT_EQ(municipio.text(), u("Bauru"));
-    EXPECT_EQ(ligFone->editorValue(), Value());  // the empty mask is null, never "() -"
+    EXPECT_EQ(ligFone->editorValue(), Value()); // the empty mask is null, never "() -"
 
     // typing edits the current row; digits typed into the mask keep its literal characters
     fone.setFocus();
@@ -193,7 +197,7 @@ TEST(LigacaoDeCampo, ListaFixaComecaVazia)
     MestreDetalhe md;
     md.fonteMestre.setRecNo(3);
     QComboBox tipo;
-    tipo.addItems({u("Saúde"), u("Saneamento")});
+    tipo.addItems({ u("Saúde"), u("Saneamento") });
     auto *lig = new ComboBoxBinder(&md.fonteDetalhe, QStringLiteral("TIPO"), &tipo);
     EXPECT_EQ(tipo.currentText(), u("Saúde"));
     // a stored value outside the list is shown while its row is current
@@ -214,4 +218,4 @@ TEST(LigacaoDeCampo, ListaFixaComecaVazia)
     EXPECT_EQ(md.detalhe.recordCount(), 3);
 }
 
-}  // namespace
+} // namespace

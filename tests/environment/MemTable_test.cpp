@@ -595,6 +595,70 @@ TEST(MemTableAlteracoes, AplicadasNaoDesfeitasSaemDoRegistro)
     EXPECT_EQ(t.changeCount(), 1);
 }
 
+// A batch rolled back on any failure keeps every change pending, also those that were
+// applied before the rollback, whether the executor undid them or the caller will.
+TEST(MemTableAlteracoes, LoteDesfeitoEmQualquerFalhaMantemTudoPendente)
+{
+    for (const bool desfaz : { true, false }) {
+        SCOPED_TRACE(desfaz);
+        MemTable t(QStringLiteral("T"));
+        preparaAtualizacao(t);
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            t.setValue(QStringLiteral("TIPO"), t.value(QStringLiteral("EMPRESA")).toInt() * 10);
+            t.post();
+        }
+        t.append();
+        t.setValue(QStringLiteral("EMPRESA"), 4);
+        t.setValue(QStringLiteral("NOME"), QStringLiteral("NOVA"));
+        t.post();
+        ExecutorFalso ex;
+        ex.desfaz = desfaz;
+        ex.falhaSe << QStringLiteral("10"); // the second of four changes fails
+        EXPECT_EQ(t.applyUpdates(ex, -1, ApplyRollback::OnAnyFailure), 1);
+        EXPECT_EQ(ex.execucoes.size(), 4u); // every change is tried
+        EXPECT_EQ(ex.rollbacks, 1);
+        EXPECT_EQ(ex.commits, 0);
+        EXPECT_EQ(t.changeCount(), 4);
+        ASSERT_TRUE(t.firstApplyError());
+        EXPECT_THROW(std::rethrow_exception(t.firstApplyError()), DatabaseError);
+
+        // once the cause is gone the same batch goes through whole
+        ex.falhaSe.clear();
+        ex.execucoes.clear();
+        EXPECT_EQ(t.applyUpdates(ex, -1, ApplyRollback::OnAnyFailure), 0);
+        EXPECT_EQ(ex.execucoes.size(), 4u);
+        EXPECT_EQ(ex.commits, 1);
+        EXPECT_FALSE(t.hasChanges());
+        EXPECT_FALSE(t.firstApplyError());
+    }
+}
+
+TEST(MemTableAlteracoes, PrimeiraFalhaGuardadaComOStatus)
+{
+    class ExecutorFirebird : public UpdateExecutor
+    {
+    public:
+        qint64 execute(const QString &, const NamedParams &) override
+        {
+            throw FirebirdError(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"), 335544665);
+        }
+    };
+    MemTable t(QStringLiteral("T"));
+    preparaAtualizacao(t);
+    t.append();
+    t.setValue(QStringLiteral("EMPRESA"), 1);
+    t.setValue(QStringLiteral("NOME"), QStringLiteral("REPETIDA"));
+    t.post();
+    ExecutorFirebird ex;
+    EXPECT_EQ(t.applyUpdates(ex, -1), 1);
+    try {
+        std::rethrow_exception(t.firstApplyError());
+    } catch (const FirebirdError &e) {
+        EXPECT_EQ(e.gdsCode(), 335544665);
+    }
+}
+
 TEST(MemTableAlteracoes, NomesQueNaoSaoIdentificadores)
 {
     MemTable t(QStringLiteral("T"));
@@ -652,6 +716,29 @@ TEST(MemTableMestreDetalhe, DetalheSegueOMestre)
     EXPECT_TRUE(detalhe.isEmpty());
     detalhe.clearMasterLink();
     EXPECT_EQ(detalhe.recordCount(), 5);
+}
+
+TEST(MemTableCursor, ValorDaLinhaVisivelSemMoverOCursor)
+{
+    MemTable t(QStringLiteral("T"));
+    carregaEmpresas(t);
+    t.setIndexFieldNames(QStringLiteral("EMPRESA"));
+    t.setFilter(QStringLiteral("TIPO = '1'"));
+    t.setFiltered(true);
+    t.last();
+    const int nome = t.fieldIndex(QStringLiteral("NOME"));
+    EXPECT_EQ(t.valueAt(1, nome).toString(), QStringLiteral("PREFEITURA"));
+    EXPECT_EQ(t.valueAt(2, nome).toString(), QStringLiteral("TERCEIRA"));
+    EXPECT_TRUE(t.valueAt(3, nome).isNull());
+    EXPECT_TRUE(t.valueAt(0, nome).isNull());
+    EXPECT_TRUE(t.valueAt(1, 99).isNull());
+    EXPECT_EQ(t.recNo(), 2);
+    // the row being edited shows its stored values until posted
+    t.edit();
+    t.setValue(nome, QStringLiteral("NOVO"));
+    EXPECT_EQ(t.valueAt(2, nome).toString(), QStringLiteral("TERCEIRA"));
+    t.post();
+    EXPECT_EQ(t.valueAt(2, nome).toString(), QStringLiteral("NOVO"));
 }
 
 TEST(MemTableMestreDetalhe, MestreDestruidoAntes)

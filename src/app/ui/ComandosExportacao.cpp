@@ -5,6 +5,7 @@
 #include "exports/LocalizaEmpenho.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/planilha/PlanilhaCalc.h"
+#include "exports/ui/UCadSIOPS.h"
 #include "environment/base/UserInterface.h"
 
 
@@ -77,8 +78,11 @@ void ComandosExportacao::localizarEmpenho(const ParametrosLocalizador &parametro
     SpeedButton9Click(parametros.arquivoSisadi);
 }
 
-// The operations below plug in as the exports arrive; until then they end without doing anything.
-void ComandosExportacao::dadosCadastraisSiops(const ContextoComando &) {}
+void ComandosExportacao::dadosCadastraisSiops(const ContextoComando &contexto)
+{
+    TFParam dialogo(conexaoDe(contexto), contexto.janela);
+    dialogo.exec();
+}
 
 namespace {
 ComandosExportacao g_padrao;

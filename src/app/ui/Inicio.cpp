@@ -6,6 +6,7 @@
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/UserInterface.h"
 #include "exports/OrdemCronologica.h"
+#include "exports/ui/UCadSIOPS.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -53,6 +54,15 @@ int IniciaVardel(QApplication &app)
         moduloDados = g_fabricaModuloDados();
     if (userInterface().terminationRequested())
         return 0;
+
+    // "--siops": the SIOPS registration dialog alone, on the main window's connection (the
+    // side-bar button of its page stays hidden), for an administrator to keep the data.
+    if (argumentos.contains(QLatin1String("--siops"))) {
+        TFParam dialogo(principal.Conexao);
+        dialogo.exec();
+        moduloDados.reset();
+        return 0;
+    }
 
     // "design" as the second parameter (after the program's name and the first one).
     if (argumentos.size() > 2 && argumentos.at(2) == QLatin1String("design")) {

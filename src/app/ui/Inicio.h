@@ -19,7 +19,8 @@ void registraModuloDados(FabricaModuloDados fabrica);
 // The arguments without "--instalacao DIR" (which sets the program's folder when present).
 QStringList argumentosPrograma(const QStringList &argumentos);
 
-// Runs the program on app: the steps of start-up and the message loop. Returns the exit
+// Runs the program on app: the steps of start-up and the message loop. With "--siops" the
+// SIOPS registration dialog is shown alone instead of the main window, after the same checks. Returns the exit
 // code (0 also after an orderly end because the database is missing, which returns at once).
 int IniciaVardel(QApplication &app);
 

@@ -953,6 +953,14 @@ bool MemTable::locate(const QString &fields, const QList<Value> &values)
     return false;
 }
 
+const Value &MemTable::valueAt(int recNo, int field) const
+{
+    checkActive();
+    if (recNo < 1 || recNo > int(m_view.size()) || field < 0 || field >= m_fields.size())
+        return nullValue();
+    return m_view[size_t(recNo - 1)]->values[size_t(field)];
+}
+
 // ---------------------------------------------------------------- master link
 
 void MemTable::setMasterLink(MemTable *master, const QString &masterFields, const QString &detailFields)
@@ -1057,11 +1065,12 @@ QStringList MemTable::keyFields() const
     return m_keyFields;
 }
 
-int MemTable::applyUpdates(UpdateExecutor &executor, int maxErrors)
+int MemTable::applyUpdates(UpdateExecutor &executor, int maxErrors, ApplyRollback rollback)
 {
     checkActive();
     checkBrowseMode();
     m_applyErrors.clear();
+    m_firstApplyError = nullptr;
 
     std::vector<Record *> pend;
     for (Record *r : m_order)
@@ -1163,17 +1172,21 @@ int MemTable::applyUpdates(UpdateExecutor &executor, int maxErrors)
         } catch (const VardelError &e) {
             ++falhas;
             m_applyErrors << e.message();
+            if (!m_firstApplyError)
+                m_firstApplyError = std::current_exception();
         } catch (const std::exception &e) {
             ++falhas;
             m_applyErrors << QString::fromLocal8Bit(e.what());
+            if (!m_firstApplyError)
+                m_firstApplyError = std::current_exception();
         }
         if (maxErrors >= 0 && falhas > maxErrors) {
             excedeu = true;
             break;
         }
     }
-    if (excedeu) {
-        if (executor.rollbackApply())
+    if (excedeu || (rollback == ApplyRollback::OnAnyFailure && falhas > 0)) {
+        if (executor.rollbackApply() || rollback == ApplyRollback::OnAnyFailure)
             aplicados.clear();
     } else {
         executor.commitApply();

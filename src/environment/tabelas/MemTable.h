@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -62,6 +63,18 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class UpdateMode { WhereKeyOnly, WhereAll };
 // Pending change of a row.
 enum class RowStatus { Unmodified, Inserted, Modified, Deleted };
+// When an applyUpdates run counts as rolled back, and what then happens to the changes that
+// did apply.
+enum class ApplyRollback {
+    // Only when the failures exceed the limit: the executor is asked to roll back, and the
+    // changes it reports undone stay pending; otherwise applied changes leave the log.
+    BeyondLimit,
+    // On any failure the whole batch is rolled back: the executor is asked to roll back and
+    // every change of the run stays pending, to be applied again or cancelled. When the
+    // executor cannot undo the statements itself (it runs in the caller's transaction), the
+    // caller rolls them back (to a savepoint, or the whole transaction).
+    OnAnyFailure,
+};
 
 class MemTable;
 
@@ -195,6 +208,9 @@ public:
     bool findKey(const QList<Value> &keys);
     // Goes to the first row (current order) whose fields equal the values; false when none.
     bool locate(const QString &fields, const QList<Value> &values);
+    // A field of the visible row recNo (1-based, current order) as stored, without moving
+    // the cursor (for grids); an edit in progress is not included. Null out of range.
+    const Value &valueAt(int recNo, int field) const;
 
     // ---- Master link: this table shows only the rows whose detailFields equal the master's
     // current row's masterFields; it follows the master's cursor. New rows take those values.
@@ -221,10 +237,15 @@ public:
     // changes were made. A statement that raises, or an UPDATE/DELETE that touches no row
     // ("Record/Key deleted"), fails that change, which stays pending. Stops after more than
     // maxErrors failures (-1: no limit), then asks the executor to roll back. Returns the
-    // number of failures. Changes that were applied leave the log.
-    int applyUpdates(UpdateExecutor &executor, int maxErrors);
+    // number of failures. Changes that were applied leave the log, unless the run is rolled
+    // back (see ApplyRollback).
+    int applyUpdates(
+        UpdateExecutor &executor, int maxErrors, ApplyRollback rollback = ApplyRollback::BeyondLimit);
     // Messages of the failures of the last applyUpdates, in order.
     const QStringList &applyErrors() const { return m_applyErrors; }
+    // The exception of the first failure of the last applyUpdates (null when none), to be
+    // raised again with its status code.
+    std::exception_ptr firstApplyError() const { return m_firstApplyError; }
 
     // ---- XML data packet (see DataPacket.h)
     // The current image of every row (storage order, filter ignored); an edit in progress
@@ -302,6 +323,7 @@ private:
     QStringList m_keyFields;
     UpdateMode m_updateMode = UpdateMode::WhereKeyOnly;
     QStringList m_applyErrors;
+    std::exception_ptr m_firstApplyError;
 };
 
 struct MemTable::Record {

@@ -35,7 +35,8 @@ private:
 // Runs the generated statements on a connection. When no explicit transaction is open, an
 // applyUpdates run gets its own: committed when the failures stayed within the limit,
 // rolled back otherwise. Inside the caller's transaction it neither commits nor rolls back:
-// the caller decides (and the applied rows have left the table's change log).
+// the caller decides (and the applied rows have left the table's change log, unless the run
+// asked for ApplyRollback::OnAnyFailure and a change failed).
 class ConnectionUpdateExecutor : public UpdateExecutor
 {
 public:

@@ -2,7 +2,7 @@
 // folder check.
 #include "support/QtPrinters.h"
 #include "app/ui/Aguarde.h"
-#include "app/ui/Edicao.h"
+#include "environment/texto/ui/Edicao.h"
 #include "app/ui/PackForm.h"
 #include "app/ui/PrincipalSP.h"
 #include "app/ui/UImg.h"

@@ -35,7 +35,8 @@ void marcaCampoDados(QWidget *widget, const QString &campo);
 bool ehCampoDados(const QWidget *widget);
 
 // janelaPrincipal: the window whose menu items and tool buttons follow the mode; nullptr
-// stands for the program's main window (TFrmPrincipalSP), when there is one.
+// stands for the program's main window (the top-level window named "FrmPrincipalSP"), when
+// there is one.
 void DesabilitaEdicao(QWidget *form, QWidget *janelaPrincipal = nullptr);
 void HabilitaEdicao(QWidget *form, QWidget *janelaPrincipal = nullptr);
 

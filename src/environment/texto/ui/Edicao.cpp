@@ -1,6 +1,4 @@
-#include "app/ui/Edicao.h"
-
-#include "app/ui/PrincipalSP.h"
+#include "environment/texto/ui/Edicao.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -62,6 +60,15 @@ bool ehMemo(const QWidget *w)
     return qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
 }
 
+// The program's main window (TFrmPrincipalSP), found by its object name.
+QWidget *janelaPrincipalDoPrograma()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmPrincipalSP"))
+            return w;
+    return nullptr;
+}
+
 bool eaForaDoNormal(const QWidget *form)
 {
     if (form->windowFlags() & Qt::WindowStaysOnTopHint)
@@ -104,7 +111,7 @@ void aplicaModo(QWidget *form, QWidget *janelaPrincipal, bool edicao)
 
     if (!eaForaDoNormal(form))
         return;
-    QWidget *principal = janelaPrincipal ? janelaPrincipal : static_cast<QWidget *>(FrmPrincipalSP());
+    QWidget *principal = janelaPrincipal ? janelaPrincipal : janelaPrincipalDoPrograma();
     if (!principal || principal == form)
         return;
     for (QMenu *menu : principal->findChildren<QMenu *>())

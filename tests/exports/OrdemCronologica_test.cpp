@@ -27,7 +27,7 @@ namespace {
 
 QString dados(const char *nome)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/dados/") + QString::fromUtf8(nome);
+    return QStringLiteral(VARDEL_TEST_SOURCE_DIR "/tests/exports/dados/") + QString::fromUtf8(nome);
 }
 
 QByteArray leArquivo(const QString &caminho)

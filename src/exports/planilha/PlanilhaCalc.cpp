@@ -24,6 +24,8 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+
+#include <csignal>
 #include <rtl/ustring.hxx>
 
 #include <QDir>
@@ -81,6 +83,14 @@ Office &office()
 // Connects (starting the office when needed). Throws VardelError.
 Reference<frame::XDesktop2> desktop(const OpcoesPlanilhaCalc &opcoes)
 {
+    // The bridge to the office is a pipe: when the office has gone (closed by the user,
+    // crashed), the next call writes into a pipe nobody reads. That must be the exception
+    // the call raises, not a SIGPIPE that ends the whole program.
+    static const bool semSigpipe = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)semSigpipe;
     Office &o = office();
     std::lock_guard<std::mutex> trava(o.mutex);
     if (o.desktop.is()) {

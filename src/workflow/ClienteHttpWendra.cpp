@@ -219,6 +219,18 @@ RespostaHttp ClienteHttpWendra::enviar(
     r.razao = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     r.tipoConteudo = reply->rawHeader("Content-Type");
     r.corpo += reply->readAll();
+    // A body shorter than the length the answer announced was cut short, whatever the
+    // network layer made of the closed connection (bodies sent compressed are measured
+    // before they are unpacked, so only plain ones are compared).
+    const QByteArray codificacao = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    bool temTamanho = false;
+    const qint64 anunciado = reply->rawHeader("Content-Length").trimmed().toLongLong(&temTamanho);
+    if (temTamanho && (codificacao.isEmpty() || codificacao == "identity") &&
+        reply->operation() != QNetworkAccessManager::HeadOperation && r.status != 204 && r.status != 304 &&
+        qint64(r.corpo.size()) + r.bytesGravados < anunciado)
+        throw WendraTransporteErro(WendraTransporteErro::Tipo::ConexaoEncerrada,
+                                   QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.")
+                                       .arg(servidor(url)));
     if (r.status >= 300 && r.status < 400 && reply->hasRawHeader("Location"))
         r.localizacao = reply->rawHeader("Location");
     return r;

@@ -45,6 +45,16 @@ QFrame *cartao(QWidget *parent)
     return f;
 }
 
+// The grid of a card's fields, with the cards' margins and spacing.
+QGridLayout *gradeDoCartao(QFrame *c, int espacoHorizontal = 12)
+{
+    auto *g = new QGridLayout(c);
+    g->setContentsMargins(18, 16, 18, 18);
+    g->setHorizontalSpacing(espacoHorizontal);
+    g->setVerticalSpacing(10);
+    return g;
+}
+
 QToolButton *botaoAcao(const QString &nome, const QString &texto, const QString &icone, QWidget *parent,
                        bool principal = true)
 {
@@ -230,10 +240,7 @@ void TFrmPrincipalSP::criaPaginaParametros()
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
     QFrame *c = cartao(corpo);
-    auto *g = new QGridLayout(c);
-    g->setContentsMargins(18, 16, 18, 18);
-    g->setHorizontalSpacing(10);
-    g->setVerticalSpacing(10);
+    auto *g = gradeDoCartao(c, 10);
     g->addWidget(legenda(QStringLiteral("Planilha de Adiantamentos:"), c), 0, 0, 1, 2);
     edPlanAD = campo(QStringLiteral("edPlanAD"), QString(), c);
     edPlanAD->setPlaceholderText(QStringLiteral("Caminho da planilha do Excel do Tribunal"));
@@ -286,10 +293,7 @@ void TFrmPrincipalSP::criaPaginaSisocp()
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
     QFrame *c = cartao(corpo);
-    auto *g = new QGridLayout(c);
-    g->setContentsMargins(18, 16, 18, 18);
-    g->setHorizontalSpacing(12);
-    g->setVerticalSpacing(10);
+    auto *g = gradeDoCartao(c);
 
     g->addWidget(legenda(QStringLiteral("Arquivo a ser gerado:"), c), 0, 0, 1, 3);
     edDirSISOCP = campo(QStringLiteral("edDirSISOCP"), arquivoSisocpPadrao(), c);
@@ -393,10 +397,7 @@ void TFrmPrincipalSP::criaPaginaSisadi()
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
     QFrame *c = cartao(corpo);
-    auto *g = new QGridLayout(c);
-    g->setContentsMargins(18, 16, 18, 18);
-    g->setHorizontalSpacing(12);
-    g->setVerticalSpacing(10);
+    auto *g = gradeDoCartao(c);
     g->addWidget(legenda(QStringLiteral("Arquivo a ser gerado:"), c), 0, 0, 1, 2);
     edDirSisadi = campo(QStringLiteral("edDirSisadi"), arquivoSisadiPadrao(), c);
     BtnCamSISADI = botaoPasta(QStringLiteral("BtnCamSISADI"), c);
@@ -436,10 +437,7 @@ void TFrmPrincipalSP::criaPaginaSiops()
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
     QFrame *c = cartao(corpo);
-    auto *g = new QGridLayout(c);
-    g->setContentsMargins(18, 16, 18, 18);
-    g->setHorizontalSpacing(12);
-    g->setVerticalSpacing(10);
+    auto *g = gradeDoCartao(c);
     g->addWidget(legenda(QStringLiteral("Pasta dos arquivos:"), c), 0, 0, 1, 2);
     Edit1 = campo(QStringLiteral("Edit1"), QStringLiteral("C:\\Siopsm2004_Semestral\\"), c);
     BtnAbre = botaoPasta(QStringLiteral("BtnAbre"), c);

@@ -24,12 +24,15 @@ public:
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> fileAnswers;    // openFile and saveFile
     std::deque<std::optional<QString>> folderAnswers;
+    std::deque<std::optional<QStringList>> filesAnswers;  // openFiles
 
     QList<Message> messages;
     QStringList dialogs;             // "input:<caption>", "open:<caption>", "save:…", "folder:…"
     QStringList previews;            // titles of previewed reports
     QList<QStringList> errorLists;   // lines of each error-list window shown
     QStringList notices;             // one-line notices
+    QStringList openedDocuments;     // paths given to openDocument
+    QStringList openedUrls;          // addresses given to openUrl
     const ReportDocument *lastPreview = nullptr;  // valid only during previewReport
     int busyDepth = 0;
     int busyCalls = 0;
@@ -64,6 +67,25 @@ public:
     {
         dialogs << QLatin1String("folder:") + caption;
         return take(folderAnswers);
+    }
+    std::optional<QStringList> openFiles(const QString &caption, const QString &, const QString &) override
+    {
+        dialogs << QLatin1String("openFiles:") + caption;
+        if (filesAnswers.empty())
+            return std::nullopt;
+        std::optional<QStringList> v = filesAnswers.front();
+        filesAnswers.pop_front();
+        return v;
+    }
+    bool openDocument(const QString &path) override
+    {
+        openedDocuments << path;
+        return true;
+    }
+    bool openUrl(const QString &url) override
+    {
+        openedUrls << url;
+        return true;
     }
     void showErrorList(const QStringList &lines) override { errorLists.append(lines); }
     void notice(const QString &line) override { notices << line; }

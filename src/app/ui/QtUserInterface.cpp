@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,6 +108,26 @@ std::optional<QString> QtUserInterface::openFile(const QString &caption, const Q
     if (file.isEmpty())
         return std::nullopt;
     return file;
+}
+
+std::optional<QStringList> QtUserInterface::openFiles(const QString &caption, const QString &startPath,
+                                                      const QString &filter)
+{
+    // getOpenFileNames takes existing files only.
+    const QStringList files = QFileDialog::getOpenFileNames(owner(), caption, startPath, filter);
+    if (files.isEmpty())
+        return std::nullopt;
+    return files;
+}
+
+bool QtUserInterface::openDocument(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtUserInterface::openUrl(const QString &url)
+{
+    return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
 std::optional<QString> QtUserInterface::saveFile(const QString &caption, const QString &startPath,

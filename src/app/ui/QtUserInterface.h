@@ -18,6 +18,10 @@ public:
     std::optional<QString> saveFile(const QString &caption, const QString &startPath,
                                     const QString &filter) override;
     std::optional<QString> selectFolder(const QString &caption, const QString &startPath) override;
+    std::optional<QStringList> openFiles(const QString &caption, const QString &startPath,
+                                         const QString &filter) override;
+    bool openDocument(const QString &path) override;
+    bool openUrl(const QString &url) override;
     void showErrorList(const QStringList &lines) override;
     void previewReport(const ReportDocument &report, const QString &title) override;
     void setBusy(bool busy) override;

@@ -1,5 +1,7 @@
 #include "environment/base/UserInterface.h"
 
+#include <QRegularExpression>
+
 #include <cstdio>
 
 namespace vardel {
@@ -44,6 +46,33 @@ UserInterface *setUserInterface(UserInterface *ui)
 void UserInterface::notice(const QString &line)
 {
     printError(line);
+}
+
+std::optional<QStringList> UserInterface::openFiles(const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+bool UserInterface::openDocument(const QString &path)
+{
+    notice(QStringLiteral("Documento: ") + path);
+    return true;
+}
+
+bool UserInterface::openUrl(const QString &url)
+{
+    notice(QStringLiteral("Endereço: ") + maskUrlKeys(url));
+    return true;
+}
+
+QString maskUrlKeys(const QString &url)
+{
+    // "key=" at the start of the query or after "&"; the value runs to the next "&" or "#".
+    static const QRegularExpression chave(QStringLiteral("([?&]key=)[^&#]*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString masked = url;
+    masked.replace(chave, QStringLiteral("\\1***"));
+    return masked;
 }
 
 void ConsoleUserInterface::print(const QString &line)

@@ -45,6 +45,17 @@ public:
                                             const QString &filter = {}) = 0;
     // Folder dialog; nullopt when cancelled.
     virtual std::optional<QString> selectFolder(const QString &caption, const QString &startPath) = 0;
+    // File-open dialog taking several existing files at once, in the dialog's order; nullopt
+    // when cancelled. No dialog by default.
+    virtual std::optional<QStringList> openFiles(const QString &caption, const QString &startPath,
+                                                 const QString &filter = {});
+    // Opens a local file in the program the system associates with it; false when that failed.
+    // By default the path is only announced with notice().
+    virtual bool openDocument(const QString &path);
+    // Opens an address in the default browser; false when that failed. By default the address
+    // is only announced with notice(), with the value of any "key" parameter masked, since it
+    // can sign the user in.
+    virtual bool openUrl(const QString &url);
     // The error-list window ("Listagem de Erros"): the lines, modal, until the user closes it.
     virtual void showErrorList(const QStringList &lines) = 0;
     // Modal report preview; returns when the user closes it.
@@ -60,6 +71,9 @@ public:
     virtual void requestTermination() = 0;
     virtual bool terminationRequested() const = 0;
 };
+
+// The address with the value of every "key" query parameter replaced by "***", for showing it.
+QString maskUrlKeys(const QString &url);
 
 // The process-wide user interface. Defaults to the console implementation until one is set.
 UserInterface &userInterface();

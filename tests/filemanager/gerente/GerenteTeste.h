@@ -283,6 +283,15 @@ public:
         if (m == "GET" && c == "/api/files/pastas/10/arquivos")
             return json(QJsonArray{arquivo(1, 10, "nota fiscal.pdf"), arquivo(2, 99, "de outra pasta.txt"),
                                    arquivo(3, 10, "planilha.xlsx")});
+        if (m == "GET" && c == "/api/files/pastas/14/subpastas")
+            return RespostaFalsa::json(500, R"({"error":"Falha ao ler as pastas"})");
+        if (m == "GET" && c == "/api/files/pastas/14/arquivos")
+            return json(QJsonArray{arquivo(4, 14, "recibo.pdf")});
+        if (m == "GET" && c == "/api/files/arquivos/1/download") {
+            RespostaFalsa pdf = RespostaFalsa::texto(200, "%PDF-1.4 nota");
+            pdf.cabecalhos = {{"Content-Type", "application/pdf"}};
+            return pdf;
+        }
         if (m == "GET" && (c.endsWith(u("/subpastas")) || c.endsWith(u("/arquivos"))))
             return RespostaFalsa::json(404, R"({"error":"Nenhum registro encontrado"})");
         if (m == "POST" && c == "/api/files/relacionamentopastas")

@@ -182,6 +182,41 @@ TEST_F(TesteGerente, StartStopsAtAFailingRegisterAndStillShowsTheWindow)
     EXPECT_EQ(janela->mostrada, 1);
 }
 
+TEST_F(TesteGerente, RefreshAsksForTheFilesEvenWhenTheFoldersFailed)
+{
+    auto g = novoGerente();
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(u("42"), u("14"));
+    EXPECT_EQ(janela->textosQuadros(), QStringList{u("A:recibo.pdf")});
+    bool erroMostrado = false;
+    for (const auto &[tipo, texto] : janela->respostas)
+        erroMostrado = erroMostrado || (tipo == TResponseType::Error && texto == u("Falha ao ler as pastas"));
+    EXPECT_TRUE(erroMostrado);
+}
+
+TEST_F(TesteGerente, DownloadFromAFileFrameOpensTheFileOnTheInterfaceThread)
+{
+    auto g = novoGerente();
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(u("42"), QString());
+    janela->titulosEspera.clear();
+    janela->quadro(u("nota fiscal.pdf"))->cbArquivo.DownloadFile(u("1"));
+    EXPECT_EQ(janela->titulosEspera, QStringList{u("Baixando o arquivo!")});
+    ASSERT_EQ(ui.openedDocuments.size(), 1);
+    const QString caminho = ui.openedDocuments.at(0);
+    EXPECT_TRUE(caminho.endsWith(u("/nota fiscal.pdf"))) << caminho.toStdString();
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 nota"));
+    f.close();
+    // A file no longer listed downloads nothing.
+    g->DownloadFileView(u("999"));
+    EXPECT_EQ(ui.openedDocuments.size(), 1);
+    // The temporary file goes with the server object.
+    TServer::Release();
+    EXPECT_FALSE(QFile::exists(caminho));
+}
+
 TEST_F(TesteGerente, StartOnAGivenFolderOpensItDirectly)
 {
     auto g = novoGerente();

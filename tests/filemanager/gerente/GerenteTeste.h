@@ -7,6 +7,7 @@
 #include "filemanager/FileManager.Providers.FileServer.h"
 #include "filemanager/FileManager.Views.Intf.h"
 #include "filemanager/Vcl.Response.h"
+#include "support/AreaArquivosFalsa.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/Wendra.Config.h"
@@ -356,6 +357,7 @@ class TesteGerente : public ::testing::Test
 {
 protected:
     AreaFalsa area; // before the service, which calls it until it stops
+    AreaArquivosFalsa areaReal; // the stateful one, for whole flows
     ServicoWendraFalso servico;
     ScopedScriptedInterface ui;
 

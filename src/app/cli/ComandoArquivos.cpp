@@ -44,11 +44,11 @@ QString data(const QDateTime &d)
 
 // Points the file-server client at the service: --api (or Wendra_Api_Url), the files-area
 // service account of the settings or the environment; no user token.
-void configura(Args &args)
+void configura(const std::optional<QString> &api)
 {
     TWendraConfig &wendra = TWendraConfig::GetInstance();
     wendra.carregarDaInstalacao();
-    if (const auto api = args.option(QStringLiteral("api")))
+    if (api)
         wendra.setWendraApiUrl(*api);
     QString base = wendra.WendraApiUrl().trimmed();
     while (base.endsWith(QLatin1Char('/')))
@@ -70,14 +70,14 @@ struct LiberaServidor {
     ~LiberaServidor() { TServer::Release(); }
 };
 
-int listar(Context &ctx, Args &args)
+int listar(Context &ctx, Args &args, const std::optional<QString> &api)
 {
     const QString cadastro = idObrigatorio(args.option(QStringLiteral("cadastro")), "cadastro");
     const std::optional<QString> pastaOpcao = args.option(QStringLiteral("pasta"));
     const QString pastaDada = pastaOpcao ? idObrigatorio(pastaOpcao, "pasta") : QString();
     if (!args.positional().isEmpty())
         throw UsageError(QStringLiteral("argumentos a mais"));
-    configura(args);
+    configura(api);
     LiberaServidor libera;
     auto server = TServer::Instance();
 
@@ -120,14 +120,14 @@ int listar(Context &ctx, Args &args)
     return Sucesso;
 }
 
-int enviar(Context &ctx, Args &args)
+int enviar(Context &ctx, Args &args, const std::optional<QString> &api)
 {
     const QString pasta = idObrigatorio(args.option(QStringLiteral("pasta")), "pasta");
     const bool comprimir = args.flag(QStringLiteral("comprimir"));
-    configura(args);
     const QStringList nomes = args.positional();
     if (nomes.isEmpty())
         throw UsageError(QStringLiteral("informe ao menos um arquivo"));
+    configura(api);
     LiberaServidor libera;
     auto server = TServer::Instance();
     int falhas = 0;
@@ -166,7 +166,7 @@ int enviar(Context &ctx, Args &args)
     return falhas ? Erro : Sucesso;
 }
 
-int baixar(Context &ctx, Args &args)
+int baixar(Context &ctx, Args &args, const std::optional<QString> &api)
 {
     const QString id = idObrigatorio(args.option(QStringLiteral("arquivo")), "arquivo");
     const std::optional<QString> destino = args.option(QStringLiteral("destino"));
@@ -174,7 +174,7 @@ int baixar(Context &ctx, Args &args)
         throw UsageError(QStringLiteral("informe --destino PASTA"));
     if (!args.positional().isEmpty())
         throw UsageError(QStringLiteral("argumentos a mais"));
-    configura(args);
+    configura(api);
     LiberaServidor libera;
     auto server = TServer::Instance();
     IResponse r = TResponse::New();
@@ -200,12 +200,13 @@ int comandoArquivos(Context &ctx)
         throw UsageError(QStringLiteral("informe a operação: listar, enviar ou baixar"));
     const QString operacao = resto.takeFirst();
     Args args(resto);
+    const std::optional<QString> api = args.option(QStringLiteral("api"));
     if (operacao == QLatin1String("listar"))
-        return listar(ctx, args);
+        return listar(ctx, args, api);
     if (operacao == QLatin1String("enviar"))
-        return enviar(ctx, args);
+        return enviar(ctx, args, api);
     if (operacao == QLatin1String("baixar"))
-        return baixar(ctx, args);
+        return baixar(ctx, args, api);
     throw UsageError(QStringLiteral("operação desconhecida: arquivos %1").arg(operacao));
 }
 

@@ -117,19 +117,27 @@ QWidget *TDialogs::TimerInfo(const QString &message, int stayMs)
         else if (const QScreen *screen = QGuiApplication::primaryScreen())
             area = screen->availableGeometry();
         notice->move(area.center().x() - notice->width() / 2, area.bottom() - notice->height() - 40);
-        notice->setWindowOpacity(0.0);
+        // Platforms without window opacity (no display) only show it for its time.
+        const bool fades = QGuiApplication::platformName() != QLatin1String("offscreen")
+            && QGuiApplication::platformName() != QLatin1String("minimal");
+        if (fades)
+            notice->setWindowOpacity(0.0);
         notice->show();
 
         auto *group = new QSequentialAnimationGroup(notice);
-        auto *in = new QPropertyAnimation(notice, "windowOpacity");
-        in->setDuration(250);
-        in->setEndValue(0.95);
-        group->addAnimation(in);
+        if (fades) {
+            auto *in = new QPropertyAnimation(notice, "windowOpacity");
+            in->setDuration(250);
+            in->setEndValue(0.95);
+            group->addAnimation(in);
+        }
         group->addPause(stayMs);
-        auto *out = new QPropertyAnimation(notice, "windowOpacity");
-        out->setDuration(400);
-        out->setEndValue(0.0);
-        group->addAnimation(out);
+        if (fades) {
+            auto *out = new QPropertyAnimation(notice, "windowOpacity");
+            out->setDuration(400);
+            out->setEndValue(0.0);
+            group->addAnimation(out);
+        }
         QObject::connect(group, &QAbstractAnimation::finished, notice, &QWidget::close);
         group->start();
         result = notice;

@@ -1,0 +1,114 @@
+#pragma once
+// The file manager (see FileManager.Intf.h):
+//
+//   FileManagerRef console = TFileManager::New(true);    // no window: service operations
+//   FileManagerRef janela = TFileManager::New(false);    // with the registered file window
+//
+// A window-mode manager is started once (the window is its own and is gone after it
+// closes). Destroying a manager releases the file server object (its background work is
+// waited for first), so the next use starts a new one.
+
+#include "filemanager/FileManager.Intf.h"
+#include "filemanager/FileManager.Providers.PathControl.h"
+#include "filemanager/FileManager.Views.Intf.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <atomic>
+#include <memory>
+
+namespace vardel
+{
+
+class TControllerFileManager;
+
+class TFileManager : public IFileManager
+{
+public:
+    // console: no window. Window mode takes its window from the registered factory (on the
+    // interface thread) and raises VardelError when none is registered.
+    static FileManagerRef New(bool console);
+    ~TFileManager() override;
+
+    IFileManager &AddFilePermission(TFilePermission permission) override;
+    IFileManager &AddFolderPermission(TFolderPermission permission) override;
+    IFileManager &SetMaxFileSize(qint32 megabytes) override;
+    IFileManager &ClearPermissions() override;
+    IFileManager &SetUploadWaitAll(bool waitAll) override;
+    IFileManager &SetUploadFileViewMode(TViewMode mode) override;
+
+    QString GetRegisterId() const override;
+    QList<TGrArquivo> GetFiles(const QString &registerId) override;
+    TGrCadastro &CreateRegister(TGrCadastro &record) override;
+    bool RegisterExists(const QString &registerId) override;
+    bool HasFiles(const QString &registerId) override;
+    bool Ping() override;
+    TConnectionSettings GetConnectionSettings() override;
+    bool DeleteFileById(qint64 fileId) override;
+    IResponse UploadFiles(const QList<TGrArquivo *> &files) override;
+    IResponse UploadFile(TGrArquivo &file) override;
+    QString GetMainFolderId(const QString &registerId) override;
+    IResponse MakeRelation(const QList<TGrCadastro> &registers, qint64 childRegisterId) override;
+    QList<TGrCadastro> InsertRegisterBatch(const QList<TGrCadastro> &registers) override;
+    std::unique_ptr<TGrArquivo> NewFile(const QString &path, qint64 folderId) override;
+    IResponse DeleteRegister(const QString &registerId) override;
+    QByteArray DownloadFile(qint64 fileId, bool signatureLink) override;
+    TGrArquivo GetFile(qint64 fileId) override;
+    void DownloadFiles(const QString &registerId, const QString &targetFolder) override;
+
+    QString GetNewFrameName() override;
+    QString GetCurrentFolder() const override;
+
+    IResponse UploadFiles(const QList<IUploadItem *> &items, bool waitAll) override;
+    IResponse CompressFiles(const QList<IUploadItem *> &items, bool waitAll) override;
+    void DownloadFileView(const QString &fileId) override;
+    void RefreshFolder() override;
+    void CreateFolder() override;
+    void PreviousFolder() override;
+    void Start(const QString &registerId, const QString &folderId) override;
+    void Start(TGrCadastro record, const QString &parentRegisterId) override;
+
+    // Inner steps, driven by the window's frames.
+    void OpenFolder(const QString &folderId, const QString &folderName);
+    void LoadFolders();
+    void LoadFiles();
+    void DeleteFile(const QString &fileId, FrameHandle frame);
+    void EditFile(std::shared_ptr<TGrArquivo> file, FrameHandle frame, std::function<void(bool)> done);
+    void DeleteFolder(const QString &folderId, FrameHandle frame);
+    void EditFolder(const QJsonObject &folder, std::function<void(bool)> done);
+
+    TFilePermissions FilePermissions() const { return m_filePermissions; }
+    TFolderPermissions FolderPermissions() const { return m_folderPermissions; }
+    // window: the controller (its tables) and the window.
+    TControllerFileManager *Controller() const { return m_controller.get(); }
+    IFileControlView *View() const { return m_view.get(); }
+
+private:
+    explicit TFileManager(bool console);
+    void CreateWindow();
+    void RequireWindow(const char *operation) const;
+    // Shows a collector on the window from any thread; returns whether it is a success.
+    bool Show(const IResponse &response);
+
+    IResponse UploadFilesWithoutThread(const QList<IUploadItem *> &items);
+    IResponse UploadFilesWithThread(const QList<IUploadItem *> &items);
+    IResponse CompressFilesWithoutThread(const QList<IUploadItem *> &items);
+    IResponse CompressFilesWithThread(const QList<IUploadItem *> &items);
+    // The items that may start a transfer now (not busy with another one), in order.
+    QList<IUploadItem *> IdleItems(const QList<IUploadItem *> &items) const;
+
+    bool m_console;
+    std::unique_ptr<IFileControlView> m_view;
+    std::unique_ptr<TControllerFileManager> m_controller;
+    std::unique_ptr<TPathControl> m_path;
+    std::atomic<int> m_frameCounter{0};
+    QString m_registerId;
+    TFilePermissions m_filePermissions;
+    TFolderPermissions m_folderPermissions;
+    // Upload items whose record a background upload or compression is using (interface
+    // thread only).
+    QSet<QObject *> m_busyItems;
+};
+
+} // namespace vardel

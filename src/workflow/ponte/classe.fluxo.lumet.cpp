@@ -91,7 +91,8 @@ void TFluxoLUMET::Conectar(const QString &baseDados)
         m_conexao = std::make_unique<Connection>(parametrosPonte(baseDados));
         m_query = std::make_unique<Query>(*m_conexao);
         Inicializar();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        m_msgErroInicio = mensagemDe(e);
         FIntegrado = false;
         FLoginEfetuado = false;
     }

@@ -60,6 +60,11 @@ public:
     // on when 'DB_ANEXOS'/'INTEGRADO' or 'FLUXO'/'ASSINADIGITAL' is "S" and both URLs are set.
     bool IntegradoAPIArquivos();
     QString MsgErroLogin() const { return FMsgErroLogin; }
+    // Why the start stopped after the sign-in (settings, cancellation bucket, database);
+    // empty when it did not. The start itself never raises.
+    QString MsgErroInicio() const { return m_msgErroInicio; }
+    // Whether 'FLUXO'/'INTEGRADO' reads "S" (the setting, whatever the start achieved).
+    bool IntegracaoLigada() { return integradoFluxo() == QLatin1String("S"); }
     // The API and web base URLs: the 'FLUXO' row, else the 'DB_ANEXOS' row (trimmed).
     QString ConfUrlAPI();
     QString ConfUrlFluxo();
@@ -142,6 +147,7 @@ private:
     bool FPermiteProcesso = false;
     QString FTokenAccess, FTokenRefresh;
     QString FMsgErroLogin;
+    QString m_msgErroInicio;
     WendraCliente FWendraContract;
 };
 

@@ -73,7 +73,8 @@ public:
     // The file's content (signatureLink: the download asks for the signature link).
     virtual QByteArray DownloadFile(qint64 fileId, bool signatureLink) = 0;
     virtual TGrArquivo GetFile(qint64 fileId) = 0;
-    virtual void DownloadFiles(const QString &registerId, const QString &targetFolder) = 0;
+    // Every file of the register into the folder; the collector gathers the failures.
+    virtual IResponse DownloadFiles(const QString &registerId, const QString &targetFolder) = 0;
 
     // ---- The manager's own state
     // "Frame_1", "Frame_2", ... (each manager counts from 1).

@@ -109,10 +109,12 @@ public:
     // cod_pas of the register's root folder; empty when it fails or there is none.
     QString GetMainFolderId(const QString &idCadastro);
     bool HasRelation(const QString &idPastaPai, const QString &idPastaFilha);
-    // The folder's sub-folders: GET "pastas/" + id + "/pastas" (empty when it fails).
+    // The folder itself: GET "pastas/" + id (Id 0 when it fails).
+    TGrPasta GetFolder(const QString &id);
+    // The folder's sub-folders: GET "pastas/" + id + "/subpastas" (empty when it fails).
     QList<TGrPasta> GetSubFolders(const QString &idPasta);
-    // POST "pastas" with the folder; the record takes the new cod_pas.
-    IResponse CreateFolder(TGrPasta &pasta);
+    // POST "pastas/" + parent folder id with the folder; the record takes the answer.
+    IResponse CreateFolder(const QString &idPastaPai, TGrPasta &pasta);
 };
 
 class TServer

@@ -36,6 +36,8 @@
 #include <QString>
 #include <memory>
 
+class QIODevice;
+
 namespace vardel
 {
 
@@ -64,6 +66,10 @@ public:
     TFileManagerRequest &Resource(const QString &caminho);
     // A table filled with each answer (not owned; must outlive the executions).
     TFileManagerRequest &DataSet(MemTable *tabela);
+
+    // GET only: the body of a 200 answer is written into the device as it arrives (nothing
+    // of any other answer is written there); not owned.
+    TFileManagerRequest &SetDestino(QIODevice *destino);
 
     // The last answer as JSON: an object for "{…", an array for "[…"; otherwise raises
     // "The return content is not a valid JSON value.".
@@ -99,6 +105,7 @@ private:
     bool m_temBody = false;
     QString m_arquivo;
     MemTable *m_tabela = nullptr;
+    QIODevice *m_destino = nullptr;
     int m_status = 0;
     QByteArray m_razao;
     QByteArray m_conteudo;

@@ -14,7 +14,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
+#include <QMutex>
 #include <atomic>
 #include <memory>
 
@@ -55,7 +55,7 @@ public:
     IResponse DeleteRegister(const QString &registerId) override;
     QByteArray DownloadFile(qint64 fileId, bool signatureLink) override;
     TGrArquivo GetFile(qint64 fileId) override;
-    void DownloadFiles(const QString &registerId, const QString &targetFolder) override;
+    IResponse DownloadFiles(const QString &registerId, const QString &targetFolder) override;
 
     QString GetNewFrameName() override;
     QString GetCurrentFolder() const override;
@@ -91,24 +91,32 @@ private:
     // Shows a collector on the window from any thread; returns whether it is a success.
     bool Show(const IResponse &response);
 
+    // Opens the register's main folder (mtPastas after GetMainFolder): adopts the register id
+    // when asked and none is set, relates it to the parent register when one is given.
+    bool OpenMainFolder(bool adoptRegisterId, const QString &parentRegisterId);
+    void SetRegisterId(const QString &id);
+
     IResponse UploadFilesWithoutThread(const QList<IUploadItem *> &items);
     IResponse UploadFilesWithThread(const QList<IUploadItem *> &items);
     IResponse CompressFilesWithoutThread(const QList<IUploadItem *> &items);
     IResponse CompressFilesWithThread(const QList<IUploadItem *> &items);
     // The items that may start a transfer now (not busy with another one), in order.
-    QList<IUploadItem *> IdleItems(const QList<IUploadItem *> &items) const;
+    QList<IUploadItem *> IdleItems(const QList<IUploadItem *> &items);
+    void SetBusy(QObject *context, bool busy);
 
     bool m_console;
     std::unique_ptr<IFileControlView> m_view;
     std::unique_ptr<TControllerFileManager> m_controller;
     std::unique_ptr<TPathControl> m_path;
     std::atomic<int> m_frameCounter{0};
+    mutable QMutex m_mutex; // the register id and the current folder id
     QString m_registerId;
+    QString m_currentFolder;
     TFilePermissions m_filePermissions;
     TFolderPermissions m_folderPermissions;
     // Upload items whose record a background upload or compression is using (interface
     // thread only).
-    QSet<QObject *> m_busyItems;
+    QList<QPointer<QObject>> m_busyItems;
 };
 
 } // namespace vardel

@@ -11,6 +11,7 @@
 // Final.PDF" -> "relatorio_final.pdf.PDF"); SetNomeBruto stores a name as given.
 
 #include <QDateTime>
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -52,6 +53,8 @@ public:
     void SetNomeBruto(const QString &nome) { m_nome = nome; }
 
     QJsonObject ToJson() const;
+    // The same as text, members in the service's order (the body sent).
+    QByteArray ToJsonTexto() const;
     static TGrArquivo FromJson(const QJsonObject &json);
 
 private:

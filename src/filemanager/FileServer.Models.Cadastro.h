@@ -5,6 +5,7 @@
 
 #include "filemanager/FileServer.Models.Pasta.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,8 @@ public:
     }
 
     QJsonObject ToJson() const;
+    // The same as text, members in the service's order (the body sent).
+    QByteArray ToJsonTexto() const;
     static TGrCadastro FromJson(const QJsonObject &json);
 };
 

@@ -4,6 +4,7 @@
 // upload_pas, file_size_pas, dta_inc_pas, oculto_pas.
 
 #include <QDateTime>
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -27,6 +28,8 @@ public:
     QString Oculto = QStringLiteral("N");
 
     QJsonObject ToJson() const;
+    // The same as text, members in the service's order (the body sent).
+    QByteArray ToJsonTexto() const;
     static TGrPasta FromJson(const QJsonObject &json);
 };
 

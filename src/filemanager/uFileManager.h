@@ -24,12 +24,13 @@ public:
     // A manager on the workflow service's files area with the signed-in user's tokens and an
     // upload limit of `megabytes`.
     static FileManagerRef GetNew(qint32 megabytes, bool console);
-    // Creates a register (origin = tableName, table = originId) and returns its id.
+    // Creates a register (origin = originId, table = tableName) and returns its id.
     static QString GetNewIndex(const QString &tableName, const QString &originId, const QString &folderName);
     // The id of the register's main folder.
     static QString GetMainFolder(const QString &registerId);
     // Stores a register id in a field of a table and applies the table's changes to the
-    // database (nothing for a blank index). While the table is being edited only the field is set.
+    // database (nothing for a blank index). While the table is being edited only the field is
+    // set. The failures of applying land in the collector.
     static IResponse Save(const QString &index, MemTable &table, const QString &field, UpdateExecutor &executor);
 };
 

@@ -1,0 +1,712 @@
+#include "filemanager/FileManager.h"
+
+#include "environment/base/Errors.h"
+#include "filemanager/FileManager.Providers.Config.h"
+#include "filemanager/FileManager.Providers.Controllers.FileManager.h"
+#include "filemanager/FileManager.Providers.FileServer.h"
+#include "filemanager/FileManager.Providers.Functions.h"
+#include "filemanager/FileManager.Providers.Request.h"
+#include "filemanager/Sincroniza.h"
+#include "filemanager/Vcl.Response.h"
+#include "environment/tabelas/JsonTabela.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QMutexLocker>
+
+namespace vardel
+{
+
+namespace
+{
+
+constexpr qint64 BytesPorMegabyte = 1048577;
+
+const QString TituloAguarde = QStringLiteral("Aguarde...");
+const QString TituloBaixando = QStringLiteral("Baixando o arquivo!");
+const QString PastaInicial = QStringLiteral("Arquivos");
+
+// One item of a wait-all transfer, read on the interface thread before the work starts.
+struct Transferencia {
+    IUploadItem *item;
+    QPointer<QObject> contexto;
+    std::shared_ptr<TGrArquivo> arquivo;
+    QString nome;
+    bool ok = false;
+};
+
+QList<Transferencia> transferencias(const QList<IUploadItem *> &items)
+{
+    QList<Transferencia> lista;
+    for (IUploadItem *item : items)
+        lista.append({item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName()});
+    return lista;
+}
+
+bool ehPdfNaoComprimido(IUploadItem *item)
+{
+    if (item->FileCompressed())
+        return false;
+    const std::shared_ptr<TGrArquivo> arquivo = item->File();
+    return arquivo && arquivo->Extension.toLower().contains(QStringLiteral("pdf"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- creation
+
+FileManagerRef TFileManager::New(bool console)
+{
+    std::shared_ptr<TFileManager> gerente(new TFileManager(console));
+    if (!console)
+        gerente->CreateWindow();
+    return gerente;
+}
+
+TFileManager::TFileManager(bool console)
+    : m_console(console)
+    , m_filePermissions(AllFilePermissions())
+    , m_folderPermissions(AllFolderPermissions())
+{
+    if (console) {
+        // No window: the path lives only here.
+        auto texto = std::make_shared<QString>();
+        m_path = std::make_unique<TPathControl>([texto] { return *texto; },
+                                                [texto](const QString &t) { *texto = t; }, [](bool) {});
+    }
+}
+
+void TFileManager::CreateWindow()
+{
+    Synchronize([this] {
+        m_view = NewFileControlView();
+        FileControlCallbacks cb;
+        cb.PreviousFolder = [this] { PreviousFolder(); };
+        cb.CreateFolder = [this] { CreateFolder(); };
+        cb.RefreshFolder = [this] { RefreshFolder(); };
+        cb.GetNewFrameName = [this] { return GetNewFrameName(); };
+        cb.GetCurrentFolder = [this] { return GetCurrentFolder(); };
+        cb.UploadFiles = [this](const QList<IUploadItem *> &items, bool waitAll) { return UploadFiles(items, waitAll); };
+        cb.CompressFiles = [this](const QList<IUploadItem *> &items, bool waitAll) {
+            return CompressFiles(items, waitAll);
+        };
+        m_view->SetCallbacks(cb);
+    });
+    // The path control reaches the window from whichever thread a flow runs on.
+    m_path = std::make_unique<TPathControl>(
+        [this] {
+            QString t;
+            Synchronize([&] { t = m_view->PathText(); });
+            return t;
+        },
+        [this](const QString &t) { Synchronize([&] { m_view->SetPathText(t); }); },
+        [this](bool v) { Synchronize([&] { m_view->SetBackVisible(v); }); });
+    m_controller = std::make_unique<TControllerFileManager>();
+}
+
+TFileManager::~TFileManager()
+{
+    if (m_view) {
+        // Widgets go on the interface thread.
+        Synchronize([this] { m_view.reset(); });
+    }
+    m_path.reset();
+    m_controller.reset();
+    TServer::Release();
+}
+
+void TFileManager::RequireWindow(const char *operation) const
+{
+    if (!m_view)
+        throw VardelError(QStringLiteral("O gerenciador de arquivos foi criado sem janela; a operação %1 precisa dela.")
+                              .arg(QString::fromLatin1(operation)));
+}
+
+bool TFileManager::Show(const IResponse &response)
+{
+    if (!m_view)
+        return response->Sucesso();
+    bool ok = false;
+    Synchronize([&] { ok = m_view->HandleResponse(response); });
+    return ok;
+}
+
+// ---------------------------------------------------------------- settings
+
+IFileManager &TFileManager::AddFilePermission(TFilePermission permission)
+{
+    m_filePermissions.insert(permission);
+    return *this;
+}
+
+IFileManager &TFileManager::AddFolderPermission(TFolderPermission permission)
+{
+    m_folderPermissions.insert(permission);
+    return *this;
+}
+
+IFileManager &TFileManager::SetMaxFileSize(qint32 megabytes)
+{
+    TServer::Instance()->Arquivo().SetMaxFileSize(qint64(megabytes) * BytesPorMegabyte);
+    return *this;
+}
+
+IFileManager &TFileManager::ClearPermissions()
+{
+    m_filePermissions.clear();
+    m_folderPermissions.clear();
+    return *this;
+}
+
+IFileManager &TFileManager::SetUploadWaitAll(bool waitAll)
+{
+    if (m_view)
+        Synchronize([&] { m_view->SetUploadWaitAll(waitAll); });
+    return *this;
+}
+
+IFileManager &TFileManager::SetUploadFileViewMode(TViewMode mode)
+{
+    if (m_view)
+        Synchronize([&] { m_view->SetUploadFileViewMode(mode); });
+    return *this;
+}
+
+// ---------------------------------------------------------------- straight to the service
+
+QString TFileManager::GetRegisterId() const
+{
+    QMutexLocker trava(&m_mutex);
+    return m_registerId;
+}
+
+void TFileManager::SetRegisterId(const QString &id)
+{
+    QMutexLocker trava(&m_mutex);
+    m_registerId = id;
+}
+
+QList<TGrArquivo> TFileManager::GetFiles(const QString &registerId)
+{
+    return TServer::Instance()->Arquivo().GetFiles(registerId);
+}
+
+TGrCadastro &TFileManager::CreateRegister(TGrCadastro &record)
+{
+    return TServer::Instance()->Cadastro().CreateRegister(record);
+}
+
+bool TFileManager::RegisterExists(const QString &registerId)
+{
+    return TServer::Instance()->Cadastro().RegisterExists(registerId);
+}
+
+bool TFileManager::HasFiles(const QString &registerId)
+{
+    return TServer::Instance()->Cadastro().HasFiles(registerId);
+}
+
+bool TFileManager::Ping()
+{
+    try {
+        auto req = TFileManagerRequest::New();
+        req->Resource(QStringLiteral("ping"));
+        return req->Get();
+    } catch (...) {
+        return false;
+    }
+}
+
+TConnectionSettings TFileManager::GetConnectionSettings()
+{
+    TConnectionSettings conexao;
+    try {
+        auto req = TFileManagerRequest::New();
+        req->Resource(QStringLiteral("configuracoes/conexao"));
+        if (req->Get()) {
+            const QJsonObject o = req->JSONValue().toObject();
+            conexao.Server = o.value(QStringLiteral("server")).toVariant().toString();
+            conexao.Database = o.value(QStringLiteral("database")).toVariant().toString();
+            conexao.Port = o.value(QStringLiteral("port")).toVariant().toString();
+        }
+    } catch (...) {
+        return {};
+    }
+    return conexao;
+}
+
+bool TFileManager::DeleteFileById(qint64 fileId)
+{
+    return TServer::Instance()->Arquivo().DeleteFileById(QString::number(fileId));
+}
+
+IResponse TFileManager::UploadFiles(const QList<TGrArquivo *> &files)
+{
+    return TServer::Instance()->Arquivo().UploadFiles(files);
+}
+
+IResponse TFileManager::UploadFile(TGrArquivo &file)
+{
+    return TServer::Instance()->Arquivo().UploadFile(file, TResponse::New());
+}
+
+QString TFileManager::GetMainFolderId(const QString &registerId)
+{
+    return TServer::Instance()->Pasta().GetMainFolderId(registerId);
+}
+
+IResponse TFileManager::MakeRelation(const QList<TGrCadastro> &registers, qint64 childRegisterId)
+{
+    return TServer::Instance()->Cadastro().MakeRelation(childRegisterId, registers);
+}
+
+QList<TGrCadastro> TFileManager::InsertRegisterBatch(const QList<TGrCadastro> &registers)
+{
+    return TServer::Instance()->Cadastro().InsertRegisterBatch(registers);
+}
+
+std::unique_ptr<TGrArquivo> TFileManager::NewFile(const QString &path, qint64 folderId)
+{
+    auto arquivo = std::make_unique<TGrArquivo>();
+    const QString nome = QFileInfo(path).fileName();
+    arquivo->IdPasta = folderId;
+    arquivo->ContentType = TFunctions::GetFileMIMEType(path);
+    arquivo->SetNome(nome);
+    arquivo->Descricao = nome;
+    arquivo->Tamanho = TFunctions::GetFileSize(path);
+    arquivo->Path = path;
+    return arquivo;
+}
+
+IResponse TFileManager::DeleteRegister(const QString &registerId)
+{
+    return TServer::Instance()->Cadastro().DeleteRegister(registerId);
+}
+
+QByteArray TFileManager::DownloadFile(qint64 fileId, bool signatureLink)
+{
+    return TServer::Instance()->Arquivo().DownloadFile(fileId, signatureLink);
+}
+
+TGrArquivo TFileManager::GetFile(qint64 fileId)
+{
+    return TServer::Instance()->Arquivo().GetFile(QString::number(fileId));
+}
+
+IResponse TFileManager::DownloadFiles(const QString &registerId, const QString &targetFolder)
+{
+    return TServer::Instance()->Arquivo().DownloadFiles(registerId, targetFolder);
+}
+
+QString TFileManager::GetNewFrameName()
+{
+    return QStringLiteral("Frame_%1").arg(++m_frameCounter);
+}
+
+QString TFileManager::GetCurrentFolder() const
+{
+    QMutexLocker trava(&m_mutex);
+    return m_currentFolder;
+}
+
+// ---------------------------------------------------------------- browsing
+
+void TFileManager::OpenFolder(const QString &folderId, const QString &folderName)
+{
+    // The path control talks to the window: no lock held meanwhile.
+    m_path->Next(folderId, folderName);
+    {
+        QMutexLocker trava(&m_mutex);
+        m_currentFolder = m_path->GetCurrentFolderId();
+    }
+    RefreshFolder();
+}
+
+void TFileManager::PreviousFolder()
+{
+    if (!m_path->Previous())
+        return;
+    {
+        QMutexLocker trava(&m_mutex);
+        m_currentFolder = m_path->GetCurrentFolderId();
+    }
+    RefreshFolder();
+}
+
+void TFileManager::RefreshFolder()
+{
+    RequireWindow("RefreshFolder");
+    const QString pasta = GetCurrentFolder();
+    Synchronize([this] { m_view->ClearList(); });
+
+    const TFolderPermissions permissoes = TServer::Instance()->Pasta().GetFolderPermisions(pasta);
+    const bool novaPasta = permissoes.contains(TFolderPermission::CREATE) && TFileManagerConfig::instance().ShowNovaPasta();
+    Synchronize([&] {
+        m_view->SetUploadVisible(permissoes.contains(TFolderPermission::UPLOAD));
+        m_view->SetNovaPastaVisible(novaPasta);
+    });
+
+    if (Show(m_controller->GetSubFolders(pasta)))
+        LoadFolders();
+    if (Show(m_controller->GetFiles(pasta)))
+        LoadFiles();
+}
+
+void TFileManager::LoadFolders()
+{
+    RequireWindow("LoadFolders");
+    MemTable &t = m_controller->mtPastas;
+    if (!t.isOpen() || t.isEmpty())
+        return;
+    QList<QJsonObject> pastas;
+    for (t.first(); !t.eof(); t.next())
+        pastas.append(JsonTabela::linhaParaJson(t));
+    Synchronize([&] {
+        for (const QJsonObject &pasta : pastas) {
+            FolderFrameCallbacks cb;
+            cb.OpenFolder = [this](const QString &id, const QString &nome) { OpenFolder(id, nome); };
+            cb.EditFolder = [this](const QJsonObject &o, std::function<void(bool)> done) { EditFolder(o, std::move(done)); };
+            cb.DeleteFolder = [this](const QString &id, FrameHandle frame) { DeleteFolder(id, frame); };
+            m_view->AddFolderFrame(GetNewFrameName(), pasta, cb);
+        }
+    });
+}
+
+void TFileManager::LoadFiles()
+{
+    RequireWindow("LoadFiles");
+    MemTable &t = m_controller->mtArquivos;
+    if (!t.isOpen() || t.isEmpty())
+        return;
+    const QString pasta = GetCurrentFolder();
+    std::vector<std::unique_ptr<TGrArquivo>> arquivos;
+    for (t.first(); !t.eof(); t.next()) {
+        if (t.value(QStringLiteral("COD_PAS_ARQ")).toString() != pasta)
+            continue;
+        auto a = std::make_unique<TGrArquivo>();
+        a->Id = t.value(QStringLiteral("COD_ARQ")).toInt();
+        a->IdPasta = t.value(QStringLiteral("COD_PAS_ARQ")).toInt();
+        a->ContentType = t.value(QStringLiteral("CONTENT_TYPE_ARQ")).toString();
+        a->SetNome(t.value(QStringLiteral("NOME_ARQ")).toString());
+        a->Descricao = t.value(QStringLiteral("DESCRICAO_ARQ")).toString();
+        a->Tamanho = t.value(QStringLiteral("TAMANHO_ARQ")).toInt();
+        a->Download = t.value(QStringLiteral("DOWNLOAD_ARQ")).toString();
+        a->Alterar = t.value(QStringLiteral("ALTERAR_ARQ")).toString();
+        a->Excluir = t.value(QStringLiteral("EXCLUIR_ARQ")).toString();
+        const QDateTime inclusao = t.value(QStringLiteral("DTA_INC_ARQ")).toDateTime();
+        a->DataInclusao = inclusao.isValid() ? inclusao.toUTC() : QDateTime();
+        arquivos.push_back(std::move(a));
+    }
+    Synchronize([&] {
+        for (auto &a : arquivos) {
+            FileFrameCallbacks cb;
+            cb.DownloadFile = [this](const QString &id) { DownloadFileView(id); };
+            cb.EditFile = [this](std::shared_ptr<TGrArquivo> f, FrameHandle frame, std::function<void(bool)> done) {
+                EditFile(std::move(f), frame, std::move(done));
+            };
+            cb.DeleteFile = [this](const QString &id, FrameHandle frame) { DeleteFile(id, frame); };
+            m_view->AddFileFrame(GetNewFrameName(), std::move(a), cb);
+        }
+    });
+}
+
+// Ids of the current tables as text ("" when null).
+static QString idDe(const MemTable &t, const char *campo)
+{
+    const Value &v = t.value(QString::fromLatin1(campo));
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool TFileManager::OpenMainFolder(bool adoptRegisterId, const QString &parentRegisterId)
+{
+    if (!Show(m_controller->GetMainFolder()))
+        return false;
+    const MemTable &pastas = m_controller->mtPastas;
+    if (!pastas.isOpen() || pastas.isEmpty() || idDe(pastas, "COD_PAS").isEmpty()) {
+        // An answer without a root folder would open a folder without id.
+        IResponse r = TResponse::New();
+        r->AdicionarErro(QStringLiteral("A pasta principal do cadastro não foi encontrada no servidor de arquivos."));
+        Show(r);
+        return false;
+    }
+    const QString principal = idDe(pastas, "COD_PAS");
+    if (adoptRegisterId && GetRegisterId().trimmed().isEmpty())
+        SetRegisterId(idDe(pastas, "COD_CAD_PAS"));
+    if (!parentRegisterId.trimmed().isEmpty()
+        && !Show(TServer::Instance()->Pasta().MakeRelation(parentRegisterId, principal)))
+        return false;
+    OpenFolder(principal, PastaInicial);
+    return true;
+}
+
+void TFileManager::Start(const QString &registerId, const QString &folderId)
+{
+    RequireWindow("Start");
+    SetRegisterId(registerId);
+    m_view->RunWait(TituloAguarde, [this, registerId, folderId] {
+        if (!Show(m_controller->GetRegister(registerId)))
+            return;
+        if (!folderId.trimmed().isEmpty())
+            OpenFolder(folderId, PastaInicial);
+        else
+            OpenMainFolder(false, QString());
+    });
+    m_view->SetFilePermissions(m_filePermissions);
+    m_view->ShowModal();
+}
+
+void TFileManager::Start(TGrCadastro record, const QString &parentRegisterId)
+{
+    RequireWindow("Start");
+    TGrPasta &principal = record.MainFolder;
+    principal.Alterar = PermissionFlag(m_folderPermissions, TFolderPermission::UPDATE);
+    principal.Excluir = PermissionFlag(m_folderPermissions, TFolderPermission::DELETE);
+    principal.Abrir = PermissionFlag(m_folderPermissions, TFolderPermission::OPEN);
+    principal.Criar = PermissionFlag(m_folderPermissions, TFolderPermission::CREATE);
+    principal.Upload = PermissionFlag(m_folderPermissions, TFolderPermission::UPLOAD);
+    principal.MaxFileSize = TServer::Instance()->Arquivo().GetMaxFileSize() / BytesPorMegabyte;
+    m_view->RunWait(TituloAguarde, [this, &record, parentRegisterId] {
+        if (!Show(m_controller->CreateRegister(record)))
+            return;
+        OpenMainFolder(true, parentRegisterId);
+    });
+    m_view->SetFilePermissions(m_filePermissions);
+    m_view->ShowModal();
+}
+
+// ---------------------------------------------------------------- folders
+
+void TFileManager::CreateFolder()
+{
+    RequireWindow("CreateFolder");
+    std::optional<QString> nome;
+    Synchronize([&] { nome = m_view->InputDescription(QStringLiteral("Informações da Pasta"), QString()); });
+    if (!nome || nome->trimmed().isEmpty())
+        return;
+    if (Show(m_controller->CreateFolder(GetCurrentFolder(), *nome, m_folderPermissions)))
+        LoadFolders();
+}
+
+void TFileManager::DeleteFolder(const QString &folderId, FrameHandle frame)
+{
+    RequireWindow("DeleteFolder");
+    QPointer<QObject> guarda(frame);
+    bool sim = false;
+    Synchronize([&] {
+        sim = m_view->Confirm(QStringLiteral("Deseja realmente excluir essa pasta?\r\n\r\n"
+                                             "Ao excluir todos os arquivos contidos nela serão excluídos também!"));
+    });
+    if (!sim)
+        return;
+    if (Show(TServer::Instance()->Pasta().DeleteFolder(folderId)))
+        Synchronize([&] {
+            if (guarda)
+                m_view->RemoveFrame(guarda.data());
+        });
+}
+
+void TFileManager::EditFolder(const QJsonObject &folder, std::function<void(bool)> done)
+{
+    RequireWindow("EditFolder");
+    const bool ok = Show(TServer::Instance()->Pasta().EditFolder(folder));
+    if (done)
+        Synchronize([&] { done(ok); });
+}
+
+// ---------------------------------------------------------------- files
+
+void TFileManager::DeleteFile(const QString &fileId, FrameHandle frame)
+{
+    RequireWindow("DeleteFile");
+    // Delivered on the interface thread, only while the frame exists.
+    TServer::Instance()->Arquivo().DeleteFiles(fileId, frame, [this, frame](IResponse r) {
+        if (m_view->HandleResponse(r))
+            m_view->RemoveFrame(frame);
+    });
+}
+
+void TFileManager::EditFile(std::shared_ptr<TGrArquivo> file, FrameHandle frame, std::function<void(bool)> done)
+{
+    RequireWindow("EditFile");
+    TServer::Instance()->Arquivo().EditFile(std::move(file), frame, [this, done](IResponse r) {
+        m_view->HandleResponse(r);
+        if (done)
+            done(r->Sucesso());
+    });
+}
+
+void TFileManager::DownloadFileView(const QString &fileId)
+{
+    RequireWindow("DownloadFileView");
+    m_view->RunWait(TituloBaixando, [this, fileId] { Show(m_controller->DownloadFile(fileId)); });
+}
+
+// ---------------------------------------------------------------- uploads and compressions
+
+QList<IUploadItem *> TFileManager::IdleItems(const QList<IUploadItem *> &items)
+{
+    m_busyItems.removeAll(QPointer<QObject>());
+    QList<IUploadItem *> livres;
+    for (IUploadItem *item : items) {
+        bool ocupado = false;
+        for (const QPointer<QObject> &p : std::as_const(m_busyItems))
+            ocupado = ocupado || p.data() == item->Context();
+        if (!ocupado)
+            livres.append(item);
+    }
+    return livres;
+}
+
+void TFileManager::SetBusy(QObject *context, bool busy)
+{
+    if (busy)
+        m_busyItems.append(QPointer<QObject>(context));
+    else
+        m_busyItems.removeIf([context](const QPointer<QObject> &p) { return !p || p.data() == context; });
+}
+
+IResponse TFileManager::UploadFiles(const QList<IUploadItem *> &items, bool waitAll)
+{
+    RequireWindow("UploadFiles");
+    if (items.isEmpty()) {
+        IResponse r = TResponse::New();
+        r->AdicionarErro(QStringLiteral("Não existe nenhum anexo para enviar"));
+        return r;
+    }
+    return waitAll ? UploadFilesWithoutThread(IdleItems(items)) : UploadFilesWithThread(IdleItems(items));
+}
+
+IResponse TFileManager::CompressFiles(const QList<IUploadItem *> &items, bool waitAll)
+{
+    RequireWindow("CompressFiles");
+    if (items.isEmpty()) {
+        IResponse r = TResponse::New();
+        r->AdicionarErro(QStringLiteral("Não existe nenhum anexo para comprimir"));
+        return r;
+    }
+    QList<IUploadItem *> pdfs;
+    for (IUploadItem *item : IdleItems(items))
+        if (ehPdfNaoComprimido(item))
+            pdfs.append(item);
+    return waitAll ? CompressFilesWithoutThread(pdfs) : CompressFilesWithThread(pdfs);
+}
+
+IResponse TFileManager::UploadFilesWithoutThread(const QList<IUploadItem *> &items)
+{
+    IResponse resultado = TResponse::New();
+    QList<Transferencia> lista = transferencias(items);
+    if (lista.isEmpty())
+        return resultado;
+    for (const Transferencia &t : std::as_const(lista))
+        SetBusy(t.contexto, true);
+    bool algumEnviado = false;
+    try {
+        // The wait window keeps the interface alive while the files go one after another.
+        m_view->RunWait(TituloAguarde, [&] {
+            for (Transferencia &t : lista) {
+                IResponse r = TServer::Instance()->Arquivo().UploadFile(*t.arquivo, TResponse::New());
+                t.ok = r->Sucesso();
+                if (t.ok)
+                    algumEnviado = true;
+                else
+                    resultado->AdicionarErro(
+                        QStringLiteral("O arquivo %1 não foi enviado. Motivo: %2").arg(t.nome, r->Mensagem()));
+            }
+        });
+    } catch (...) {
+        for (const Transferencia &t : std::as_const(lista))
+            SetBusy(t.contexto, false);
+        throw;
+    }
+    for (const Transferencia &t : std::as_const(lista))
+        SetBusy(t.contexto, false);
+    if (algumEnviado)
+        m_view->SetCanRefresh(true);
+    for (const Transferencia &t : std::as_const(lista))
+        if (t.contexto)
+            t.item->DeleteFile();
+    return resultado;
+}
+
+IResponse TFileManager::UploadFilesWithThread(const QList<IUploadItem *> &items)
+{
+    for (IUploadItem *item : items) {
+        QObject *contexto = item->Context();
+        SetBusy(contexto, true);
+        item->StartUpload();
+        // Delivered on the interface thread, only while the item exists.
+        TServer::Instance()->Arquivo().UploadFile(item->File(), contexto, [this, item, contexto](IResponse r) {
+            SetBusy(contexto, false);
+            const bool ok = r->Sucesso();
+            item->EndUpload(ok);
+            if (!ok)
+                item->ShowError(r->Mensagem());
+            else
+                m_view->SetCanRefresh(true);
+        });
+    }
+    return TResponse::New();
+}
+
+IResponse TFileManager::CompressFilesWithoutThread(const QList<IUploadItem *> &items)
+{
+    IResponse resultado = TResponse::New();
+    QList<Transferencia> lista = transferencias(items);
+    if (lista.isEmpty())
+        return resultado;
+    for (const Transferencia &t : std::as_const(lista))
+        SetBusy(t.contexto, true);
+    bool algumComprimido = false;
+    try {
+        m_view->RunWait(TituloAguarde, [&] {
+            for (Transferencia &t : lista) {
+                IResponse r = TServer::Instance()->Arquivo().CompressFile(*t.arquivo, TResponse::New());
+                t.ok = r->Sucesso();
+                if (t.ok)
+                    algumComprimido = true;
+                else
+                    resultado->AdicionarErro(
+                        QStringLiteral("O arquivo %1 não foi comprimido. Motivo: %2").arg(t.nome, r->Mensagem()));
+            }
+        });
+    } catch (...) {
+        for (const Transferencia &t : std::as_const(lista))
+            SetBusy(t.contexto, false);
+        throw;
+    }
+    for (const Transferencia &t : std::as_const(lista)) {
+        SetBusy(t.contexto, false);
+        // A compressed item is not compressed again.
+        if (t.ok && t.contexto) {
+            t.item->SetFileCompressed(true);
+            t.item->SetSizeText(TFunctions::FormatFileSize(TFunctions::GetFileSize(t.arquivo->Path)));
+        }
+    }
+    if (algumComprimido)
+        m_view->SetCanRefresh(true);
+    return resultado;
+}
+
+IResponse TFileManager::CompressFilesWithThread(const QList<IUploadItem *> &items)
+{
+    for (IUploadItem *item : items) {
+        QObject *contexto = item->Context();
+        SetBusy(contexto, true);
+        item->StartUpload();
+        std::shared_ptr<TGrArquivo> arquivo = item->File();
+        TServer::Instance()->Arquivo().CompressFile(arquivo, contexto, [this, item, contexto, arquivo](IResponse r) {
+            SetBusy(contexto, false);
+            item->EndUpload(false);
+            if (r->Sucesso()) {
+                item->SetFileCompressed(true);
+                item->SetSizeText(TFunctions::FormatFileSize(TFunctions::GetFileSize(arquivo->Path)));
+                m_view->SetCanRefresh(true);
+            } else {
+                item->ShowError(r->Mensagem());
+            }
+        });
+    }
+    return TResponse::New();
+}
+
+} // namespace vardel

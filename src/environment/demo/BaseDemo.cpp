@@ -411,8 +411,9 @@ private:
         const QByteArray senha = TEvCriptografa(QString::fromLatin1(kChaveCifraDemo))
                                      .TextToCriptoBin(QString::fromLatin1(kSenhaFluxoDemo))
                                      .toLatin1();
-        insere(QStringLiteral("insert into SENHA (LOGIN, SENHA, NOME, BLOQUEADO, FK_DESFOR, CODIF) values (?, ?, ?, ?, ?, ?)"),
-               {QString::fromLatin1(kLoginFluxoDemo), senha, u("Roberto Carlos Nogueira"), QStringLiteral("F"), codif, codif});
+        insere(QStringLiteral("insert into SENHA (LOGIN, SENHA, CPF, NOME, BLOQUEADO, FK_DESFOR, CODIF) values (?, ?, ?, ?, ?, ?, ?)"),
+               {QString::fromLatin1(kLoginFluxoDemo), senha, QString::fromLatin1(kCpfFluxoDemo), u("Roberto Carlos Nogueira"),
+                QStringLiteral("F"), codif, codif});
     }
 
     QString ano() const { return QString::number(m_ano); }

@@ -22,8 +22,9 @@ struct OpcoesBaseDemo {
 inline constexpr int kMinimoEmpenhosDemo = 20;
 
 // The demo installation's cipher key ("Chave_Cifra" of its Lumet.ini) and its accounting user
-// for the workflow bridge: its password is stored enciphered under that key, its tax number
-// and e-mail are those of the staff row linked to it (DESFOR, same CODIF). Made-up data.
+// for the workflow bridge: its password is stored enciphered under that key; its tax number is
+// in the user row and in the staff row linked to it (DESFOR, same CODIF), which also holds its
+// e-mail addresses. Made-up data.
 inline constexpr const char *kChaveCifraDemo = "VARDEL-DEMO-2025";
 inline constexpr const char *kLoginFluxoDemo = "CONTADOR";
 inline constexpr const char *kSenhaFluxoDemo = "Contabil#2025";

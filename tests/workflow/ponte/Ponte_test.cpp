@@ -167,7 +167,7 @@ TEST_F(TestePonte, LoginEfetuadoCriaOBucketUmaVezEReutiliza)
     RecordCadPasta primeiro;
     {
         TFluxoLUMET f(base, kLogin, kSenha);
-        ASSERT_TRUE(f.LoginEfetuado()) << f.MsgErroLogin().toStdString() << f.MsgErroInicio().toStdString() << pedidos().join(", ").toStdString() << servico.ultima().consulta.toStdString() << servico.ultima().cabecalho("Authorization").toStdString();
+        ASSERT_TRUE(f.LoginEfetuado()) << f.MsgErroLogin().toStdString() << f.MsgErroInicio().toStdString();
         EXPECT_TRUE(f.Integrado());
         EXPECT_TRUE(f.HabilitaServidorArquivos());
         EXPECT_FALSE(f.IntegradoAPIArquivos()); // the workflow integration is on
@@ -315,13 +315,15 @@ TEST_F(TestePonte, ApiDeArquivosSemOFluxo)
         EXPECT_FALSE(semBase.IntegradoAPIArquivos()); // no web URL
     }
     defineIntegracao("DB_ANEXOS", "URL_BASE", " https://anexos.exemplo ");
+    TWendraConfig::GetInstance().setFilesServiceUser("servico");
+    TWendraConfig::GetInstance().setFilesServicePassword("senha-do-servico");
     TFluxoLUMET f(base, kLogin, kSenha);
     EXPECT_TRUE(f.IntegradoAPIArquivos());
     EXPECT_FALSE(f.Integrado());
     EXPECT_EQ(f.ConfUrlAPI(), servico.url());
     EXPECT_EQ(f.ConfUrlFluxo(), "https://anexos.exemplo");
     // The files area is reached with the service account: the bucket is there.
-    EXPECT_EQ(fluxo.cadastrosCriados(), 1);
+    EXPECT_EQ(fluxo.cadastrosCriados(), 1) << f.MsgErroInicio().toStdString() << pedidos().join(", ").toStdString();
     EXPECT_GT(f.GetConfBucketCancelamento().IdPasta, 0);
 }
 

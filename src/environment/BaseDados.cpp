@@ -154,6 +154,7 @@ TDM::~TDM()
 {
     if (g_dm == this)
         g_dm = nullptr;
+    FluxoLUMET.reset();
     CadCli.reset();
     qrCliente.close();
     Conexao.close();

@@ -27,6 +27,7 @@
 namespace vardel {
 
 class ConexaoReconectavel;  // firebird/ConexaoReconectavel.h
+class TFluxoLUMET;          // workflow/ponte/classe.fluxo.lumet.h (not linked here)
 
 // Key of the report signatures in the file store (after the folder of path code "D").
 inline constexpr const char *kArquivoAssinaturas = "ASSINATURA_RELATORIO.XML";
@@ -55,6 +56,10 @@ public:
     MemTable CdsAssinatura;    // report signatures (pipeline "DBPAssinatura")
     MemTable CDSUG;            // entities and their AUDESP codes
     std::unique_ptr<TCadCli> CadCli;
+    // The workflow bridge. Nothing in this module assigns it; whoever does hands over the
+    // bridge's own deleter with it (TFluxoLUMET::Novo), so the module frees it without
+    // linking the bridge.
+    std::unique_ptr<TFluxoLUMET, void (*)(TFluxoLUMET *)> FluxoLUMET{nullptr, nullptr};
 
     // Conexao as the error handler reopens it: after the opening, the entity query and the
     // session's entity context are set up again.

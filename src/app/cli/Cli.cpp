@@ -41,9 +41,10 @@ const Command kCommands[] = {
      "Cifra a primeira linha da entrada padrão com a chave configurada (Chave_Cifra) e mostra a forma hexadecimal "
      "(com --bin, os códigos da forma binária).",
      comandoCifra},
-    {"fluxo", "fluxo entrar|nao-lidos|documento|enviar|baixar --api URL ...",
+    {"fluxo", "fluxo entrar|nao-lidos|documento|enviar|baixar --api URL ... | fluxo conectar --usuario LOGIN",
      "Serviço de fluxo (Wendra): entrar --usuario LOGIN; nao-lidos --usuario LOGIN; documento DOCUMENTO; "
-     "enviar --pasta ID [--usuario LOGIN] ARQUIVO...; baixar --arquivo ID --saida ARQUIVO [--usuario LOGIN]. "
+     "enviar --pasta ID [--usuario LOGIN] ARQUIVO...; baixar --arquivo ID --saida ARQUIVO [--usuario LOGIN]; "
+     "conectar --usuario LOGIN (a ponte da contabilidade na base do exercício: integração, login, pasta de cancelamento). "
      "A senha vem de VARDEL_FLUXO_SENHA ou da primeira linha da entrada.",
      comandoFluxo},
     {"arquivos", "arquivos listar|enviar|baixar --api URL ...",

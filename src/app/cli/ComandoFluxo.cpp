@@ -1,7 +1,10 @@
 #include "app/cli/Cli.h"
 
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/IniFile.h"
 #include "workflow/Wendra.Config.h"
 #include "workflow/Wendra.h"
+#include "workflow/ponte/classe.fluxo.lumet.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,13 +42,47 @@ QString senha()
 {
     if (qEnvironmentVariableIsSet("VARDEL_FLUXO_SENHA"))
         return qEnvironmentVariable("VARDEL_FLUXO_SENHA");
-    QFile entrada;
-    if (!entrada.open(stdin, QIODevice::ReadOnly | QIODevice::Text))
+    QString linha;
+    if (!entradaPadrao().readLineInto(&linha))
         return {};
-    QByteArray linha = entrada.readLine();
-    while (linha.endsWith('\n') || linha.endsWith('\r'))
+    while (linha.endsWith(QLatin1Char('\n')) || linha.endsWith(QLatin1Char('\r')))
         linha.chop(1);
-    return QString::fromUtf8(linha);
+    return linha;
+}
+
+// conectar: the bridge started on the installation's yearly database as a screen starts it
+// (settings, identification of the user, sign-in, cancellation bucket).
+int conectar(Context &ctx, Args &args)
+{
+    const QString usuario = usuarioObrigatorio(args);
+    if (!args.positional().isEmpty())
+        throw UsageError(QStringLiteral("argumentos a mais"));
+    const IniFile ini(findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI")));
+    const QString ano = ini.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
+    const QString base = RetornaCaminho(QStringLiteral("B")) + QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
+
+    TFluxoLUMET fluxo(base, usuario, senha());
+    const bool ligada = fluxo.IntegracaoLigada();
+    ctx.out << "integracao=" << (ligada ? "S" : "N") << '\n';
+    if (!ligada) {
+        if (!fluxo.MsgErroInicio().isEmpty()) {
+            ctx.out.flush();
+            ctx.ui.messageBox(QStringLiteral("Fluxo"), fluxo.MsgErroInicio(), MsgIcon::Error, Ok, Ok);
+            return Erro;
+        }
+        return Sucesso;
+    }
+    if (!fluxo.LoginEfetuado()) {
+        const QString motivo = fluxo.MsgErroLogin().isEmpty() ? fluxo.MsgErroInicio() : fluxo.MsgErroLogin();
+        ctx.out << "login=falhou: " << motivo << '\n';
+        return Erro;
+    }
+    ctx.out << "login=efetuado\n";
+    const RecordCadPasta bucket = fluxo.GetConfBucketCancelamento();
+    if (bucket.IdCad < 1 || bucket.IdPasta < 1)
+        return Erro;
+    ctx.out << "cadastro_cancelamento=" << bucket.IdCad << "\npasta_cancelamento=" << bucket.IdPasta << '\n';
+    return Sucesso;
 }
 
 void entrar(const QString &usuario)
@@ -55,15 +92,22 @@ void entrar(const QString &usuario)
 
 } // namespace
 
-// fluxo entrar|nao-lidos|documento|enviar|baixar: the workflow service from the command line.
+// fluxo entrar|nao-lidos|documento|enviar|baixar|conectar: the workflow service from the command line.
 int comandoFluxo(Context &ctx)
 {
     QStringList resto = ctx.args.remaining();
     if (resto.isEmpty() || resto.first().startsWith(QLatin1String("--")))
         throw UsageError(
-            QStringLiteral("informe a operação: entrar, nao-lidos, documento, enviar ou baixar"));
+            QStringLiteral("informe a operação: entrar, nao-lidos, documento, enviar, baixar ou conectar"));
     const QString operacao = resto.takeFirst();
     Args args(resto);
+    if (operacao == QLatin1String("conectar")) {
+        // the bridge takes its addresses from the accounting database's settings
+        TWendraConfig::GetInstance().carregarDaInstalacao();
+        TWendraConfig::GetInstance().setAccessToken(QString());
+        TWendraConfig::GetInstance().setRefreshToken(QString());
+        return conectar(ctx, args);
+    }
 
     TWendraConfig &config = TWendraConfig::GetInstance();
     config.carregarDaInstalacao();

@@ -1,4 +1,5 @@
 #include "app/ui/Inicio.h"
+#include "app/ui/JanelaArquivos.h"
 
 #include "app/ui/PackForm.h"
 #include "app/ui/PrincipalSP.h"
@@ -39,6 +40,10 @@ QStringList argumentosPrograma(const QStringList &argumentos)
 int IniciaVardel(QApplication &app)
 {
     const QStringList argumentos = argumentosPrograma(app.arguments());
+    // "--arquivos": the file window alone, on a register of the service's files area (no
+    // database needed).
+    if (argumentos.contains(QLatin1String("--arquivos")))
+        return AbreJanelaArquivos(argumentos);
 
     // The main window first: its creation may end the program (no database).
     TFrmPrincipalSP principal;

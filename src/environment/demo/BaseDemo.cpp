@@ -1,5 +1,7 @@
 #include "environment/demo/BaseDemo.h"
 
+#include "components/ECripto.h"
+
 #include "environment/instalacao/Caminhos.h"
 #include "environment/firebird/Database.h"
 #include "environment/demo/Esquema.h"
@@ -393,9 +395,27 @@ public:
         fornecedores();
         empenhos();
         fechaFichas();
+        usuarioFluxo();
     }
 
 private:
+    // The accounting user of the workflow bridge and the staff row linked to it (no draws of
+    // the generator: the other data stay as they were).
+    void usuarioFluxo()
+    {
+        const int codif = kCodifFluxoDemo;
+        insere(QStringLiteral("insert into DESFOR (CODIF, PK_DESFOR, NOME, INSMF, CIDADE, UF, EMAIL, EMAIL_PESSOAL) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {codif, codif, u("Roberto Carlos Nogueira"), QString::fromLatin1(kCpfFluxoDemo), u("SANTA RITA D'OESTE"),
+                QStringLiteral("SP"), QString::fromLatin1(kEmailFluxoDemo), QStringLiteral("roberto.nogueira@exemplo.com.br")});
+        const QByteArray senha = TEvCriptografa(QString::fromLatin1(kChaveCifraDemo))
+                                     .TextToCriptoBin(QString::fromLatin1(kSenhaFluxoDemo))
+                                     .toLatin1();
+        insere(QStringLiteral("insert into SENHA (LOGIN, SENHA, CPF, NOME, BLOQUEADO, FK_DESFOR, CODIF) values (?, ?, ?, ?, ?, ?, ?)"),
+               {QString::fromLatin1(kLoginFluxoDemo), senha, QString::fromLatin1(kCpfFluxoDemo), u("Roberto Carlos Nogueira"),
+                QStringLiteral("F"), codif, codif});
+    }
+
     QString ano() const { return QString::number(m_ano); }
     QDate limita(const QDate &d) const { return d > m_fim ? m_fim : d; }
 
@@ -1013,6 +1033,7 @@ ResumoBaseDemo criaBaseDemo(const OpcoesBaseDemo &opcoes)
     ini.writeString(QStringLiteral("LUMET"), QStringLiteral("Caminho_Base_Dados"), dir + QStringLiteral("/"));
     ini.writeString(QStringLiteral("LUMET"), QStringLiteral("Diretorio_Servidor"), resumo.diretorioDados);
     ini.writeString(QStringLiteral("LUMET"), QStringLiteral("DLL"), QString());
+    ini.writeString(QStringLiteral("LUMET"), QStringLiteral("Chave_Cifra"), QString::fromLatin1(kChaveCifraDemo));
     resumo.arquivoIni = ini.fileName();
 
     // The locations come from the installation file just written, as the program reads them.

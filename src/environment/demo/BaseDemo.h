@@ -21,6 +21,17 @@ struct OpcoesBaseDemo {
 
 inline constexpr int kMinimoEmpenhosDemo = 20;
 
+// The demo installation's cipher key ("Chave_Cifra" of its Lumet.ini) and its accounting user
+// for the workflow bridge: its password is stored enciphered under that key; its tax number is
+// in the user row and in the staff row linked to it (DESFOR, same CODIF), which also holds its
+// e-mail addresses. Made-up data.
+inline constexpr const char *kChaveCifraDemo = "VARDEL-DEMO-2025";
+inline constexpr const char *kLoginFluxoDemo = "CONTADOR";
+inline constexpr const char *kSenhaFluxoDemo = "Contabil#2025";
+inline constexpr const char *kCpfFluxoDemo = "529.982.247-25";
+inline constexpr const char *kEmailFluxoDemo = "contador@santarita.sp.gov.br";
+inline constexpr int kCodifFluxoDemo = 900001;
+
 struct ResumoBaseDemo {
     int ano = 0;
     QString arquivoIni;       // the installation file

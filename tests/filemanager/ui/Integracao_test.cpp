@@ -1,0 +1,125 @@
+// The window driven by the real file manager against the fake files area on loopback: the
+// register's main folder shows its folder and its file, a file dropped on the upload page is
+// sent, and going back refreshes the list. With VARDEL_CAPTURAS=DIR (run under a display, e.g.
+// xvfb-run with QT_QPA_PLATFORM=xcb) both pages are also saved there as pictures.
+#include "JanelaArquivosTeste.h"
+
+#include "filemanager/FileManager.Providers.Config.h"
+#include "filemanager/FileManager.Providers.FileServer.h"
+#include "filemanager/FileManager.h"
+#include "filemanager/ui/FileManager.Providers.Frames.Arquivo.h"
+#include "filemanager/ui/FileManager.Providers.Frames.FileUpload.h"
+#include "filemanager/ui/FileManager.Providers.Frames.Pasta.h"
+#include "filemanager/ui/FileManager.Views.DragDropArea.h"
+#include "filemanager/ui/FileManager.Views.FileControl.h"
+#include "support/AreaArquivosFalsa.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/ServicoWendraFalso.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QStackedWidget>
+
+using namespace vardel;
+using namespace vardel::teste;
+
+namespace {
+
+TFrmFileControl *janelaAberta()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *j = qobject_cast<TFrmFileControl *>(w); j && j->isVisible())
+            return j;
+    return nullptr;
+}
+
+void captura(QWidget *janela, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("VARDEL_CAPTURAS");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QApplication::processEvents();
+    QTest::qWait(300);
+    QPixmap imagem;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && janela->screen())
+        imagem = janela->screen()->grabWindow(0);  // the whole screen, as the user sees it
+    else
+        imagem = janela->grab();
+    EXPECT_TRUE(imagem.save(QDir(pasta).filePath(nome)));
+}
+
+}  // namespace
+
+TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtualizaAoVoltar)
+{
+    ScopedScriptedInterface ui;
+    ServicoWendraFalso servico;
+    AreaArquivosFalsa area;
+    servico.tratar(area.tratador());
+    TFileManagerConfig &config = TFileManagerConfig::instance();
+    config.Reset();
+    config.SetFileServerURL(servico.url() + QStringLiteral("api/files"));
+    config.SetAuthServerURL(servico.url() + QStringLiteral("api/auth"));
+    config.SetAccessToken(area.tokenAcesso());
+    config.SetRefreshToken(area.tokenRenovacao());
+
+    const qint64 cadastro = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("123"));
+    const qint64 principal = area.pastaPrincipal(cadastro);
+    area.criarPasta(principal, QStringLiteral("Notas"));
+    area.criarArquivo(principal, QStringLiteral("relatorio.pdf"), QByteArray("%PDF-1.4 relatório"),
+                      QStringLiteral("Relatório anual"));
+    QTemporaryDir dir;
+    const QString solto = criaArquivo(dir, QStringLiteral("planilha.xlsx"), 4096);
+
+    RegistraJanelaArquivos();
+    bool conduzido = false;
+    QTimer::singleShot(0, [&] {
+        conduzido = true;
+        TFrmFileControl *janela = nullptr;
+        const bool apareceu = QTest::qWaitFor([&] {
+            janela = janelaAberta();
+            return janela && janela->ListFrames().size() >= 2;
+        }, 15000);
+        EXPECT_TRUE(apareceu);
+        if (!apareceu) {
+            if (janela)
+                janela->close();
+            return;
+        }
+        const QList<QWidget *> quadros = janela->ListFrames();
+        ASSERT_EQ(quadros.size(), 2);
+        auto *pasta = qobject_cast<TFramePasta *>(quadros[0]);
+        auto *arquivo = qobject_cast<TFrameArquivo *>(quadros[1]);
+        ASSERT_TRUE(pasta && arquivo);
+        EXPECT_EQ(pasta->lblName->text(), QStringLiteral("Notas"));
+        EXPECT_EQ(arquivo->lblName->text(), QStringLiteral("Relatório anual"));
+        EXPECT_EQ(arquivo->ImageIndex(), 13);
+        EXPECT_EQ(janela->PathText(), QStringLiteral("Arquivos"));
+        captura(janela, QStringLiteral("arquivos-lista.png"));
+
+        clica(janela->btnUpload);
+        QMimeData dados;
+        dados.setUrls({QUrl::fromLocalFile(solto)});
+        QDropEvent soltura(QPointF(40, 40), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(janela->DragDropArea, &soltura);
+        EXPECT_EQ(janela->UploadItems().size(), 1);
+        captura(janela, QStringLiteral("arquivos-envio.png"));
+
+        clica(janela->btnEnviar);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.arquivosDaPasta(principal).size() == 2; }, 15000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return janela->UploadItems().isEmpty(); }, 5000));
+        EXPECT_TRUE(janela->CanRefresh());
+        clica(janela->imgBack);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return janela->ListFrames().size() == 3; }, 15000));
+        janela->close();
+    });
+    TFileManager::New(false)->Start(QString::number(cadastro), QString());
+    EXPECT_TRUE(conduzido);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    TServer::Release();
+    RegisterFileControlViewFactory({});
+    config.Reset();
+}

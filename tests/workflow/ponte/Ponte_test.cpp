@@ -466,6 +466,9 @@ TEST_F(OperacoesPonte, PastasVirtuaisDosRegistros)
     EXPECT_TRUE(f->ExcluirPastaVirtualAnexos(r1.IdCad, "C"));
     EXPECT_FALSE(fluxo.existeCadastro(r1.IdCad));
     EXPECT_THROW(f->ExcluirPastaVirtualAnexos(r1.IdCad, "C"), WendraErro);
+
+    // The file manager's window: without a window registered (no widgets here), a clear error.
+    EXPECT_THROW(f->CarregarPastaVirtual(QString::number(r2.IdCad), QString::number(r2.IdPasta)), VardelError);
 }
 
 TEST_F(OperacoesPonte, ProcessoGuardaOArquivoQuandoOEnvioFalha)

@@ -3,6 +3,7 @@
 // the folder and file operations with their out messages, and Processo.
 #include "PonteTeste.h"
 
+#include "environment/BaseDados.h"
 #include "workflow/ponte/UIntegraFluxo.h"
 #include "workflow/ponte/Utils.GUIDUtils.h"
 #include "workflow/ponte/classe.fluxo.lumet.h"
@@ -546,4 +547,15 @@ TEST_F(TestePonte, ProcessoSemLoginDizPorque)
         QString::fromUtf8("Não é possível enviar o arquivo ao Wendra: o login do usuário no Wendra não foi efetuado."));
     EXPECT_TRUE(QFile::exists(local));
     EXPECT_TRUE(servico.requisicoes().isEmpty());
+}
+
+TEST_F(TestePonte, ModuloDeDadosGuardaAPonteComOLiberadorDela)
+{
+    // The data module's field holds the bridge with the deleter of the bridge's library.
+    decltype(TDM::FluxoLUMET) dono { nullptr, nullptr };
+    dono = TFluxoLUMET::Novo(base, kLogin, kSenha);
+    ASSERT_NE(dono, nullptr);
+    EXPECT_FALSE(dono->Integrado());
+    dono.reset();
+    EXPECT_EQ(dono, nullptr);
 }

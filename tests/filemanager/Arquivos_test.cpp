@@ -217,8 +217,13 @@ TEST_F(Arquivos, DownloadParaAbrirFicaNaPastaPrivadaQueSomeComOServidor)
         auto server = TServer::Instance();
         const TGrArquivo a = server->Arquivo().GetFile(QString::number(id));
         escrito = server->Arquivo().DownloadFile(a, QString());
-        escrito2 = server->Arquivo().DownloadFile(a, QStringLiteral("  "));
         privada = server->PastaTemporaria();
+        // from a worker: opened later on the interface thread
+        std::unique_ptr<QThread> t(QThread::create([&] { escrito2 = server->Arquivo().DownloadFile(a, QStringLiteral("  ")); }));
+        t->start();
+        t->wait();
+        EXPECT_EQ(roteiro.openedDocuments, QStringList { escrito });
+        EXPECT_TRUE(esperaAte([&] { return roteiro.openedDocuments.size() == 2; }));
     }
     ASSERT_FALSE(escrito.isEmpty());
     EXPECT_NE(escrito, escrito2); // two downloads never share a file

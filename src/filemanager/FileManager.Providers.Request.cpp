@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QNetworkRequest>
@@ -323,6 +324,22 @@ bool TFileManagerRequest::executa(const QByteArray &metodo, bool tolerar404)
     bool registrou = false;
     if (carregado) {
         const bool temCampo = m_tabela->hasField(QStringLiteral("error"));
+        // a table whose fields came from an earlier answer may lack "error": the answer's
+        // own error texts are still the message
+        QStringList errosDaResposta;
+        if (!temCampo) {
+            const QJsonDocument doc = QJsonDocument::fromJson(m_conteudo);
+            const QJsonArray linhas = doc.isArray() ? doc.array() : QJsonArray { doc.object() };
+            for (const QJsonValue &l : linhas) {
+                const QString e = l.toObject().value(QStringLiteral("error")).toString();
+                if (!e.trimmed().isEmpty())
+                    errosDaResposta << e;
+            }
+        }
+        for (const QString &e : errosDaResposta) {
+            m_resposta->AdicionarErro(e);
+            registrou = true;
+        }
         m_tabela->last();
         while (!m_tabela->isEmpty()) {
             if (temCampo) {
@@ -331,7 +348,7 @@ bool TFileManagerRequest::executa(const QByteArray &metodo, bool tolerar404)
                     m_resposta->AdicionarErro(erro);
                     registrou = true;
                 }
-            } else {
+            } else if (errosDaResposta.isEmpty()) {
                 m_resposta->AdicionarErro(
                     QStringLiteral("An error happened, but the error field is not declared in the dataset!"));
                 registrou = true;

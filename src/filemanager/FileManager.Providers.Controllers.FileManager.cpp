@@ -4,7 +4,9 @@
 #include "filemanager/FileManager.Providers.Config.h"
 #include "filemanager/FileManager.Providers.FileServer.h"
 #include "filemanager/FileManager.Providers.Request.h"
+#include "filemanager/Sincroniza.h"
 #include "filemanager/Vcl.Response.h"
+#include "environment/base/UserInterface.h"
 
 #include <exception>
 
@@ -186,7 +188,12 @@ IResponse TControllerFileManager::DownloadFile(const QString &fileId)
             || !mtArquivos.locate(QStringLiteral("COD_ARQ"), {Value(id)}))
             return r;
         const TGrArquivo arquivo(id, mtArquivos.value(QStringLiteral("NOME_ARQ")).toString());
-        TServer::Instance()->Arquivo().DownloadFile(arquivo, QString(), r);
+        // Into the server's private temporary folder, then opened from the interface thread
+        // (this runs on the wait window's task).
+        std::shared_ptr<TServer> servidor = TServer::Instance();
+        const QString caminho = servidor->Arquivo().DownloadFile(arquivo, servidor->PastaTemporaria(), r);
+        if (!caminho.isEmpty())
+            Synchronize([&caminho] { userInterface().openDocument(caminho); });
     } catch (const std::exception &e) {
         r->AdicionarErro(mensagemDe(e));
     }

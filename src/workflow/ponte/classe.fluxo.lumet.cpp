@@ -369,34 +369,30 @@ bool TFluxoLUMET::MoverArquivoLogCancelamento(QString &mensagem, qint64 id)
 RecordCadPasta TFluxoLUMET::CriarPastaVirtualAnexos(const TWendraFilesPasta &pasta, const QString &chaveRegistro,
     const QString &tabela, bool subPasta, const QString &idPastaRaiz)
 {
-    try {
-        if (pasta.Cadastro < 1)
-            return ObterCadastroPasta(chaveRegistro, tabela, pasta.Descricao);
-        const WendraFiles area = TWendraFiles::New();
-        qint64 pai = 0;
-        if (!idPastaRaiz.trimmed().isEmpty()) {
-            pai = idDeTexto(idPastaRaiz, "pasta");
-        } else {
-            pai = area->GetPastaRaiz(pasta.Cadastro);
-            if (pai < 1)
-                throw WendraErro(QStringLiteral("Falha na integração com Wendra: pasta raiz do cadastro %1 não "
-                                                "encontrada.")
-                                     .arg(pasta.Cadastro));
-        }
-        RecordCadPasta r;
-        r.IdCad = pasta.Cadastro;
-        if (subPasta) {
-            r.IdPasta = area->CriarSubPasta(pasta, pai);
-            if (r.IdPasta < 1)
-                throw WendraErro(
-                    QStringLiteral("Falha na integração com Wendra: a pasta \"%1\" não foi criada.").arg(pasta.Descricao));
-        } else {
-            r.IdPasta = pai;
-        }
-        return r;
-    } catch (...) {
-        throw;
+    if (pasta.Cadastro < 1)
+        return ObterCadastroPasta(chaveRegistro, tabela, pasta.Descricao);
+    const WendraFiles area = TWendraFiles::New();
+    qint64 pai = 0;
+    if (!idPastaRaiz.trimmed().isEmpty()) {
+        pai = idDeTexto(idPastaRaiz, "pasta");
+    } else {
+        pai = area->GetPastaRaiz(pasta.Cadastro);
+        if (pai < 1)
+            throw WendraErro(QStringLiteral("Falha na integração com Wendra: pasta raiz do cadastro %1 não "
+                                            "encontrada.")
+                                 .arg(pasta.Cadastro));
     }
+    RecordCadPasta r;
+    r.IdCad = pasta.Cadastro;
+    if (subPasta) {
+        r.IdPasta = area->CriarSubPasta(pasta, pai);
+        if (r.IdPasta < 1)
+            throw WendraErro(
+                QStringLiteral("Falha na integração com Wendra: a pasta \"%1\" não foi criada.").arg(pasta.Descricao));
+    } else {
+        r.IdPasta = pai;
+    }
+    return r;
 }
 
 RecordCadPasta TFluxoLUMET::ObterCadastroPasta(

@@ -80,8 +80,12 @@ public:
     void Processo(const QString &arquivo, QObject *janela, bool novoProcesso, const QString &idProcesso,
         qint64 idCadastro);
 
-    // Finds or creates the folder of an accounting record (see the operations' notes in
-    // classe.fluxo.lumet.cpp). Raises on failure; an id of 0 from the service is a failure.
+    // The folder of an accounting record. Without a register in the record (Cadastro < 1):
+    // the register of (chaveRegistro, tabela, system "LUMET"), found or else created through
+    // the file manager, with its main folder. Otherwise the parent folder is idPastaRaiz or,
+    // when blank, the register's root; with subPasta a new folder is made under it from the
+    // record, else the parent itself is the result. Raises on failure; an id of 0 from the
+    // service is a failure.
     RecordCadPasta CriarPastaVirtualAnexos(const TWendraFilesPasta &pasta, const QString &chaveRegistro,
         const QString &tabela, bool subPasta, const QString &idPastaRaiz);
     // The stored ids of the cancellation bucket; -1 for a missing row, 0 for a value that is

@@ -71,10 +71,11 @@ public:
     std::optional<QStringList> openFiles(const QString &caption, const QString &, const QString &) override
     {
         dialogs << QLatin1String("openFiles:") + caption;
-        if (filesAnswers.empty())
-            return std::nullopt;
-        std::optional<QStringList> v = filesAnswers.front();
-        filesAnswers.pop_front();
+        std::optional<QStringList> v;
+        if (!filesAnswers.empty()) {
+            v.swap(filesAnswers.front());
+            filesAnswers.pop_front();
+        }
         return v;
     }
     bool openDocument(const QString &path) override

@@ -76,19 +76,25 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
 
     RegistraJanelaArquivos();
     bool conduzido = false;
-    QTimer::singleShot(0, [&] {
-        conduzido = true;
-        TFrmFileControl *janela = nullptr;
-        const bool apareceu = QTest::qWaitFor([&] {
-            janela = janelaAberta();
-            return janela && janela->ListFrames().size() >= 2;
-        }, 15000);
-        EXPECT_TRUE(apareceu);
-        if (!apareceu) {
+    // Polls without blocking: the manager's own wait window comes first and must be able to
+    // close; the rest runs once the file window shows the folder's rows.
+    QTimer sondagem;
+    sondagem.setInterval(20);
+    QElapsedTimer relogio;
+    relogio.start();
+    QObject::connect(&sondagem, &QTimer::timeout, [&] {
+        TFrmFileControl *janela = janelaAberta();
+        if (relogio.elapsed() > 20000) {
+            sondagem.stop();
+            ADD_FAILURE() << "a janela não mostrou a pasta";
             if (janela)
                 janela->close();
             return;
         }
+        if (!janela || janela->ListFrames().size() < 2)
+            return;
+        sondagem.stop();
+        conduzido = true;
         const QList<QWidget *> quadros = janela->ListFrames();
         ASSERT_EQ(quadros.size(), 2);
         auto *pasta = qobject_cast<TFramePasta *>(quadros[0]);
@@ -103,6 +109,9 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
         clica(janela->btnUpload);
         QMimeData dados;
         dados.setUrls({QUrl::fromLocalFile(solto)});
+        // As a drag from the desktop: it enters the area (which becomes the drop's target), then drops.
+        QDragEnterEvent entrada(QPoint(40, 40), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(janela->DragDropArea, &entrada);
         QDropEvent soltura(QPointF(40, 40), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(janela->DragDropArea, &soltura);
         EXPECT_EQ(janela->UploadItems().size(), 1);
@@ -116,6 +125,7 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
         EXPECT_TRUE(QTest::qWaitFor([&] { return janela->ListFrames().size() == 3; }, 15000));
         janela->close();
     });
+    sondagem.start();
     TFileManager::New(false)->Start(QString::number(cadastro), QString());
     EXPECT_TRUE(conduzido);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();

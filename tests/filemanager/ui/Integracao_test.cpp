@@ -12,6 +12,7 @@
 #include "filemanager/ui/FileManager.Providers.Frames.Pasta.h"
 #include "filemanager/ui/FileManager.Views.DragDropArea.h"
 #include "filemanager/ui/FileManager.Views.FileControl.h"
+#include "filemanager/ui/View.Wait.h"
 #include "support/AreaArquivosFalsa.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ServicoWendraFalso.h"
@@ -35,16 +36,19 @@ TFrmFileControl *janelaAberta()
     return nullptr;
 }
 
-void captura(QWidget *janela, const QString &nome)
+// soAJanela: only the window, drawn at once (the wait window may be gone a moment later).
+void captura(QWidget *janela, const QString &nome, bool soAJanela = false)
 {
     const QString pasta = qEnvironmentVariable("VARDEL_CAPTURAS");
     if (pasta.isEmpty())
         return;
     QDir().mkpath(pasta);
-    QApplication::processEvents();
-    QTest::qWait(300);
+    if (!soAJanela) {
+        QApplication::processEvents();
+        QTest::qWait(300);
+    }
     QPixmap imagem;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && janela->screen())
+    if (!soAJanela && QGuiApplication::platformName() == QLatin1String("xcb") && janela->screen())
         imagem = janela->screen()->grabWindow(0);  // the whole screen, as the user sees it
     else
         imagem = janela->grab();
@@ -82,7 +86,14 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
     sondagem.setInterval(20);
     QElapsedTimer relogio;
     relogio.start();
+    bool aguardeCapturado = false;
     QObject::connect(&sondagem, &QTimer::timeout, [&] {
+        if (!aguardeCapturado)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TFrmWait *>(w) && w->isVisible()) {
+                    aguardeCapturado = true;
+                    captura(w, QStringLiteral("arquivos-aguarde.png"), true);
+                }
         TFrmFileControl *janela = janelaAberta();
         if (relogio.elapsed() > 20000) {
             sondagem.stop();
@@ -107,6 +118,8 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
         captura(janela, QStringLiteral("arquivos-lista.png"));
 
         clica(janela->btnUpload);
+        EXPECT_FALSE(janela->lblNenhumArquivo->isHidden());
+        captura(janela, QStringLiteral("arquivos-envio-vazio.png"));
         QMimeData dados;
         dados.setUrls({QUrl::fromLocalFile(solto)});
         // As a drag from the desktop: it enters the area (which becomes the drop's target), then drops.

@@ -370,8 +370,14 @@ QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, 
     }
     if (!saida.commit())
         return falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho), saida.errorString()));
-    if (abrir)
-        userInterface().openDocument(caminho);
+    if (abrir) {
+        // the document opens from the interface thread; a worker hands it over without waiting
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread())
+            userInterface().openDocument(caminho);
+        else
+            QMetaObject::invokeMethod(app, [caminho] { userInterface().openDocument(caminho); }, Qt::QueuedConnection);
+    }
     return caminho;
 }
 

@@ -57,8 +57,10 @@ public:
     IResponse CompressFile(TGrArquivo &arquivo, IResponse resposta);
     // Writes the file under its service name made safe (base name only; "", ".", ".."
     // refused) into the folder, through a temporary file renamed at the end; only a 200 is
-    // written. With an empty folder: the private temporary folder, then opened with
-    // userInterface().openDocument. Returns the path written; empty (and the reason in the
+    // written. With an empty folder: a new folder inside the private temporary one (two
+    // downloads never share a file), then opened with userInterface().openDocument on the
+    // interface thread (handed over without waiting when called from a worker). Returns the
+    // path written; empty (and the reason in the
     // collector, when given) when nothing was written.
     QString DownloadFile(const TGrArquivo &arquivo, const QString &pasta, IResponse resposta = {});
     // The body of the download address (only of a 200; raises WendraTransporteErro on a

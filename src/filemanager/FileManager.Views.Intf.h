@@ -8,6 +8,11 @@
 // Every method of IFileControlView and IUploadItem is called on the interface thread only.
 // A window-mode manager asks the registered factory for its window; without a factory it
 // raises VardelError.
+//
+// A frame's or an item's own callback may end in its removal (opening a folder refills the
+// list; a wait-all upload removes every item it was given): the window frees them only once
+// the current event has returned (deleteLater), and hands the manager a copy of its upload
+// list. The callbacks never raise: what fails is shown through HandleResponse.
 
 #include "filemanager/FileManager.Intf.h"
 #include "filemanager/FileManager.Providers.Types.Permissao.h"

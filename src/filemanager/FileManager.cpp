@@ -81,14 +81,20 @@ void TFileManager::CreateWindow()
     Synchronize([this] {
         m_view = NewFileControlView();
         FileControlCallbacks cb;
-        cb.PreviousFolder = [this] { PreviousFolder(); };
-        cb.CreateFolder = [this] { CreateFolder(); };
-        cb.RefreshFolder = [this] { RefreshFolder(); };
+        cb.PreviousFolder = [this] { Guard([this] { PreviousFolder(); }); };
+        cb.CreateFolder = [this] { Guard([this] { CreateFolder(); }); };
+        cb.RefreshFolder = [this] { Guard([this] { RefreshFolder(); }); };
         cb.GetNewFrameName = [this] { return GetNewFrameName(); };
         cb.GetCurrentFolder = [this] { return GetCurrentFolder(); };
-        cb.UploadFiles = [this](const QList<IUploadItem *> &items, bool waitAll) { return UploadFiles(items, waitAll); };
+        cb.UploadFiles = [this](const QList<IUploadItem *> &items, bool waitAll) {
+            IResponse r;
+            Guard([&] { r = UploadFiles(items, waitAll); });
+            return r ? r : TResponse::New();
+        };
         cb.CompressFiles = [this](const QList<IUploadItem *> &items, bool waitAll) {
-            return CompressFiles(items, waitAll);
+            IResponse r;
+            Guard([&] { r = CompressFiles(items, waitAll); });
+            return r ? r : TResponse::New();
         };
         m_view->SetCallbacks(cb);
     });
@@ -120,6 +126,46 @@ void TFileManager::RequireWindow(const char *operation) const
     if (!m_view)
         throw VardelError(QStringLiteral("O gerenciador de arquivos foi criado sem janela; a operação %1 precisa dela.")
                               .arg(QString::fromLatin1(operation)));
+}
+
+namespace
+{
+QString mensagemDaExcecao(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const VardelError &v) {
+        return v.message();
+    } catch (const std::exception &x) {
+        return QString::fromLocal8Bit(x.what());
+    } catch (...) {
+        return QStringLiteral("Erro inesperado no gerenciador de arquivos.");
+    }
+}
+} // namespace
+
+void TFileManager::Guard(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (...) {
+        IResponse r = TResponse::New();
+        r->AdicionarErro(mensagemDaExcecao(std::current_exception()));
+        Show(r);
+    }
+}
+
+bool TFileManager::RunWaitShowing(const QString &title, const std::function<void()> &work)
+{
+    try {
+        m_view->RunWait(title, work);
+        return true;
+    } catch (...) {
+        IResponse r = TResponse::New();
+        r->AdicionarErro(mensagemDaExcecao(std::current_exception()));
+        Show(r);
+        return false;
+    }
 }
 
 bool TFileManager::Show(const IResponse &response)
@@ -364,9 +410,11 @@ void TFileManager::LoadFolders()
     Synchronize([&] {
         for (const QJsonObject &pasta : pastas) {
             FolderFrameCallbacks cb;
-            cb.OpenFolder = [this](const QString &id, const QString &nome) { OpenFolder(id, nome); };
-            cb.EditFolder = [this](const QJsonObject &o, std::function<void(bool)> done) { EditFolder(o, std::move(done)); };
-            cb.DeleteFolder = [this](const QString &id, FrameHandle frame) { DeleteFolder(id, frame); };
+            cb.OpenFolder = [this](const QString &id, const QString &nome) { Guard([&] { OpenFolder(id, nome); }); };
+            cb.EditFolder = [this](const QJsonObject &o, std::function<void(bool)> done) {
+                Guard([&] { EditFolder(o, done); });
+            };
+            cb.DeleteFolder = [this](const QString &id, FrameHandle frame) { Guard([&] { DeleteFolder(id, frame); }); };
             m_view->AddFolderFrame(GetNewFrameName(), pasta, cb);
         }
     });
@@ -400,11 +448,11 @@ void TFileManager::LoadFiles()
     Synchronize([&] {
         for (auto &a : arquivos) {
             FileFrameCallbacks cb;
-            cb.DownloadFile = [this](const QString &id) { DownloadFileView(id); };
+            cb.DownloadFile = [this](const QString &id) { Guard([&] { DownloadFileView(id); }); };
             cb.EditFile = [this](std::shared_ptr<TGrArquivo> f, FrameHandle frame, std::function<void(bool)> done) {
-                EditFile(std::move(f), frame, std::move(done));
+                Guard([&] { EditFile(f, frame, done); });
             };
-            cb.DeleteFile = [this](const QString &id, FrameHandle frame) { DeleteFile(id, frame); };
+            cb.DeleteFile = [this](const QString &id, FrameHandle frame) { Guard([&] { DeleteFile(id, frame); }); };
             m_view->AddFileFrame(GetNewFrameName(), std::move(a), cb);
         }
     });
@@ -443,7 +491,7 @@ void TFileManager::Start(const QString &registerId, const QString &folderId)
 {
     RequireWindow("Start");
     SetRegisterId(registerId);
-    m_view->RunWait(TituloAguarde, [this, registerId, folderId] {
+    RunWaitShowing(TituloAguarde, [this, registerId, folderId] {
         if (!Show(m_controller->GetRegister(registerId)))
             return;
         if (!folderId.trimmed().isEmpty())
@@ -465,7 +513,7 @@ void TFileManager::Start(TGrCadastro record, const QString &parentRegisterId)
     principal.Criar = PermissionFlag(m_folderPermissions, TFolderPermission::CREATE);
     principal.Upload = PermissionFlag(m_folderPermissions, TFolderPermission::UPLOAD);
     principal.MaxFileSize = TServer::Instance()->Arquivo().GetMaxFileSize() / BytesPorMegabyte;
-    m_view->RunWait(TituloAguarde, [this, &record, parentRegisterId] {
+    RunWaitShowing(TituloAguarde, [this, &record, parentRegisterId] {
         if (!Show(m_controller->CreateRegister(record)))
             return;
         OpenMainFolder(true, parentRegisterId);
@@ -538,7 +586,7 @@ void TFileManager::EditFile(std::shared_ptr<TGrArquivo> file, FrameHandle frame,
 void TFileManager::DownloadFileView(const QString &fileId)
 {
     RequireWindow("DownloadFileView");
-    m_view->RunWait(TituloBaixando, [this, fileId] { Show(m_controller->DownloadFile(fileId)); });
+    RunWaitShowing(TituloBaixando, [this, fileId] { Show(m_controller->DownloadFile(fileId)); });
 }
 
 // ---------------------------------------------------------------- uploads and compressions
@@ -614,9 +662,11 @@ IResponse TFileManager::UploadFilesWithoutThread(const QList<IUploadItem *> &ite
             }
         });
     } catch (...) {
+        // Nothing is removed: the user sees the reason and the items still to send.
         for (const Transferencia &t : std::as_const(lista))
             SetBusy(t.contexto, false);
-        throw;
+        resultado->AdicionarErro(mensagemDaExcecao(std::current_exception()));
+        return resultado;
     }
     for (const Transferencia &t : std::as_const(lista))
         SetBusy(t.contexto, false);
@@ -670,9 +720,11 @@ IResponse TFileManager::CompressFilesWithoutThread(const QList<IUploadItem *> &i
             }
         });
     } catch (...) {
+        // Nothing is removed: the user sees the reason and the items still to send.
         for (const Transferencia &t : std::as_const(lista))
             SetBusy(t.contexto, false);
-        throw;
+        resultado->AdicionarErro(mensagemDaExcecao(std::current_exception()));
+        return resultado;
     }
     for (const Transferencia &t : std::as_const(lista)) {
         SetBusy(t.contexto, false);

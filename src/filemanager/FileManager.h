@@ -90,6 +90,12 @@ private:
     void RequireWindow(const char *operation) const;
     // Shows a collector on the window from any thread; returns whether it is a success.
     bool Show(const IResponse &response);
+    // Runs a step started by the window (a button, a frame) and shows on the window what it
+    // raised, so that no exception reaches the window's event handling.
+    void Guard(const std::function<void()> &step);
+    // The wait window around work; what the work raised is shown once the window closed.
+    // Returns false when it raised.
+    bool RunWaitShowing(const QString &title, const std::function<void()> &work);
 
     // Opens the register's main folder (mtPastas after GetMainFolder): adopts the register id
     // when asked and none is set, relates it to the parent register when one is given.

@@ -217,8 +217,13 @@ TEST_F(Arquivos, DownloadParaAbrirFicaNaPastaPrivadaQueSomeComOServidor)
         auto server = TServer::Instance();
         const TGrArquivo a = server->Arquivo().GetFile(QString::number(id));
         escrito = server->Arquivo().DownloadFile(a, QString());
-        escrito2 = server->Arquivo().DownloadFile(a, QStringLiteral("  "));
         privada = server->PastaTemporaria();
+        // from a worker: opened later on the interface thread
+        std::unique_ptr<QThread> t(QThread::create([&] { escrito2 = server->Arquivo().DownloadFile(a, QStringLiteral("  ")); }));
+        t->start();
+        t->wait();
+        EXPECT_EQ(roteiro.openedDocuments, QStringList { escrito });
+        EXPECT_TRUE(esperaAte([&] { return roteiro.openedDocuments.size() == 2; }));
     }
     ASSERT_FALSE(escrito.isEmpty());
     EXPECT_NE(escrito, escrito2); // two downloads never share a file
@@ -319,6 +324,20 @@ TEST_F(Arquivos, OperacoesEmSegundoPlanoRespondemNaThreadDoContexto)
     server->Arquivo().DeleteFiles(QStringLiteral("999999"), janela.get(), [&](IResponse r) { falha = r; });
     ASSERT_TRUE(esperaAte([&] { return falha != nullptr; }));
     EXPECT_EQ(falha->Mensagem(), u("Arquivo não encontrado"));
+
+    // without a context: on the application's thread; a file that cannot be read is an error
+    IResponse semContexto;
+    QThread *threadSemContexto = nullptr;
+    auto sumiu = std::make_shared<TGrArquivo>(registro(dir.filePath(QStringLiteral("sumiu.pdf"))));
+    server->Arquivo().UploadFile(sumiu, nullptr, [&](IResponse r) {
+        semContexto = r;
+        threadSemContexto = QThread::currentThread();
+    });
+    ASSERT_TRUE(esperaAte([&] { return semContexto != nullptr; }));
+    EXPECT_EQ(threadSemContexto, principal);
+    EXPECT_EQ(semContexto->Tipo(), TResponseType::Error);
+    EXPECT_TRUE(semContexto->Mensagem().startsWith(u("Não foi possível ler o arquivo"))) << semContexto->Mensagem().toStdString();
+    EXPECT_EQ(sumiu->Id, 0);
 }
 
 TEST_F(Arquivos, ContextoDesfeitoNaoRecebeOCallbackEReleaseEspera)

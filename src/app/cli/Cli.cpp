@@ -46,6 +46,11 @@ const Command kCommands[] = {
      "enviar --pasta ID [--usuario LOGIN] ARQUIVO...; baixar --arquivo ID --saida ARQUIVO [--usuario LOGIN]. "
      "A senha vem de VARDEL_FLUXO_SENHA ou da primeira linha da entrada.",
      comandoFluxo},
+    {"arquivos", "arquivos listar|enviar|baixar --api URL ...",
+     "Área de arquivos do serviço de fluxo: listar --cadastro N [--pasta ID]; enviar --pasta ID [--comprimir] ARQUIVO...; "
+     "baixar --arquivo ID --destino PASTA. A conta de serviço vem de Arquivos_Usuario/Arquivos_Senha ou de "
+     "VARDEL_ARQUIVOS_USUARIO/VARDEL_ARQUIVOS_SENHA.",
+     comandoArquivos},
 };
 
 void printHelp(QTextStream &out)

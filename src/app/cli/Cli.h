@@ -75,6 +75,7 @@ int comandoSisocp(Context &ctx);
 int comandoDiagnostico(Context &ctx);
 int comandoCifra(Context &ctx);
 int comandoFluxo(Context &ctx);
+int comandoArquivos(Context &ctx);
 
 // Standard input of the commands that read it (cifra); tests give a stream of their own
 // (nullptr: back to standard input).

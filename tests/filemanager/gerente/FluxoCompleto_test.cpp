@@ -63,3 +63,67 @@ TEST_F(TesteGerente, WholeFlowAgainstTheStatefulArea)
     EXPECT_EQ(outro.File()->Path, caminho);
     EXPECT_TRUE(outro.tamanho.isEmpty());
 }
+
+TEST_F(TesteGerente, FramesEditAndDeleteThroughTheService)
+{
+    servico.tratar(areaReal.tratador());
+    TFileManagerConfig::instance().SetAccessToken(areaReal.tokenAcesso());
+    const qint64 cadastro = areaReal.criarCadastro(u("EMPENHO"), u("3"));
+    const qint64 principal = areaReal.pastaPrincipal(cadastro);
+    const qint64 notas = areaReal.criarPasta(principal, u("Notas"));
+    const qint64 arquivo = areaReal.criarArquivo(principal, u("nota.pdf"), "%PDF-1.4 nota", u("Nota"));
+
+    auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(QString::number(cadastro), QString());
+    ASSERT_EQ(janela->textosQuadros(), (QStringList{u("P:Notas"), u("A:Nota")}));
+
+    // Renaming a folder.
+    JanelaFalsa::Quadro *pasta = janela->quadro(u("Notas"));
+    QJsonObject alterada = pasta->objeto;
+    alterada.insert(u("descr_pas"), u("Notas fiscais"));
+    std::optional<bool> pastaOk;
+    pasta->cbPasta.EditFolder(alterada, [&](bool ok) { pastaOk = ok; });
+    ASSERT_TRUE(pastaOk.has_value());
+    EXPECT_TRUE(*pastaOk);
+    EXPECT_EQ(areaReal.pasta(notas)->value(u("descr_pas")).toString(), u("Notas fiscais"));
+
+    // Renaming a file (in the background; the answer arrives on the interface thread).
+    JanelaFalsa::Quadro *nota = janela->quadro(u("Nota"));
+    auto copia = std::make_shared<TGrArquivo>(*nota->arquivo);
+    copia->Descricao = u("Nota de março");
+    std::optional<bool> arquivoOk;
+    nota->cbArquivo.EditFile(copia, nota->handle.get(), [&](bool ok) { arquivoOk = ok; });
+    ASSERT_TRUE(espera([&] { return arquivoOk.has_value(); }));
+    EXPECT_TRUE(*arquivoOk);
+    EXPECT_EQ(areaReal.arquivo(arquivo)->value(u("descricao_arq")).toString(), u("Nota de março"));
+
+    // Deleting the file removes its frame once the service took it.
+    nota->cbArquivo.DeleteFile(QString::number(arquivo), nota->handle.get());
+    ASSERT_TRUE(espera([&] { return janela->quadro(u("Nota")) == nullptr; }));
+    EXPECT_FALSE(areaReal.arquivo(arquivo).has_value());
+
+    // A failing deletion leaves the frame and shows why.
+    areaReal.erroJson(500, u("Pasta em uso"));
+    pasta = janela->quadro(u("Notas"));
+    pasta->cbPasta.DeleteFolder(QString::number(notas), pasta->handle.get());
+    EXPECT_NE(janela->quadro(u("Notas")), nullptr);
+    EXPECT_EQ(janela->respostas.back(), std::make_pair(TResponseType::Error, u("Pasta em uso")));
+}
+
+TEST_F(TesteGerente, PingAndConnectionSettings)
+{
+    servico.tratar(areaReal.tratador());
+    TFileManagerConfig::instance().SetAccessToken(areaReal.tokenAcesso());
+    auto g = TFileManager::New(true);
+    EXPECT_TRUE(g->Ping());
+    const TConnectionSettings c = g->GetConnectionSettings();
+    EXPECT_FALSE(c.Server.isEmpty());
+    EXPECT_FALSE(c.Port.isEmpty());
+    EXPECT_FALSE(c.Database.isEmpty());
+
+    // Nothing listening: false and empty, never an exception.
+    TFileManagerConfig::instance().SetFileServerURL(u("http://127.0.0.1:1/api/files"));
+    EXPECT_FALSE(g->Ping());
+    EXPECT_TRUE(g->GetConnectionSettings().Server.isEmpty());
+}

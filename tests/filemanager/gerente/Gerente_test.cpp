@@ -423,3 +423,18 @@ TEST(Sincroniza, RunsOnTheInterfaceThreadAndPassesExceptionsBack)
     EXPECT_EQ(onde, interface);
     EXPECT_TRUE(erroVoltou);
 }
+
+TEST_F(TesteGerente, ServiceGoneWhileBrowsingShowsTheErrorAndRaisesNothing)
+{
+    auto g = novoGerente();
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(u("42"), QString());
+    TFileManagerConfig::instance().SetFileServerURL(u("http://127.0.0.1:1/api/files"));
+    const size_t antes = janela->respostas.size();
+    EXPECT_NO_THROW(janela->quadro(u("Notas"))->cbPasta.OpenFolder(u("11"), u("Notas")));
+    ASSERT_GT(janela->respostas.size(), antes);
+    EXPECT_EQ(janela->respostas.back().first, TResponseType::Error);
+    EXPECT_NO_THROW(janela->callbacks.RefreshFolder());
+    EXPECT_NO_THROW(g->DownloadFileView(u("1")));
+    EXPECT_TRUE(ui.openedDocuments.isEmpty());
+}

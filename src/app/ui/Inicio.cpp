@@ -1,6 +1,6 @@
 #include "app/ui/Inicio.h"
-#include "app/ui/JanelaArquivos.h"
 
+#include "app/ui/JanelaArquivos.h"
 #include "app/ui/PackForm.h"
 #include "app/ui/PrincipalSP.h"
 #include "app/ui/UImg.h"
@@ -8,6 +8,7 @@
 #include "environment/base/UserInterface.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/ui/UCadSIOPS.h"
+#include "filemanager/ui/FileManager.Views.FileControl.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -40,6 +41,8 @@ QStringList argumentosPrograma(const QStringList &argumentos)
 int IniciaVardel(QApplication &app)
 {
     const QStringList argumentos = argumentosPrograma(app.arguments());
+    // Every window-mode file manager of the program shows the file window.
+    RegistraJanelaArquivos();
     // "--arquivos": the file window alone, on a register of the service's files area (no
     // database needed).
     if (argumentos.contains(QLatin1String("--arquivos")))

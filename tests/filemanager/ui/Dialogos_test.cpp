@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <atomic>
+#include <gtest/gtest-spi.h>
 #include <stdexcept>
 
 using namespace vardel;
@@ -190,4 +191,19 @@ TEST(EsperaArquivos, ExcecaoDoTrabalhoVoltaDepoisQueAJanelaFecha)
         feito = 1;
     });
     EXPECT_EQ(feito, 1);
+}
+
+TEST(VigiaThreads, AvisoDoQtSobreThreadsReprovaOTeste)
+{
+    // The guard of this program's main: a timer started from another thread's call is the
+    // kind of fault it must catch.
+    QTimer timer;
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+        {
+            QThread *t = QThread::create([&timer] { timer.start(10); });
+            t->start();
+            t->wait();
+            delete t;
+        },
+        "thread");
 }

@@ -12,6 +12,7 @@
 #include "filemanager/ui/FileManager.Providers.Frames.Pasta.h"
 #include "filemanager/ui/FileManager.Views.DragDropArea.h"
 #include "filemanager/ui/FileManager.Views.FileControl.h"
+#include "filemanager/ui/View.Wait.h"
 #include "support/AreaArquivosFalsa.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ServicoWendraFalso.h"
@@ -35,16 +36,19 @@ TFrmFileControl *janelaAberta()
     return nullptr;
 }
 
-void captura(QWidget *janela, const QString &nome)
+// soAJanela: only the window, drawn at once (the wait window may be gone a moment later).
+void captura(QWidget *janela, const QString &nome, bool soAJanela = false)
 {
     const QString pasta = qEnvironmentVariable("VARDEL_CAPTURAS");
     if (pasta.isEmpty())
         return;
     QDir().mkpath(pasta);
-    QApplication::processEvents();
-    QTest::qWait(300);
+    if (!soAJanela) {
+        QApplication::processEvents();
+        QTest::qWait(300);
+    }
     QPixmap imagem;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && janela->screen())
+    if (!soAJanela && QGuiApplication::platformName() == QLatin1String("xcb") && janela->screen())
         imagem = janela->screen()->grabWindow(0);  // the whole screen, as the user sees it
     else
         imagem = janela->grab();
@@ -76,19 +80,32 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
 
     RegistraJanelaArquivos();
     bool conduzido = false;
-    QTimer::singleShot(0, [&] {
-        conduzido = true;
-        TFrmFileControl *janela = nullptr;
-        const bool apareceu = QTest::qWaitFor([&] {
-            janela = janelaAberta();
-            return janela && janela->ListFrames().size() >= 2;
-        }, 15000);
-        EXPECT_TRUE(apareceu);
-        if (!apareceu) {
+    // Polls without blocking: the manager's own wait window comes first and must be able to
+    // close; the rest runs once the file window shows the folder's rows.
+    QTimer sondagem;
+    sondagem.setInterval(20);
+    QElapsedTimer relogio;
+    relogio.start();
+    bool aguardeCapturado = false;
+    QObject::connect(&sondagem, &QTimer::timeout, [&] {
+        if (!aguardeCapturado)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TFrmWait *>(w) && w->isVisible()) {
+                    aguardeCapturado = true;
+                    captura(w, QStringLiteral("arquivos-aguarde.png"), true);
+                }
+        TFrmFileControl *janela = janelaAberta();
+        if (relogio.elapsed() > 20000) {
+            sondagem.stop();
+            ADD_FAILURE() << "a janela não mostrou a pasta";
             if (janela)
                 janela->close();
             return;
         }
+        if (!janela || janela->ListFrames().size() < 2)
+            return;
+        sondagem.stop();
+        conduzido = true;
         const QList<QWidget *> quadros = janela->ListFrames();
         ASSERT_EQ(quadros.size(), 2);
         auto *pasta = qobject_cast<TFramePasta *>(quadros[0]);
@@ -101,8 +118,13 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
         captura(janela, QStringLiteral("arquivos-lista.png"));
 
         clica(janela->btnUpload);
+        EXPECT_FALSE(janela->lblNenhumArquivo->isHidden());
+        captura(janela, QStringLiteral("arquivos-envio-vazio.png"));
         QMimeData dados;
         dados.setUrls({QUrl::fromLocalFile(solto)});
+        // As a drag from the desktop: it enters the area (which becomes the drop's target), then drops.
+        QDragEnterEvent entrada(QPoint(40, 40), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(janela->DragDropArea, &entrada);
         QDropEvent soltura(QPointF(40, 40), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(janela->DragDropArea, &soltura);
         EXPECT_EQ(janela->UploadItems().size(), 1);
@@ -116,6 +138,7 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
         EXPECT_TRUE(QTest::qWaitFor([&] { return janela->ListFrames().size() == 3; }, 15000));
         janela->close();
     });
+    sondagem.start();
     TFileManager::New(false)->Start(QString::number(cadastro), QString());
     EXPECT_TRUE(conduzido);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();

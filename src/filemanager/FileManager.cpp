@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <algorithm>
 
 namespace vardel
 {
@@ -26,23 +27,6 @@ const QString TituloAguarde = QStringLiteral("Aguarde...");
 const QString TituloBaixando = QStringLiteral("Baixando o arquivo!");
 const QString PastaInicial = QStringLiteral("Arquivos");
 
-// One item of a wait-all transfer, read on the interface thread before the work starts.
-struct Transferencia {
-    IUploadItem *item;
-    QPointer<QObject> contexto;
-    std::shared_ptr<TGrArquivo> arquivo;
-    QString nome;
-    bool ok = false;
-};
-
-QList<Transferencia> transferencias(const QList<IUploadItem *> &items)
-{
-    QList<Transferencia> lista;
-    for (IUploadItem *item : items)
-        lista.append({item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName()});
-    return lista;
-}
-
 bool ehPdfNaoComprimido(IUploadItem *item)
 {
     if (item->FileCompressed())
@@ -52,6 +36,14 @@ bool ehPdfNaoComprimido(IUploadItem *item)
 }
 
 } // namespace
+
+QList<TFileManager::Transferencia> TFileManager::Transferencias(const QList<IUploadItem *> &items)
+{
+    QList<Transferencia> lista;
+    for (IUploadItem *item : items)
+        lista.append({item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName()});
+    return lista;
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -639,38 +631,45 @@ IResponse TFileManager::CompressFiles(const QList<IUploadItem *> &items, bool wa
     return waitAll ? CompressFilesWithoutThread(pdfs) : CompressFilesWithThread(pdfs);
 }
 
-IResponse TFileManager::UploadFilesWithoutThread(const QList<IUploadItem *> &items)
+bool TFileManager::TransfereUmAUm(QList<Transferencia> &lista, const IResponse &resultado, const QString &falha,
+                                  const std::function<IResponse(TGrArquivo &)> &operacao)
 {
-    IResponse resultado = TResponse::New();
-    QList<Transferencia> lista = transferencias(items);
-    if (lista.isEmpty())
-        return resultado;
     for (const Transferencia &t : std::as_const(lista))
         SetBusy(t.contexto, true);
-    bool algumEnviado = false;
+    bool concluiu = true;
     try {
         // The wait window keeps the interface alive while the files go one after another.
         m_view->RunWait(TituloAguarde, [&] {
             for (Transferencia &t : lista) {
-                IResponse r = TServer::Instance()->Arquivo().UploadFile(*t.arquivo, TResponse::New());
+                IResponse r = operacao(*t.arquivo);
                 t.ok = r->Sucesso();
-                if (t.ok)
-                    algumEnviado = true;
-                else
-                    resultado->AdicionarErro(
-                        QStringLiteral("O arquivo %1 não foi enviado. Motivo: %2").arg(t.nome, r->Mensagem()));
+                if (!t.ok)
+                    resultado->AdicionarErro(falha.arg(t.nome, r->Mensagem()));
             }
         });
     } catch (...) {
-        // Nothing is removed: the user sees the reason and the items still to send.
-        for (const Transferencia &t : std::as_const(lista))
-            SetBusy(t.contexto, false);
         resultado->AdicionarErro(mensagemDaExcecao(std::current_exception()));
-        return resultado;
+        concluiu = false;
     }
     for (const Transferencia &t : std::as_const(lista))
         SetBusy(t.contexto, false);
-    if (algumEnviado)
+    return concluiu;
+}
+
+IResponse TFileManager::UploadFilesWithoutThread(const QList<IUploadItem *> &items)
+{
+    IResponse resultado = TResponse::New();
+    QList<Transferencia> lista = Transferencias(items);
+    if (lista.isEmpty())
+        return resultado;
+    const bool concluiu = TransfereUmAUm(lista, resultado, QStringLiteral("O arquivo %1 não foi enviado. Motivo: %2"),
+                                         [](TGrArquivo &arquivo) {
+                                             return TServer::Instance()->Arquivo().UploadFile(arquivo, TResponse::New());
+                                         });
+    // When the wait itself failed nothing is removed: the user sees the reason and the items still to send.
+    if (!concluiu)
+        return resultado;
+    if (std::any_of(lista.cbegin(), lista.cend(), [](const Transferencia &t) { return t.ok; }))
         m_view->SetCanRefresh(true);
     for (const Transferencia &t : std::as_const(lista))
         if (t.contexto)
@@ -701,38 +700,23 @@ IResponse TFileManager::UploadFilesWithThread(const QList<IUploadItem *> &items)
 IResponse TFileManager::CompressFilesWithoutThread(const QList<IUploadItem *> &items)
 {
     IResponse resultado = TResponse::New();
-    QList<Transferencia> lista = transferencias(items);
+    QList<Transferencia> lista = Transferencias(items);
     if (lista.isEmpty())
         return resultado;
-    for (const Transferencia &t : std::as_const(lista))
-        SetBusy(t.contexto, true);
-    bool algumComprimido = false;
-    try {
-        m_view->RunWait(TituloAguarde, [&] {
-            for (Transferencia &t : lista) {
-                IResponse r = TServer::Instance()->Arquivo().CompressFile(*t.arquivo, TResponse::New());
-                t.ok = r->Sucesso();
-                if (t.ok)
-                    algumComprimido = true;
-                else
-                    resultado->AdicionarErro(
-                        QStringLiteral("O arquivo %1 não foi comprimido. Motivo: %2").arg(t.nome, r->Mensagem()));
-            }
-        });
-    } catch (...) {
-        // Nothing is removed: the user sees the reason and the items still to send.
-        for (const Transferencia &t : std::as_const(lista))
-            SetBusy(t.contexto, false);
-        resultado->AdicionarErro(mensagemDaExcecao(std::current_exception()));
+    const bool concluiu = TransfereUmAUm(lista, resultado, QStringLiteral("O arquivo %1 não foi comprimido. Motivo: %2"),
+                                         [](TGrArquivo &arquivo) {
+                                             return TServer::Instance()->Arquivo().CompressFile(arquivo, TResponse::New());
+                                         });
+    if (!concluiu)
         return resultado;
-    }
+    bool algumComprimido = false;
     for (const Transferencia &t : std::as_const(lista)) {
-        SetBusy(t.contexto, false);
         // A compressed item is not compressed again.
         if (t.ok && t.contexto) {
             t.item->SetFileCompressed(true);
             t.item->SetSizeText(TFunctions::FormatFileSize(TFunctions::GetFileSize(t.arquivo->Path)));
         }
+        algumComprimido = algumComprimido || t.ok;
     }
     if (algumComprimido)
         m_view->SetCanRefresh(true);

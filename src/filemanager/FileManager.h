@@ -102,6 +102,20 @@ private:
     bool OpenMainFolder(bool adoptRegisterId, const QString &parentRegisterId);
     void SetRegisterId(const QString &id);
 
+    // One item of a wait-all transfer, read on the interface thread before the work starts.
+    struct Transferencia {
+        IUploadItem *item;
+        QPointer<QObject> contexto;
+        std::shared_ptr<TGrArquivo> arquivo;
+        QString nome;
+        bool ok = false;
+    };
+    static QList<Transferencia> Transferencias(const QList<IUploadItem *> &items);
+    // Runs operacao on each record, one after another inside the wait window; each failure is
+    // one line of resultado, falha filled with the item's name and the reason. False when the
+    // wait itself raised (resultado then says why).
+    bool TransfereUmAUm(QList<Transferencia> &lista, const IResponse &resultado, const QString &falha,
+                        const std::function<IResponse(TGrArquivo &)> &operacao);
     IResponse UploadFilesWithoutThread(const QList<IUploadItem *> &items);
     IResponse UploadFilesWithThread(const QList<IUploadItem *> &items);
     IResponse CompressFilesWithoutThread(const QList<IUploadItem *> &items);

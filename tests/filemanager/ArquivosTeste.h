@@ -6,6 +6,7 @@
 #include "filemanager/FileManager.Providers.FileServer.h"
 #include "support/AreaArquivosFalsa.h"
 #include "support/QtPrinters.h"
+#include "support/AvisosQt.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/Wendra.Config.h"
 
@@ -46,11 +47,10 @@ protected:
 
     void SetUp() override
     {
-        {
-            QMutexLocker l(&trava());
-            avisos().clear();
-        }
-        m_anterior = qInstallMessageHandler(&TesteArquivos::mensagem);
+        // Objects used across threads are what these tests look for.
+        avisosQt.inicia([](const QString &texto) {
+            return texto.contains(QLatin1String("QObject")) || texto.contains(QLatin1String("thread"), Qt::CaseInsensitive);
+        });
         servico.tratar(area.tratador());
         TWendraConfig::GetInstance().restaurarPadroes();
         TWendraConfig::GetInstance().setFilesServiceUser(QStringLiteral("servico"));
@@ -66,10 +66,7 @@ protected:
     {
         TServer::Release();
         QCoreApplication::processEvents();
-        qInstallMessageHandler(m_anterior);
-        QMutexLocker l(&trava());
-        for (const QString &a : avisos())
-            ADD_FAILURE() << "aviso do Qt: " << a.toStdString();
+        avisosQt.confere();
         TFileManagerConfig::instance().Reset();
         TWendraConfig::GetInstance().restaurarPadroes();
     }
@@ -84,26 +81,7 @@ protected:
     }
 
 private:
-    static QMutex &trava()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QStringList &avisos()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void mensagem(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
-    {
-        if (tipo == QtDebugMsg || tipo == QtInfoMsg)
-            return;
-        if (texto.contains(QLatin1String("QObject")) || texto.contains(QLatin1String("thread"), Qt::CaseInsensitive)) {
-            QMutexLocker l(&trava());
-            avisos() << texto;
-        }
-    }
-    QtMessageHandler m_anterior = nullptr;
+    AvisosQt avisosQt;
 };
 
 } // namespace vardel::teste

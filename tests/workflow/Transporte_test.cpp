@@ -394,6 +394,6 @@ TEST_F(Requisicao, TlsComAutoridadePropriaSoComOArquivoDaConfiguracao)
     TWendraConfig::GetInstance().setCaExtra(dir.filePath("nao-existe.pem"));
     EXPECT_THROW(TWendraRequest::New(false)->BaseURL(seguro.urlLocalhost()).Resource("api/x").Get(),
         WendraTransporteErro);
-    s_avisos.removeIf(
+    avisosQt.esquece(
         [](const QString &a) { return a.contains("QSslSocket") || a.contains("SSL") || a.contains("ssl"); });
 }

@@ -3,6 +3,7 @@
 // router of answers by "METHOD /path", and a guard that fails a test on any Qt warning
 // about threads.
 #include "support/QtPrinters.h"
+#include "support/AvisosQt.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/Wendra.Config.h"
 
@@ -58,8 +59,7 @@ protected:
 
     void SetUp() override
     {
-        s_avisos.clear();
-        m_anterior = qInstallMessageHandler(&TesteWendra::mensagem);
+        avisosQt.inicia();
         TWendraConfig::GetInstance().restaurarPadroes();
         TWendraConfig::GetInstance().setWendraApiUrl(servico.url());
         TWendraConfig::GetInstance().setWendraUrl(QStringLiteral("https://web.exemplo/"));
@@ -69,17 +69,8 @@ protected:
     }
     void TearDown() override
     {
-        qInstallMessageHandler(m_anterior);
-        for (const QString &a : s_avisos)
-            ADD_FAILURE() << "aviso do Qt: " << a.toStdString();
+        avisosQt.confere();
         TWendraConfig::GetInstance().restaurarPadroes();
-    }
-    static void mensagem(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
-    {
-        static QMutex trava;
-        QMutexLocker l(&trava);
-        if (tipo != QtDebugMsg && tipo != QtInfoMsg)
-            s_avisos << texto;
     }
     // The paths requested, "METHOD /path?query".
     QStringList pedidos() const
@@ -91,8 +82,7 @@ protected:
         return out;
     }
 
-    inline static QStringList s_avisos;
-    QtMessageHandler m_anterior = nullptr;
+    AvisosQt avisosQt;
 };
 
 } // namespace vardel::teste

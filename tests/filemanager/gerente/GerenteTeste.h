@@ -9,6 +9,7 @@
 #include "filemanager/Vcl.Response.h"
 #include "support/AreaArquivosFalsa.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/AvisosQt.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/Wendra.Config.h"
 
@@ -363,9 +364,8 @@ protected:
 
     void SetUp() override
     {
-        s_avisos.clear();
+        avisosQt.inicia();
         g_chamadasForaDaInterface = 0;
-        m_anterior = qInstallMessageHandler(&TesteGerente::mensagem);
         TServer::Release();
         TWendraConfig::GetInstance().restaurarPadroes();
         TWendraConfig::GetInstance().setWendraApiUrl(servico.url());
@@ -380,19 +380,10 @@ protected:
     {
         TServer::Release();
         RegisterFileControlViewFactory({});
-        qInstallMessageHandler(m_anterior);
-        for (const QString &a : s_avisos)
-            ADD_FAILURE() << "aviso do Qt: " << a.toStdString();
+        avisosQt.confere();
         EXPECT_EQ(g_chamadasForaDaInterface.load(), 0) << "a janela foi chamada fora da thread da interface";
         TFileManagerConfig::instance().Reset();
         TWendraConfig::GetInstance().restaurarPadroes();
-    }
-    static void mensagem(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
-    {
-        static QMutex trava;
-        QMutexLocker l(&trava);
-        if (tipo != QtDebugMsg && tipo != QtInfoMsg)
-            s_avisos << texto;
     }
     // "METHOD /path?query" of every request.
     QStringList pedidos() const
@@ -416,8 +407,7 @@ protected:
         return true;
     }
 
-    inline static QStringList s_avisos;
-    QtMessageHandler m_anterior = nullptr;
+    AvisosQt avisosQt;
 };
 
 } // namespace vardel::teste

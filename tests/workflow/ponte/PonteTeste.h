@@ -9,6 +9,7 @@
 #include "environment/instalacao/Caminhos.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/AvisosQt.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/Wendra.Config.h"
 
@@ -267,8 +268,7 @@ protected:
 
     void SetUp() override
     {
-        s_avisos.clear();
-        m_anterior = qInstallMessageHandler(&TestePonte::mensagem);
+        avisosQt.inicia();
         qunsetenv("VARDEL_CHAVE_CIFRA");
         base = demoPonte().resumo.baseAnual;
         definirDiretorioPrograma(demoPonte().pasta);
@@ -282,9 +282,7 @@ protected:
     }
     void TearDown() override
     {
-        qInstallMessageHandler(m_anterior);
-        for (const QString &a : s_avisos)
-            ADD_FAILURE() << "aviso do Qt: " << a.toStdString();
+        avisosQt.confere();
         TWendraConfig::GetInstance().restaurarPadroes();
         definirDiretorioPrograma(QString());
     }
@@ -345,21 +343,11 @@ protected:
         for (const auto &m : ui.messages)
             semSegredos(m.caption + m.text);
         semSegredos(ui.notices.join('\n'));
-        for (const QString &a : s_todas)
+        for (const QString &a : avisosQt.todas())
             semSegredos(a);
     }
 
-    static void mensagem(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
-    {
-        static QMutex trava;
-        QMutexLocker l(&trava);
-        s_todas << texto;
-        if (tipo != QtDebugMsg && tipo != QtInfoMsg)
-            s_avisos << texto;
-    }
-    inline static QStringList s_avisos;
-    inline static QStringList s_todas;
-    QtMessageHandler m_anterior = nullptr;
+    AvisosQt avisosQt;
 };
 
 } // namespace vardel::teste

@@ -1,8 +1,10 @@
 #include "app/cli/Cli.h"
 #include "app/cli/PastaExecucao.h"
+#include "app/cli/TraducoesQt.h"
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -14,9 +16,10 @@ int main(int argc, char **argv)
     // standard error, where the job's own messages go.
     vardel::preparaPastaExecucao();
     QGuiApplication app(argc, argv);
+    vardel::TraducoesQt::instala(app);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return vardel::cli::run(args, out, err);
+    return vardel::cli::run(args, out, err, isatty(STDERR_FILENO) == 1);
 }

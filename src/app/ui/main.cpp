@@ -1,4 +1,5 @@
 #include "app/cli/PastaExecucao.h"
+#include "app/cli/TraducoesQt.h"
 #include "app/ui/Inicio.h"
 #include "app/ui/QtUserInterface.h"
 #include "environment/BaseDados.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     vardel::VardelApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vardel"));
     QLocale::setDefault(QLocale::system());
+    vardel::TraducoesQt::instala(app);
     vardel::QtUserInterface ui;
     vardel::setUserInterface(&ui);
     vardel::registraModuloDados(criaModuloDados);

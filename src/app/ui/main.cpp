@@ -1,3 +1,4 @@
+#include "app/cli/FusoHorario.h"
 #include "app/cli/PastaExecucao.h"
 #include "app/cli/TraducoesQt.h"
 #include "app/ui/Inicio.h"
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
     // A session without a runtime folder (root, "su") gets a private one, so that Qt does
     // not warn about it at every start.
     vardel::preparaPastaExecucao();
+    // The local time zone read once, not at every date read from the database.
+    vardel::FusoHorario::fixa();
     vardel::VardelApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vardel"));
     QLocale::setDefault(QLocale::system());

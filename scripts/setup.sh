@@ -5,11 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils firebird3.0-server
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core
-  dpkg-dev lintian
+  dpkg-dev lintian hyperfine
   libreoffice-calc-nogui libreoffice-dev
 )
 

@@ -71,6 +71,10 @@ done
 [ -f "$PASTA/Lumet.ini.exemplo" ] || falha "$PASTA/Lumet.ini.exemplo missing"
 ! grep -qx "$PASTA/Lumet.ini" "$TMP/arquivos" || falha "the package ships Lumet.ini"
 zcat /usr/share/man/man1/vardel-cli.1.gz | grep -q "Vardel $VERSAO" || falha "manual page of another version"
+COMPLETA=/usr/share/bash-completion/completions/vardel-cli
+[ -f "$COMPLETA" ] || falha "$COMPLETA missing"
+[ "$(bash -c "source $COMPLETA; COMP_WORDS=(vardel-cli sisoc); COMP_CWORD=1; _vardel_cli; echo \${COMPREPLY[*]}")" = sisocp ] \
+  || falha "the bash completion of vardel-cli does not complete sisoc"
 
 # The installed programs, from a folder outside the source tree, with a plain environment.
 cd "$TMP"

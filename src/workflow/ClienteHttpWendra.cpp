@@ -14,6 +14,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <algorithm>
 
 namespace vardel
 {
@@ -102,6 +103,28 @@ QUrl ClienteHttpWendra::juntaUrl(const QString &base, const QString &caminho)
     return url;
 }
 
+namespace
+{
+thread_local ObservadorTransferencias *t_observador = nullptr;
+} // namespace
+
+ObservadorTransferencias::ObservadorTransferencias(Funcao funcao)
+    : m_funcao(std::move(funcao))
+    , m_anterior(t_observador)
+{
+    t_observador = this;
+}
+
+ObservadorTransferencias::~ObservadorTransferencias()
+{
+    t_observador = m_anterior;
+}
+
+const ObservadorTransferencias::Funcao *ObservadorTransferencias::atual()
+{
+    return t_observador && t_observador->m_funcao ? &t_observador->m_funcao : nullptr;
+}
+
 RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
 {
     QUrl url = pedido.url;
@@ -173,6 +196,15 @@ RespostaHttp ClienteHttpWendra::enviar(
             }
             r.bytesGravados += bloco.size();
         });
+    }
+    if (const ObservadorTransferencias::Funcao *observador = ObservadorTransferencias::atual()) {
+        const auto avisa = [observador](qint64 feitos, qint64 total) {
+            (*observador)(feitos, std::max<qint64>(total, 0));
+        };
+        if (pedido.multipart)
+            QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), avisa);
+        if (pedido.destino)
+            QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), avisa);
     }
     if (!reply->isFinished()) {
         QEventLoop laco;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class QHttpMultiPart;
@@ -45,6 +46,26 @@ struct PedidoHttp {
     int tempoMs = 120000;
     bool levaSegredo = false; // password, Basic credentials or certificate inside
     QIODevice *destino = nullptr; // status 200: the body is written here as it arrives
+};
+
+// Watches the file transfers (a multipart body sent, or a body received into a destination)
+// made on this thread while it lives: bytes done of the total (0 when the total is not known).
+// The innermost one of a thread is the one told.
+class ObservadorTransferencias
+{
+public:
+    using Funcao = std::function<void(qint64 feitos, qint64 total)>;
+    explicit ObservadorTransferencias(Funcao funcao);
+    ~ObservadorTransferencias();
+    ObservadorTransferencias(const ObservadorTransferencias &) = delete;
+    ObservadorTransferencias &operator=(const ObservadorTransferencias &) = delete;
+
+    // The observer of this thread; null when none.
+    static const Funcao *atual();
+
+private:
+    Funcao m_funcao;
+    ObservadorTransferencias *m_anterior;
 };
 
 class ClienteHttpWendra

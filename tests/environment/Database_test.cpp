@@ -216,6 +216,34 @@ TEST(Database, TextIsStoredAsWindows1252AndConvertedAtTheBoundary)
     }
 }
 
+// Every byte of the code page read back as its character (the five bytes the code page
+// leaves undefined stand for the control characters of the same code, as Windows reads them).
+TEST(Database, EveryWindows1252ByteIsReadAsItsCharacter)
+{
+    TempDb db;
+    QByteArray bytes;
+    for (int b = 1; b < 256; ++b)
+        bytes += char(b);
+    {
+        Connection c(db.params("WIN1252"));
+        c.execute("create table t (nome varchar(255))");
+        c.execute("insert into t values (cast(? as varchar(255) character set octets))", { Value(bytes) });
+    }
+    const char16_t alto[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+        0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D,
+        0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
+    QString esperado;
+    for (int b = 1; b < 256; ++b)
+        esperado += QChar(b >= 0x80 && b < 0xA0 ? alto[b - 0x80] : char16_t(b));
+    for (const char *cs : { "WIN1252", "NONE" }) {
+        SCOPED_TRACE(cs);
+        Connection c(db.params(QString::fromLatin1(cs)));
+        Query q(c, "select nome from t");
+        q.open();
+        EXPECT_EQ(q.field("NOME").toString(), esperado);
+    }
+}
+
 TEST(Database, TrimCharRemovesTrailingBlanksOfCharFieldsOnly)
 {
     TempDb db;

@@ -1,6 +1,8 @@
 #include "app/cli/Cli.h"
+#include "app/cli/ProgressoTerminal.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
@@ -21,55 +23,228 @@ namespace {
 std::function<void(const std::exception &)> g_reporter;
 
 const Command kCommands[] = {
-    {"caminho", "caminho CODIGO...", "Mostra a localização de cada código de caminho (RetornaCaminho), uma por linha.", comandoCaminho},
-    {"criar-base-demo", "criar-base-demo PASTA [--ano AAAA] [--empenhos N] [--substituir]",
-     "Cria na pasta uma instalação de demonstração: Lumet.ini, a base do exercício com dados fictícios e a base de tabelas.",
-     comandoCriarBaseDemo},
-    {"sisadi", "sisadi [--saida ARQUIVO] [--elaborador NOME] [--responsavel NOME]",
-     "Gera o arquivo do SISADI com os adiantamentos do exercício; os empenhos sem CPF do fornecedor vão para a saída de erro.",
-     comandoSisadi},
-    {"anexo1", "anexo1 --mes 1..12 [--pdf ARQUIVO] [--planilha ARQUIVO --salvar-como ARQUIVO [--acumulativa]]",
-     "Anexo I (adiantamentos) do mês em PDF e, com --planilha, a planilha de adiantamentos preenchida e salva com outro nome.",
-     comandoAnexo1},
-    {"empenho-erro", "empenho-erro --linha N [--arquivo ARQUIVO]",
-     "Mostra o empenho da linha do arquivo do SISADI recusada pelo Tribunal.", comandoEmpenhoErro},
-    {"sisocp", "sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]",
-     "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório em PDF.",
-     comandoSisocp},
-    {"diagnostico", "diagnostico", "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", comandoDiagnostico},
-    {"cifra", "cifra [--bin]",
-     "Cifra a primeira linha da entrada padrão com a chave configurada (Chave_Cifra) e mostra a forma hexadecimal "
-     "(com --bin, os códigos da forma binária).",
-     comandoCifra},
-    {"fluxo", "fluxo entrar|nao-lidos|documento|enviar|baixar --api URL ... | fluxo conectar --usuario LOGIN",
-     "Serviço de fluxo (Wendra): entrar --usuario LOGIN; nao-lidos --usuario LOGIN; documento DOCUMENTO; "
-     "enviar --pasta ID [--usuario LOGIN] ARQUIVO...; baixar --arquivo ID --saida ARQUIVO [--usuario LOGIN]; "
-     "conectar --usuario LOGIN (a ponte da contabilidade na base do exercício: integração, login, pasta de cancelamento). "
-     "A senha vem de VARDEL_FLUXO_SENHA ou da primeira linha da entrada.",
-     comandoFluxo},
-    {"arquivos", "arquivos listar|enviar|baixar --api URL ...",
-     "Área de arquivos do serviço de fluxo: listar --cadastro N [--pasta ID]; enviar --pasta ID [--comprimir] ARQUIVO...; "
-     "baixar --arquivo ID --destino PASTA. A conta de serviço vem de Arquivos_Usuario/Arquivos_Senha ou de "
-     "VARDEL_ARQUIVOS_USUARIO/VARDEL_ARQUIVOS_SENHA.",
-     comandoArquivos},
+    { "caminho", "caminho CODIGO...",
+        "Mostra a pasta de cada código de caminho da instalação, uma por linha.",
+        "CODIGO\tcódigo de caminho da instalação: B (base do exercício), BA (a do exercício anterior), TB "
+        "(base de tabelas), D (pasta do exercício na estação) e os demais códigos do sistema",
+        comandoCaminho },
+    { "criar-base-demo", "criar-base-demo PASTA [--ano AAAA] [--empenhos N] [--substituir]",
+        "Cria na pasta uma instalação de demonstração: Lumet.ini, a base do exercício com dados fictícios e "
+        "a base de tabelas.",
+        "PASTA\tpasta da instalação (criada se não existir)\n"
+        "--ano AAAA\texercício dos dados, de 2000 a 2099 (padrão: o ano corrente)\n"
+        "--empenhos N\tquantidade de empenhos, a partir de 20 (padrão: 3000)\n"
+        "--substituir\trecria as bases de dados que já estiverem na pasta",
+        comandoCriarBaseDemo },
+    { "sisadi", "sisadi [--saida ARQUIVO] [--elaborador NOME] [--responsavel NOME]",
+        "Gera o arquivo do SISADI com os adiantamentos do exercício; os empenhos sem CPF do fornecedor vão "
+        "para a saída de erro.",
+        "--saida ARQUIVO\tarquivo gerado (padrão: o salvo para a entidade, ou SisAdi/SisAdi_LUMET.txt nos "
+        "documentos)\n"
+        "--elaborador NOME\tquem elaborou, no cabeçalho do arquivo (padrão: o salvo para a entidade)\n"
+        "--responsavel NOME\to responsável, no cabeçalho do arquivo (padrão: o salvo para a entidade)",
+        comandoSisadi },
+    { "anexo1",
+        "anexo1 --mes 1..12 [--pdf ARQUIVO] [--planilha ARQUIVO --salvar-como ARQUIVO [--acumulativa]]",
+        "Anexo I (adiantamentos) do mês em PDF e, com --planilha, a planilha de adiantamentos preenchida e "
+        "salva com outro nome.",
+        "--mes 1..12\tmês de referência\n"
+        "--pdf ARQUIVO\tgrava o anexo em PDF\n"
+        "--planilha ARQUIVO\tplanilha do Tribunal (xls, xlsx ou ods, aba ADIANTAMENTOS), que não é "
+        "alterada\n"
+        "--salvar-como ARQUIVO\tonde a planilha preenchida é gravada (em uma pasta existente)\n"
+        "--acumulativa\tacrescenta às linhas da planilha em vez de limpá-la",
+        comandoAnexo1 },
+    { "empenho-erro", "empenho-erro --linha N [--arquivo ARQUIVO]",
+        "Mostra o empenho da linha do arquivo do SISADI recusada pelo Tribunal.",
+        "--linha N\tnúmero da linha recusada\n"
+        "--arquivo ARQUIVO\tarquivo do SISADI (padrão: o salvo para a entidade)",
+        comandoEmpenhoErro },
+    { "sisocp", "sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]",
+        "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório "
+        "em PDF.",
+        "--semestre 1|2\tsemestre do arquivo\n"
+        "--acima VALOR\tvalor a partir do qual os empenhos entram, com vírgula ou ponto decimal (padrão: "
+        "80000,00)\n"
+        "--saida ARQUIVO\tarquivo gerado (padrão: o salvo para a entidade, ou SisOcp/Imp_LUMET.txt nos "
+        "documentos)\n"
+        "--pdf ARQUIVO\tgrava também o relatório da ordem cronológica em PDF\n"
+        "--criar-pasta\tcria a pasta do arquivo quando ela não existe (--sim faz o mesmo)",
+        comandoSisocp },
+    { "diagnostico", "diagnostico",
+        "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", "",
+        comandoDiagnostico },
+    { "cifra", "cifra [--bin]",
+        "Cifra a primeira linha da entrada padrão com a chave configurada (Chave_Cifra) e mostra a forma "
+        "hexadecimal.",
+        "--bin\tmostra os códigos da forma binária, em decimal, separados por espaço", comandoCifra },
+    { "fluxo", "fluxo OPERACAO [--api URL] ...",
+        "Serviço de fluxo (Wendra). A senha do usuário vem de VARDEL_FLUXO_SENHA ou da primeira linha da "
+        "entrada.",
+        "entrar --usuario LOGIN\tentra no serviço e mostra \"Login efetuado\"\n"
+        "nao-lidos --usuario LOGIN\tmostra a quantidade de documentos não lidos\n"
+        "documento DOCUMENTO\tmostra o usuário do CNPJ ou CPF\n"
+        "enviar --pasta ID [--usuario LOGIN] ARQUIVO...\tenvia os arquivos para a pasta e mostra o código "
+        "de cada um\n"
+        "baixar --arquivo ID --saida ARQUIVO [--usuario LOGIN]\tbaixa o arquivo\n"
+        "conectar --usuario LOGIN\ta ponte da contabilidade na base do exercício: integração, login e pasta "
+        "de cancelamento\n"
+        "--api URL\tendereço do serviço (padrão: Wendra_Api_Url do Lumet.ini)",
+        comandoFluxo },
+    { "arquivos", "arquivos OPERACAO [--api URL] ...",
+        "Área de arquivos do serviço de fluxo, com a conta de serviço de Arquivos_Usuario e Arquivos_Senha "
+        "(ou VARDEL_ARQUIVOS_USUARIO e VARDEL_ARQUIVOS_SENHA).",
+        "listar --cadastro N [--pasta ID]\tlista as pastas e arquivos da pasta (padrão: a pasta principal "
+        "do cadastro)\n"
+        "enviar --pasta ID [--comprimir] ARQUIVO...\tenvia os arquivos para a pasta; --comprimir comprime "
+        "os PDF no serviço antes\n"
+        "baixar --arquivo ID --destino PASTA\tbaixa o arquivo para a pasta e mostra o caminho gravado\n"
+        "--api URL\tendereço do serviço (padrão: Wendra_Api_Url do Lumet.ini)",
+        comandoArquivos },
 };
+
+// The console of a command: a message ends the progress line first, so it starts a line of
+// its own.
+class ConsoleComProgresso : public ConsoleUserInterface
+{
+public:
+    ConsoleComProgresso(QTextStream *err, ProgressoTerminal &progresso)
+        : ConsoleUserInterface(err)
+        , m_progresso(progresso)
+    {
+    }
+    MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
+        MsgButton defaultButton) override
+    {
+        m_progresso.conclui();
+        return ConsoleUserInterface::messageBox(caption, text, icon, buttons, defaultButton);
+    }
+    std::optional<QString> inputBox(
+        const QString &caption, const QString &prompt, const QString &initial) override
+    {
+        m_progresso.conclui();
+        return ConsoleUserInterface::inputBox(caption, prompt, initial);
+    }
+    void showErrorList(const QStringList &lines) override
+    {
+        m_progresso.conclui();
+        ConsoleUserInterface::showErrorList(lines);
+    }
+    void notice(const QString &line) override
+    {
+        m_progresso.conclui();
+        ConsoleUserInterface::notice(line);
+    }
+
+private:
+    ProgressoTerminal &m_progresso;
+};
+
+constexpr int kColunas = 80;
+
+// The words of texto in lines of at most largura columns (a longer word keeps its own line).
+QStringList quebra(const QString &texto, int largura)
+{
+    QStringList linhas;
+    QString atual;
+    for (const QString &palavra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!atual.isEmpty() && atual.size() + 1 + palavra.size() > largura) {
+            linhas << atual;
+            atual.clear();
+        }
+        atual += (atual.isEmpty() ? QString() : QStringLiteral(" ")) + palavra;
+    }
+    if (!atual.isEmpty() || linhas.isEmpty())
+        linhas << atual;
+    return linhas;
+}
+
+// "  name    text" with the text wrapped under its column, or under the name when the name
+// does not leave room.
+void item(QString &saida, const QString &nome, const QString &texto, int coluna)
+{
+    QString inicio = QStringLiteral("  ") + nome;
+    if (inicio.size() + 2 > coluna) {
+        saida += inicio + QLatin1Char('\n');
+        inicio.clear();
+    }
+    const QStringList linhas = quebra(texto, kColunas - coluna);
+    for (int i = 0; i < linhas.size(); ++i)
+        saida += (i == 0 ? inicio.leftJustified(coluna) : QString(coluna, QLatin1Char(' '))) + linhas.at(i)
+            + QLatin1Char('\n');
+}
 
 void printHelp(QTextStream &out)
 {
-    out << "Uso: vardel-cli [--instalacao PASTA] [--sim] COMANDO [opções]\n\n"
-           "Opções comuns:\n"
-           "  --instalacao PASTA  pasta da instalação, onde está o \"Lumet.ini\" (padrão: a pasta do\n"
-           "                      programa; a variável de ambiente VARDEL_INSTALACAO faz o mesmo)\n"
-           "  --sim               responde \"Sim\" às perguntas (o padrão é \"Não\")\n"
-           "  --help              mostra esta ajuda\n"
-           "  --version           mostra a versão do programa\n\n"
-           "Comandos:\n";
-    for (const Command &c : kCommands)
-        out << "  " << QString::fromUtf8(c.usage).leftJustified(28) << ' ' << QString::fromUtf8(c.summary) << '\n';
-    out << "\nMensagens vão para a saída de erro como \"<título>: <texto>\". Saída 0: feito; 1: erro; 2: uso incorreto.\n";
+    out << helpText();
+    out.flush();
 }
 
 }  // namespace
+
+std::span<const Command> commands()
+{
+    return kCommands;
+}
+
+QString helpText()
+{
+    QString s = QStringLiteral("Uso: vardel-cli [--instalacao PASTA] [--sim] COMANDO [opções]\n"
+                               "     vardel-cli COMANDO --help\n\n"
+                               "Opções comuns:\n");
+    const int coluna = 22;
+    item(s, QStringLiteral("--instalacao PASTA"),
+        QStringLiteral(
+            "pasta da instalação, onde está o \"Lumet.ini\" (padrão: a pasta do programa; a variável de "
+            "ambiente VARDEL_INSTALACAO faz o mesmo)"),
+        coluna);
+    item(s, QStringLiteral("--sim"), QStringLiteral("responde \"Sim\" às perguntas (o padrão é \"Não\")"),
+        coluna);
+    item(s, QStringLiteral("--help"), QStringLiteral("mostra esta ajuda, ou a do comando"), coluna);
+    item(s, QStringLiteral("--version"), QStringLiteral("mostra a versão do programa"), coluna);
+    s += QStringLiteral("\nComandos:\n");
+    for (const Command &c : kCommands)
+        item(s, QString::fromUtf8(c.name), QString::fromUtf8(c.summary), 19);
+    s += QLatin1Char('\n');
+    for (const QString &l :
+        quebra(QStringLiteral(
+                   "Use vardel-cli COMANDO --help para ver o uso e as opções de um comando. Mensagens vão "
+                   "para a saída de erro como \"<título>: <texto>\". Saída 0: feito; 1: erro; 2: uso "
+                   "incorreto."),
+            kColunas))
+        s += l + QLatin1Char('\n');
+    return s;
+}
+
+QString commandHelpText(const QString &name)
+{
+    for (const Command &c : kCommands) {
+        if (name != QLatin1String(c.name))
+            continue;
+        QString s;
+        const QStringList uso = quebra(QString::fromUtf8(c.usage), kColunas - 16);
+        for (int i = 0; i < uso.size(); ++i)
+            s += (i == 0 ? QStringLiteral("Uso: vardel-cli ") : QString(16, QLatin1Char(' '))) + uso.at(i)
+                + QLatin1Char('\n');
+        s += QLatin1Char('\n');
+        for (const QString &l : quebra(QString::fromUtf8(c.summary), kColunas))
+            s += l + QLatin1Char('\n');
+        const QString opcoes = QString::fromUtf8(c.options);
+        if (!opcoes.isEmpty()) {
+            s += QStringLiteral("\nArgumentos e opções:\n");
+            int coluna = 0;
+            const QStringList linhas = opcoes.split(QLatin1Char('\n'));
+            for (const QString &l : linhas)
+                coluna = std::max(coluna, int(l.section(QLatin1Char('\t'), 0, 0).size()) + 4);
+            coluna = std::min(coluna, 26);
+            for (const QString &l : linhas)
+                item(s, l.section(QLatin1Char('\t'), 0, 0), l.section(QLatin1Char('\t'), 1), coluna);
+        }
+        s += QStringLiteral("\nOpções comuns: --instalacao PASTA, --sim (veja vardel-cli --help).\n");
+        return s;
+    }
+    return {};
+}
 
 std::optional<QString> Args::option(const QString &name)
 {
@@ -105,9 +280,11 @@ QStringList Args::positional()
     return m_args;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool errTerminal)
 {
-    ConsoleUserInterface console(&err);
+    // Progress of long work goes to standard error only when that is a terminal.
+    ProgressoTerminal progresso(err, errTerminal);
+    ConsoleComProgresso console(&err, progresso);
     UserInterface *previous = setUserInterface(&console);
     struct Restore {
         UserInterface *p;
@@ -123,6 +300,16 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         console.setAnswerYes(common.flag(QStringLiteral("sim")));
         QStringList rest = common.remaining();
         if (help) {
+            // "vardel-cli COMANDO --help": that command's usage and options.
+            const QString comando = rest.isEmpty() ? QString() : rest.first();
+            if (!comando.isEmpty() && !comando.startsWith(QLatin1String("--"))) {
+                const QString ajuda = commandHelpText(comando);
+                if (ajuda.isEmpty())
+                    throw UsageError(QStringLiteral("comando desconhecido: %1").arg(comando));
+                out << ajuda;
+                out.flush();
+                return Sucesso;
+            }
             printHelp(out);
             return Sucesso;
         }
@@ -139,7 +326,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         for (const Command &c : kCommands) {
             if (name == QLatin1String(c.name)) {
                 Args args(rest);
-                Context ctx{args, out, console};
+                Context ctx { args, out, console, progresso };
                 try {
                     const int code = c.run(ctx);
                     out.flush();
@@ -148,6 +335,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                     throw;
                 } catch (const std::exception &e) {
                     out.flush();
+                    progresso.conclui();
                     reportError(e);
                     return Erro;
                 }
@@ -156,6 +344,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         throw UsageError(QStringLiteral("comando desconhecido: %1").arg(name));
     } catch (const UsageError &e) {
         out.flush();
+        progresso.conclui();
         err << "vardel-cli: " << e.message << "\nUse vardel-cli --help.\n";
         err.flush();
         return Uso;

@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace vardel::cli {
@@ -42,23 +43,38 @@ struct UsageError : std::runtime_error {
 // refuses it where it checks its folder).
 QString caminhoSaida(const QString &caminho);
 
+class ProgressoTerminal;
+
 struct Context {
     Args &args;
-    QTextStream &out;          // standard output
-    ConsoleUserInterface &ui;  // messages to standard error as "<caption>: <text>"
+    QTextStream &out; // standard output
+    ConsoleUserInterface &ui; // messages to standard error as "<caption>: <text>"
+    ProgressoTerminal &progresso; // progress of long work (drawn only on a terminal)
 };
 
 using CommandFunction = int (*)(Context &);
 
+// One command of the table that drives the dispatch, the general help and each command's
+// help ("vardel-cli COMANDO --help").
 struct Command {
     const char *name;
     const char *usage;    // "caminho CODIGO..."
-    const char *summary;  // one line, Portuguese
+    const char *summary; // a sentence or two, Portuguese
+    // The arguments and options, one per line: "--name VALUE<TAB>what it does" (empty: none).
+    const char *options;
     CommandFunction run;
 };
 
 // Runs vardel-cli with its arguments (without the program name); returns the exit code.
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// errTerminal: standard error is a terminal, so long work shows its progress there.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool errTerminal = false);
+
+// The command table.
+std::span<const Command> commands();
+
+// The general help and one command's help, lines of at most 80 columns.
+QString helpText();
+QString commandHelpText(const QString &name); // empty for an unknown command
 
 // Shows an exception that ended a command: the error handler's translated message (AppException),
 // or the reporter set with setErrorReporter.

@@ -1,4 +1,5 @@
 #include "app/cli/Cli.h"
+#include "app/cli/ProgressoTransferencia.h"
 
 #include "environment/base/Errors.h"
 
@@ -146,9 +147,12 @@ int enviar(Context &ctx, Args &args, const std::optional<QString> &api)
             a.Tamanho = info.size();
             IResponse r = TResponse::New();
             if (comprimir && a.Extension.toLower().contains(QLatin1String("pdf")))
-                server->Arquivo().CompressFile(a, r);
+                ProgressoTransferencia::executa(ctx.progresso,
+                    QStringLiteral("Comprimindo ") + info.fileName(),
+                    [&] { return server->Arquivo().CompressFile(a, r); });
             if (r->Sucesso())
-                server->Arquivo().UploadFile(a, r);
+                ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Enviando ") + info.fileName(),
+                    [&] { return server->Arquivo().UploadFile(a, r); });
             if (!r->Sucesso())
                 motivo = r->Mensagem();
             else if (a.Id <= 0)
@@ -183,7 +187,9 @@ int baixar(Context &ctx, Args &args, const std::optional<QString> &api)
         throw VardelError(r->Mensagem());
     const QJsonValue v = req->JSONValue();
     const TGrArquivo a = TGrArquivo::FromJson(v.isArray() ? v.toArray().at(0).toObject() : v.toObject());
-    const QString escrito = server->Arquivo().DownloadFile(a, caminhoSaida(*destino), r);
+    const QString escrito
+        = ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Baixando ") + a.Descricao,
+            [&] { return server->Arquivo().DownloadFile(a, caminhoSaida(*destino), r); });
     if (escrito.isEmpty())
         throw VardelError(r->Mensagem());
     ctx.out << escrito << '\n';

@@ -1,4 +1,5 @@
 #include "app/cli/Cli.h"
+#include "app/cli/ProgressoTerminal.h"
 #include "environment/demo/BaseDemo.h"
 
 #include <QDir>
@@ -30,9 +31,17 @@ int comandoCriarBaseDemo(Context &ctx)
         throw UsageError(QStringLiteral("informe uma pasta para a instalação de demonstração"));
     opcoes.diretorio = pastas.first();
 
+    opcoes.progresso = [&ctx](const QString &etapa, qint64 feitos, qint64 total) {
+        if (feitos == 0)
+            ctx.progresso.inicia(etapa, total);
+        else
+            ctx.progresso.avanca(feitos, total);
+    };
+
     QElapsedTimer tempo;
     tempo.start();
     const ResumoBaseDemo r = criaBaseDemo(opcoes);
+    ctx.progresso.conclui();
     const QLocale local;
     ctx.out << "Instalação de demonstração criada em " << QDir::toNativeSeparators(QDir(opcoes.diretorio).absolutePath()) << '\n'
             << "  Arquivo de instalação: " << QDir::toNativeSeparators(r.arquivoIni) << '\n'

@@ -1,4 +1,5 @@
 #include "app/cli/Cli.h"
+#include "app/cli/ProgressoTransferencia.h"
 
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
@@ -154,7 +155,8 @@ int comandoFluxo(Context &ctx)
                 a.Descricao = QFileInfo(arquivo).fileName();
                 a.ContentType
                     = QMimeDatabase().mimeTypeForFile(arquivo, QMimeDatabase::MatchExtension).name();
-                const qint64 id = area->UploadArquivo(a);
+                const qint64 id = ProgressoTransferencia::executa(ctx.progresso,
+                    QStringLiteral("Enviando ") + a.Descricao, [&] { return area->UploadArquivo(a); });
                 ctx.out << id << ' ' << arquivo << '\n';
                 ctx.out.flush();
             } catch (const std::exception &e) {
@@ -175,7 +177,8 @@ int comandoFluxo(Context &ctx)
             throw UsageError(QStringLiteral("argumentos a mais"));
         if (usuario)
             entrar(*usuario);
-        TWendraFiles::New()->BaixarArquivo(id, *saida);
+        ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Baixando o arquivo %1").arg(id),
+            [&] { return TWendraFiles::New()->BaixarArquivo(id, *saida); });
         ctx.out << QFileInfo(*saida).absoluteFilePath() << '\n';
         return Sucesso;
     }

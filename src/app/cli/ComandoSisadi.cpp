@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ConfiguracaoAdiantamentos.h"
+#include "app/cli/ProgressoTerminal.h"
 #include "environment/firebird/Database.h"
 #include "exports/Anexo_I.h"
 
@@ -15,6 +16,7 @@ int comandoSisadi(Context &ctx)
     if (!ctx.args.positional().isEmpty())
         throw UsageError(QStringLiteral("sisadi não recebe argumentos além das opções"));
 
+    ctx.progresso.inicia(QStringLiteral("SISADI: lendo os adiantamentos"));
     Connection conexao;
     abreConexaoPrincipal(conexao);
     const ParametrosAdiantamentos p = leParametrosAdiantamentos(conexao);
@@ -28,10 +30,18 @@ int comandoSisadi(Context &ctx)
     anexo.arquivoSisadi = saida ? caminhoSaida(*saida) : p.sisadi;
     anexo.elaborador = elaborador ? *elaborador : p.elaborador;
     anexo.responsavel = responsavel ? *responsavel : p.responsavel;
+    anexo.progresso = [&ctx](int posicao, int maximo) {
+        if (posicao == 0)
+            ctx.progresso.inicia(QStringLiteral("SISADI: gravando o arquivo"), maximo);
+        else
+            ctx.progresso.avanca(posicao, maximo);
+    };
     anexo.mostraListaErros = [&](const QStringList &linhas) {
+        ctx.progresso.conclui();
         ctx.ui.messageBox(QStringLiteral("Listagem de Erros"), linhas.join(QLatin1Char('\n')), MsgIcon::Warning, Ok, Ok);
     };
     anexo.SpeedButton1Click();
+    ctx.progresso.conclui();
     if (!anexo.arquivoGravado())
         return Erro;
     ctx.out << anexo.arquivoSisadi << '\n';

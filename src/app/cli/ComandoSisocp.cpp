@@ -1,11 +1,12 @@
 #include "app/cli/Cli.h"
+#include "app/cli/ProgressoTerminal.h"
+#include "environment/base/Errors.h"
+#include "environment/base/ReportPdf.h"
+#include "environment/firebird/Database.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/Conexao.h"
-#include "environment/firebird/Database.h"
-#include "environment/base/Errors.h"
-#include "environment/texto/Regional.h"
 #include "environment/instalacao/IniFile.h"
-#include "environment/base/ReportPdf.h"
+#include "environment/texto/Regional.h"
 #include "exports/ArquivoTribunal.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/RelatorioBandas.h"
@@ -135,15 +136,25 @@ int comandoSisocp(Context &ctx)
     entrada.semestre = semestreTexto->toInt() - 1;
     entrada.acima = acima;
     entrada.arquivo = arquivo;
+    entrada.progresso = [&ctx](int i, int n) {
+        if (i <= 1)
+            ctx.progresso.inicia(QStringLiteral("SISOCP: gravando o arquivo"), n);
+        ctx.progresso.avanca(i, n);
+    };
+    ctx.progresso.inicia(QStringLiteral("SISOCP: preparando e lendo os pagamentos"));
     try {
         ordem.BtnImprimir(entrada);
+        ctx.progresso.conclui();
     } catch (const std::exception &e) {
+        ctx.progresso.conclui();
         ctx.ui.messageBox(QStringLiteral("Atenção"), QStringLiteral("O seguinte erro ocorreu:") + textoErro(e), MsgIcon::Error, Ok, Ok);
         throw;
     }
     ctx.out << "Arquivo SISOCP: " << QDir::toNativeSeparators(arquivo) << '\n';
     if (pdf) {
+        ctx.progresso.inicia(QStringLiteral("SISOCP: gravando o relatório em PDF"));
         gravaPdf(*ordem.relatorio(), *pdf, QString::fromUtf8(kTituloOrdemCronologica));
+        ctx.progresso.conclui();
         ctx.out << "Relatório: " << QDir::toNativeSeparators(*pdf) << " (" << ordem.relatorio()->pageCount() << " páginas)\n";
     }
     return Sucesso;

@@ -1,4 +1,6 @@
+#include "app/cli/FusoHorario.h"
 #include "app/cli/PastaExecucao.h"
+#include "app/cli/TraducoesQt.h"
 #include "app/ui/Inicio.h"
 #include "app/ui/QtUserInterface.h"
 #include "environment/BaseDados.h"
@@ -35,9 +37,12 @@ int main(int argc, char **argv)
     // A session without a runtime folder (root, "su") gets a private one, so that Qt does
     // not warn about it at every start.
     vardel::preparaPastaExecucao();
+    // The local time zone read once, not at every date read from the database.
+    vardel::FusoHorario::fixa();
     vardel::VardelApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vardel"));
     QLocale::setDefault(QLocale::system());
+    vardel::TraducoesQt::instala(app);
     vardel::QtUserInterface ui;
     vardel::setUserInterface(&ui);
     vardel::registraModuloDados(criaModuloDados);

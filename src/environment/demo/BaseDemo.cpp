@@ -381,9 +381,17 @@ struct Ficha {
 
 class Gerador {
 public:
-    Gerador(Connection &c, int ano, int empenhos, ResumoBaseDemo &resumo)
-        : m_con(c), m_ano(ano), m_empenhos(empenhos), m_resumo(resumo), m_s(kSemente),
-          m_inicio(ano, 1, 1), m_fim(ano, 12, 31)
+    using Progresso = std::function<void(const QString &, qint64, qint64)>;
+
+    Gerador(Connection &c, int ano, int empenhos, ResumoBaseDemo &resumo, Progresso progresso = {})
+        : m_con(c)
+        , m_ano(ano)
+        , m_empenhos(empenhos)
+        , m_resumo(resumo)
+        , m_s(kSemente)
+        , m_inicio(ano, 1, 1)
+        , m_fim(ano, 12, 31)
+        , m_progresso(std::move(progresso))
     {
     }
 
@@ -664,8 +672,15 @@ private:
             "insert into DESPESAD (PKEMP, FINALIDADE, DTLIMITE, DTPRESTACAO, VALOR_DEVOLVIDO) values (?, ?, ?, ?, ?)"));
 
         const std::vector<Plano> lista = planos();
-        for (size_t i = 0; i < lista.size(); ++i)
+        const QString etapa = QStringLiteral("Gerando os empenhos");
+        const qint64 total = qint64(lista.size());
+        if (m_progresso)
+            m_progresso(etapa, 0, total);
+        for (size_t i = 0; i < lista.size(); ++i) {
             empenho(lista[i], int(i) + 1);
+            if (m_progresso && ((i + 1) % 64 == 0 || i + 1 == lista.size()))
+                m_progresso(etapa, qint64(i) + 1, total);
+        }
     }
 
     int fichaDe(const char *grupo, const char *codigo, const char *catec) const
@@ -955,6 +970,7 @@ private:
     std::vector<Fornecedor> m_fornecedores;
     std::vector<int> m_pessoas, m_empresas;
     std::unique_ptr<Query> m_insDespes, m_insSub, m_insLiq, m_insNota, m_insAd;
+    Progresso m_progresso;
 };
 
 void preencheTabelas(Connection &c, int ano)
@@ -1054,6 +1070,11 @@ ResumoBaseDemo criaBaseDemo(const OpcoesBaseDemo &opcoes)
         apaga(resumo.baseTabelas);
     }
 
+    const auto etapa = [&](const char *texto) {
+        if (opcoes.progresso)
+            opcoes.progresso(QString::fromUtf8(texto), 0, 0);
+    };
+    etapa("Criando a base de tabelas");
     criaBaseComScript(resumo.baseTabelas, scriptBaseTabelas());
     {
         ConnectionParams p;
@@ -1066,6 +1087,7 @@ ResumoBaseDemo criaBaseDemo(const OpcoesBaseDemo &opcoes)
         c.commit();
     }
 
+    etapa("Criando a base do exercício");
     criaBaseComScript(resumo.baseAnual, scriptBaseAnual());
     ConnectionParams p;
     p.database = resumo.baseAnual;
@@ -1074,7 +1096,8 @@ ResumoBaseDemo criaBaseDemo(const OpcoesBaseDemo &opcoes)
     c.open();
     c.startTransaction();
     try {
-        Gerador(c, resumo.ano, opcoes.empenhos, resumo).gera();
+        Gerador(c, resumo.ano, opcoes.empenhos, resumo, opcoes.progresso).gera();
+        etapa("Gravando a base do exercício");
         c.commit();
     } catch (...) {
         c.rollback();

@@ -9,6 +9,7 @@
 #include "environment/base/Errors.h"
 
 #include <QString>
+#include <functional>
 
 namespace vardel {
 
@@ -17,6 +18,9 @@ struct OpcoesBaseDemo {
     int ano = 0;              // exercise year; 0 = the current year
     int empenhos = 3000;      // number of commitments (at least kMinimoEmpenhosDemo)
     bool substituir = false;  // replace databases already there instead of refusing
+    // Told at the start of each step (feitos 0) and as the commitments are generated (feitos
+    // of total; total 0 for a step whose size is not known). Null: nobody listens.
+    std::function<void(const QString &etapa, qint64 feitos, qint64 total)> progresso;
 };
 
 inline constexpr int kMinimoEmpenhosDemo = 20;

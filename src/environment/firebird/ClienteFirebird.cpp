@@ -113,8 +113,8 @@ QString decodeText(const QByteArray &bytes, TextCodec codec)
 {
     if (codec == TextCodec::Utf8)
         return QString::fromUtf8(bytes);
-    QStringDecoder dec("windows-1252");
-    return dec.decode(bytes);
+    // A table, not a decoder looked up by name for every field (the same characters).
+    return deWindows1252(bytes);
 }
 
 QByteArray statementText(const QString &sql, const ConnectionParams &params)

@@ -254,7 +254,8 @@ TEST_F(Arquivos, DownloadsComRedirecionamentoEArquivoInteiro)
     // a large body arrives in pieces and is written as it comes
     RespostaFalsa grande;
     grande.corpoGerado = 3 * 1024 * 1024 + 7;
-    servico.enfileirar(grande);
+    // by its address: a queued answer could go to the network layer's own retry of a dropped call
+    rotas.em("GET /api/files/arquivos/1/download", grande);
     const QString g = dir.filePath("grande.bin");
     EXPECT_EQ(arquivos->BaixarArquivo(1, g), grande.corpoGerado);
     QFile fg(g);

@@ -242,8 +242,8 @@ bool TFileManagerRequest::executaUmaVez(const QByteArray &metodo, bool, Resposta
         multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         QHttpPart parteArquivo;
         parteArquivo.setRawHeader("Content-Disposition",
-            "form-data; name=\"file\"; filename=\"" + ClienteHttpWendra::nomeArquivoMultipart(QFileInfo(m_arquivo).fileName())
-                + '"');
+            "form-data; name=\"file\"; filename=\""
+                + ClienteHttpWendra::nomeArquivoMultipart(QFileInfo(m_arquivo).fileName()) + '"');
         parteArquivo.setHeader(QNetworkRequest::ContentTypeHeader, TFunctions::GetFileMIMEType(m_arquivo));
         parteArquivo.setBodyDevice(arquivo.get());
         multipart->append(parteArquivo);

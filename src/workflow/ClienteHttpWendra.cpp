@@ -117,7 +117,8 @@ void ClienteHttpWendra::verificaCanal(const QUrl &url, bool levaSegredo)
         && !TWendraConfig::GetInstance().PermiteHttp())
         throw WendraTransporteErro(WendraTransporteErro::Tipo::Inseguro,
             QStringLiteral(
-                "A conexão com %1 não é segura (http://): senhas, tokens de acesso, credenciais e certificados "
+                "A conexão com %1 não é segura (http://): senhas, tokens de acesso, credenciais e "
+                "certificados "
                 "só são enviados por https://. Informe o endereço do serviço com https:// ou, numa rede de "
                 "confiança, Wendra_Permite_Http=S no Lumet.ini.")
                 .arg(servidor(url)));
@@ -132,13 +133,14 @@ void ClienteHttpWendra::verificaCabecalhos(const CabecalhosWendra &cabecalhos)
         });
     };
     for (const auto &h : cabecalhos) {
-        if (h.first.isEmpty() || temControle(h.first, false) || h.first.contains(':') || h.first.contains(' '))
+        if (h.first.isEmpty() || temControle(h.first, false) || h.first.contains(':')
+            || h.first.contains(' '))
             throw WendraErro(QStringLiteral("Nome de cabeçalho inválido na requisição ao Wendra: \"%1\".")
                                  .arg(trecho(h.first)));
         if (temControle(h.second, true))
-            throw WendraErro(QStringLiteral(
-                "O cabeçalho %1 da requisição ao Wendra contém caracteres de controle (como quebras de linha) e "
-                "não foi enviado.")
+            throw WendraErro(QStringLiteral("O cabeçalho %1 da requisição ao Wendra contém caracteres de "
+                                            "controle (como quebras de linha) e "
+                                            "não foi enviado.")
                                  .arg(QString::fromLatin1(h.first)));
     }
 }
@@ -206,7 +208,8 @@ RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
     QUrl url = pedido.url;
     CabecalhosWendra cabecalhos = pedido.cabecalhos;
     for (int salto = 0;; ++salto) {
-        verificaCanal(url, pedido.levaSegredo || std::any_of(cabecalhos.begin(), cabecalhos.end(), ehAutorizacao));
+        verificaCanal(
+            url, pedido.levaSegredo || std::any_of(cabecalhos.begin(), cabecalhos.end(), ehAutorizacao));
         qint64 restante = 0;
         if (!prazo.isForever()) {
             restante = prazo.remainingTime();
@@ -250,7 +253,8 @@ RespostaHttp ClienteHttpWendra::enviar(
     // Asked for here, the encodings reach this code as they travelled (the network layer
     // unpacks only what it asked for itself) and DecodificadorHttp checks their ends.
     if (!req.hasRawHeader("Accept-Encoding"))
-        req.setRawHeader("Accept-Encoding", transfere && pedido.metodo == "GET" ? "identity" : "gzip, deflate");
+        req.setRawHeader(
+            "Accept-Encoding", transfere && pedido.metodo == "GET" ? "identity" : "gzip, deflate");
 
     QNetworkReply *bruto = nullptr;
     if (pedido.multipart)
@@ -314,7 +318,8 @@ RespostaHttp ClienteHttpWendra::enviar(
         const bool limitada = !transfere || status < 200 || status >= 300;
         if (limitada && qint64(r.corpo.size()) + dados.size() > kLimiteResposta)
             return falhar(T::RespostaInvalida,
-                QStringLiteral("A resposta do serviço excedeu o limite de %1 MiB.").arg(kLimiteResposta / (1024 * 1024)));
+                QStringLiteral("A resposta do serviço excedeu o limite de %1 MiB.")
+                    .arg(kLimiteResposta / (1024 * 1024)));
         r.corpo += dados;
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), ler);
@@ -378,14 +383,16 @@ RespostaHttp ClienteHttpWendra::enviar(
                     .arg(s, errosTls.isEmpty() ? reply->errorString() : errosTls.join(QStringLiteral("; "))));
         default:
             throw WendraTransporteErro(T::Outro,
-                QStringLiteral("Falha na comunicação com o servidor %1 (erro %2).").arg(s).arg(int(reply->error())));
+                QStringLiteral("Falha na comunicação com o servidor %1 (erro %2).")
+                    .arg(s)
+                    .arg(int(reply->error())));
         }
     }
     r.status = status.toInt();
     r.razao = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     r.tipoConteudo = reply->rawHeader("Content-Type");
-    const bool semCorpo = reply->operation() == QNetworkAccessManager::HeadOperation || r.status == 204
-        || r.status == 304;
+    const bool semCorpo
+        = reply->operation() == QNetworkAccessManager::HeadOperation || r.status == 204 || r.status == 304;
     // A body shorter than the length the answer announced was cut short, whatever the
     // network layer made of the closed connection (both count the bytes as they travelled).
     bool temTamanho = false;

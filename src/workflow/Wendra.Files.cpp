@@ -71,7 +71,10 @@ QString textoErro(const IWendraRequestContract &req, const QString &fallback)
 
 QString statusDaResposta(const IWendraRequestContract &req)
 {
-    return QStringLiteral("HTTP %1 %2").arg(req.StatusCode()).arg(QString::fromUtf8(req.ReasonPhrase())).trimmed();
+    return QStringLiteral("HTTP %1 %2")
+        .arg(req.StatusCode())
+        .arg(QString::fromUtf8(req.ReasonPhrase()))
+        .trimmed();
 }
 
 QString dadosInvalidos(const IWendraRequestContract &req)

@@ -1,7 +1,7 @@
 #include "workflow/Wendra.Request.h"
 
-#include "environment/tabelas/MemTable.h"
 #include "environment/tabelas/JsonTabela.h"
+#include "environment/tabelas/MemTable.h"
 #include "workflow/Wendra.Config.h"
 
 #include <QFileInfo>
@@ -263,7 +263,8 @@ RespostaHttp TWendraRequest::enviar(const QByteArray &metodo)
         for (const auto &f : m_files) {
             QHttpPart parte;
             const QByteArray nome = ClienteHttpWendra::nomeArquivoMultipart(f.first);
-            parte.setRawHeader("Content-Disposition", "form-data; name=\"" + nome + "\"; filename=\"" + nome + '"');
+            parte.setRawHeader(
+                "Content-Disposition", "form-data; name=\"" + nome + "\"; filename=\"" + nome + '"');
             parte.setRawHeader("Content-Type", "application/octet-stream");
             if (f.second->isSequential() == false)
                 f.second->seek(0);

@@ -133,7 +133,8 @@ qint64 TWendra::ContarNaoLidos()
     WendraRequest r = comToken(QStringLiteral("api/fluxo/inbox/unread"));
     if (!r->Get())
         throw WendraErro(textoErro(*r,
-            QStringLiteral("O Wendra recusou a consulta dos processos não lidos (%1).").arg(statusDaResposta(*r))));
+            QStringLiteral("O Wendra recusou a consulta dos processos não lidos (%1).")
+                .arg(statusDaResposta(*r))));
     const QJsonValue n = r->JSONValue().toObject().value(QStringLiteral("count"));
     static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,18}$"));
     if (!(n.isDouble() && n.toDouble() >= 0 && n.toDouble() == double(n.toInteger()))

@@ -130,7 +130,9 @@ TEST_F(ComandoCifraBytes, SoTextoUtf8Valido)
     EXPECT_EQ(abc.out, "202726\n");
     // the same accented text typed as UTF-8 (with or without its mark) has the text's form
     const teste::Saida texto = cifra(QString::fromUtf8("ação\n"));
-    for (const QByteArray &b : { QByteArray("a\xc3\xa7\xc3\xa3o\r\n"), QByteArray("\xef\xbb\xbf" "a\xc3\xa7\xc3\xa3o\n") }) {
+    for (const QByteArray &b : { QByteArray("a\xc3\xa7\xc3\xa3o\r\n"),
+             QByteArray("\xef\xbb\xbf"
+                        "a\xc3\xa7\xc3\xa3o\n") }) {
         const teste::Saida s = cifraBytes(b);
         EXPECT_EQ(s.codigo, cli::Sucesso);
         EXPECT_EQ(s.out, texto.out);
@@ -140,7 +142,10 @@ TEST_F(ComandoCifraBytes, SoTextoUtf8Valido)
         QByteArray entrada;
     } casos[] = {
         { "Latin-1", "a\xe7\xe3o\n" },
-        { "UTF-16 com marca", QByteArray("\xff\xfe" "a\0b\0c\0\n\0", 10) },
+        { "UTF-16 com marca",
+            QByteArray("\xff\xfe"
+                       "a\0b\0c\0\n\0",
+                10) },
         { "sequência longa demais", "\xc0\xaf\n" },
         { "metade de um par substituto", "\xed\xa0\x80\n" },
         { "sequência cortada no fim", "abc\xe2\x82" },

@@ -193,7 +193,8 @@ TEST_F(ComandoFluxo, BaixarCortadoDeixaOArquivoAnterior)
     }
     const QByteArray gz = gzipar(QByteArray(50000, 'p'));
     for (const RespostaFalsa &r : { RespostaFalsa::gzip(200, gz.left(gz.size() - 8), "application/pdf"),
-             RespostaFalsa::gzip(200, gz.left(gz.size() / 2) + QByteArray(100, '\0') + gz.mid(gz.size() / 2 + 100),
+             RespostaFalsa::gzip(200,
+                 gz.left(gz.size() / 2) + QByteArray(100, '\0') + gz.mid(gz.size() / 2 + 100),
                  "application/pdf") }) {
         servico.tratar([r](const RequisicaoGravada &) { return r; });
         const Saida s = fluxo({ "baixar", "--arquivo", "9", "--saida", saida });
@@ -219,11 +220,11 @@ TEST_F(ComandoFluxo, SemEnderecoDoServicoNaoContataNenhum)
     escreveIni("");
     const QString arquivo = dir.filePath("a.pdf");
     QFile(arquivo).open(QIODevice::WriteOnly);
-    for (const QStringList &args : { QStringList { "entrar", "--usuario", "maria" },
-             QStringList { "nao-lidos", "--usuario", "maria" }, QStringList { "documento", "123" },
-             QStringList { "enviar", "--pasta", "1", arquivo },
-             QStringList { "baixar", "--arquivo", "9", "--saida", dir.filePath("b.pdf") },
-             QStringList { "entrar", "--usuario", "maria", "--api", "" } }) {
+    for (const QStringList &args :
+        { QStringList { "entrar", "--usuario", "maria" }, QStringList { "nao-lidos", "--usuario", "maria" },
+            QStringList { "documento", "123" }, QStringList { "enviar", "--pasta", "1", arquivo },
+            QStringList { "baixar", "--arquivo", "9", "--saida", dir.filePath("b.pdf") },
+            QStringList { "entrar", "--usuario", "maria", "--api", "" } }) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const Saida s = roda(QStringList { "--instalacao", instalacao.path(), "fluxo" } + args);
         EXPECT_EQ(s.codigo, 2);

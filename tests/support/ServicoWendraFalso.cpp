@@ -420,7 +420,8 @@ private:
         cab += "\r\n";
         c.socket->write(cab);
         if (r.emPedacos) {
-            const qint64 ate = r.cortarApos >= 0 ? qMin<qint64>(r.cortarApos, r.corpo.size()) : r.corpo.size();
+            const qint64 ate
+                = r.cortarApos >= 0 ? qMin<qint64>(r.cortarApos, r.corpo.size()) : r.corpo.size();
             for (qint64 i = 0; i < ate; i += 1000) {
                 const QByteArray pedaco = r.corpo.mid(i, qMin<qint64>(1000, ate - i));
                 c.socket->write(QByteArray::number(pedaco.size(), 16) + "\r\n" + pedaco + "\r\n");
@@ -441,7 +442,8 @@ private:
             const QByteArray corpo = r.corpo;
             auto enviados = std::make_shared<qsizetype>(0);
             QObject::connect(relogio, &QTimer::timeout, this, [relogio, socket, corpo, enviados] {
-                if (!socket || socket->state() != QAbstractSocket::ConnectedState || *enviados >= corpo.size()) {
+                if (!socket || socket->state() != QAbstractSocket::ConnectedState
+                    || *enviados >= corpo.size()) {
                     relogio->stop();
                     relogio->deleteLater();
                     return;

@@ -89,7 +89,8 @@ TEST(DecodificadorHttp, FluxoCortadoOuCorrompidoNuncaEhUmCorpoMenor)
         { "gzip com CRC errado", "gzip", crcErrado, DecodificadorHttp::Falha::Corrompido },
         { "gzip seguido de lixo", "gzip", gz + "lixo depois do fim", DecodificadorHttp::Falha::Corrompido },
         { "texto chamado de gzip", "gzip", "{\"count\":3}", DecodificadorHttp::Falha::Corrompido },
-        { "deflate pela metade", "deflate", zlib.left(zlib.size() / 2), DecodificadorHttp::Falha::Incompleto },
+        { "deflate pela metade", "deflate", zlib.left(zlib.size() / 2),
+            DecodificadorHttp::Falha::Incompleto },
         { "deflate seguido de lixo", "deflate", zlib + "x", DecodificadorHttp::Falha::Corrompido },
     };
     for (const Caso &c : casos) {

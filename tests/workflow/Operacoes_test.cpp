@@ -358,12 +358,14 @@ TEST_F(Operacoes, NaoLidosSoComUmaContagemDoServico)
         { "contagem", RespostaFalsa::json(200, R"({"count":7})"), {}, true },
         { "contagem em texto", RespostaFalsa::json(200, R"({"count":"7"})"), {}, true },
         { "contagem compactada", RespostaFalsa::gzip(200, gzipar(R"({"count":7})")), {}, true },
-        { "erro do serviço", RespostaFalsa::json(401, R"({"error":"Token inválido"})"), u("Token inválido"), true },
-        { "erro sem texto", RespostaFalsa::texto(500, "pane", "Internal Server Error"),
-            u("O Wendra recusou a consulta dos processos não lidos (HTTP 500 Internal Server Error)."), true },
-        { "JSON quebrado", RespostaFalsa::json(200, R"({"count":)"), invalidos + R"({"count":)", true },
-        { "página de login", RespostaFalsa::html(200, "<html>Entrar</html>"), invalidos + "<html>Entrar</html>",
+        { "erro do serviço", RespostaFalsa::json(401, R"({"error":"Token inválido"})"), u("Token inválido"),
             true },
+        { "erro sem texto", RespostaFalsa::texto(500, "pane", "Internal Server Error"),
+            u("O Wendra recusou a consulta dos processos não lidos (HTTP 500 Internal Server Error)."),
+            true },
+        { "JSON quebrado", RespostaFalsa::json(200, R"({"count":)"), invalidos + R"({"count":)", true },
+        { "página de login", RespostaFalsa::html(200, "<html>Entrar</html>"),
+            invalidos + "<html>Entrar</html>", true },
         { "sem count", RespostaFalsa::json(200, R"({"total":7})"), invalidos, false },
         { "count negativo", RespostaFalsa::json(200, R"({"count":-2})"), invalidos, false },
         { "count em palavras", RespostaFalsa::json(200, R"({"count":"sete"})"), invalidos, false },
@@ -385,7 +387,8 @@ TEST_F(Operacoes, NaoLidosSoComUmaContagemDoServico)
             EXPECT_TRUE(m.startsWith(c.mensagem)) << m;
     }
     // an error body of any size is quoted only in part
-    rotas.em("GET /api/fluxo/inbox/unread", RespostaFalsa::json(500, R"({"error":")" + QByteArray(100000, 'e') + "\"}"));
+    rotas.em("GET /api/fluxo/inbox/unread",
+        RespostaFalsa::json(500, R"({"error":")" + QByteArray(100000, 'e') + "\"}"));
     TWendra t;
     EXPECT_LT(mensagem([&] { t.ContarNaoLidos(); }).size(), 400);
 }

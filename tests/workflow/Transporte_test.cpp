@@ -451,13 +451,14 @@ TEST_F(Requisicao, RespostasCompactadasSoInteiras)
         T tipo;
     } casos[] = {
         { "gzip inteiro", RespostaFalsa::gzip(200, gz), true, T::Outro },
-        { "gzip em dois membros", RespostaFalsa::gzip(200, gzipar(json.left(100)) + gzipar(json.mid(100))), true,
-            T::Outro },
+        { "gzip em dois membros", RespostaFalsa::gzip(200, gzipar(json.left(100)) + gzipar(json.mid(100))),
+            true, T::Outro },
         { "deflate inteiro", deflate, true, T::Outro },
         { "em pedaços inteiro", emPedacos(RespostaFalsa::json(200, json), -1), true, T::Outro },
         { "gzip em pedaços inteiro", emPedacos(RespostaFalsa::gzip(200, gz), -1), true, T::Outro },
         // the connection closes in good order after a stream without its trailer
-        { "gzip sem o trailer", RespostaFalsa::gzip(200, gz.left(gz.size() - 8)), false, T::ConexaoEncerrada },
+        { "gzip sem o trailer", RespostaFalsa::gzip(200, gz.left(gz.size() - 8)), false,
+            T::ConexaoEncerrada },
         { "gzip cortado pela conexão", cortada(gz, gz.size() / 2), false, T::ConexaoEncerrada },
         { "gzip corrompido", RespostaFalsa::gzip(200, estragado), false, T::RespostaInvalida },
         { "gzip em pedaços cortado", emPedacos(RespostaFalsa::gzip(200, gz), gz.size() / 2), false,
@@ -503,7 +504,8 @@ TEST_F(Requisicao, RespostaAlemDoLimiteEPrazoTotal)
     RespostaFalsa jsonGrande = RespostaFalsa::json(200, {});
     jsonGrande.corpoGerado = ClienteHttpWendra::kLimiteResposta + 1;
     // a few hundred kilobytes that unpack past the limit
-    const RespostaFalsa bomba = RespostaFalsa::gzip(200, gzipar(QByteArray(ClienteHttpWendra::kLimiteResposta + 10, ' ')));
+    const RespostaFalsa bomba
+        = RespostaFalsa::gzip(200, gzipar(QByteArray(ClienteHttpWendra::kLimiteResposta + 10, ' ')));
     for (const RespostaFalsa &x : { enorme, jsonGrande, bomba }) {
         servico.enfileirar(x);
         auto r = TWendraRequest::New(false);
@@ -575,7 +577,9 @@ TEST_F(Requisicao, ArquivoComQuebraDeLinhaNoNomeNaoCriaCabecalho)
     dados.setData("conteudo");
     ASSERT_TRUE(dados.open(QIODevice::ReadOnly));
     auto r = TWendraRequest::New(false);
-    r->BaseURL(servico.url()).Resource("api/files/arquivos").AddFile(u("nota\r\nX-Injetado: 1\".pdf"), &dados);
+    r->BaseURL(servico.url())
+        .Resource("api/files/arquivos")
+        .AddFile(u("nota\r\nX-Injetado: 1\".pdf"), &dados);
     EXPECT_TRUE(r->Post());
     const QList<ParteMultipart> partes = partesMultipart(servico.ultima());
     ASSERT_EQ(partes.size(), 1);
@@ -583,7 +587,8 @@ TEST_F(Requisicao, ArquivoComQuebraDeLinhaNoNomeNaoCriaCabecalho)
     EXPECT_EQ(partes[0].corpo, "conteudo");
     for (const auto &h : partes[0].cabecalhos)
         EXPECT_NE(h.first.toLower(), "x-injetado");
-    EXPECT_EQ(ClienteHttpWendra::nomeArquivoMultipart(u("relatório final.pdf")), u("relatório final.pdf").toUtf8());
+    EXPECT_EQ(
+        ClienteHttpWendra::nomeArquivoMultipart(u("relatório final.pdf")), u("relatório final.pdf").toUtf8());
 }
 
 TEST_F(Requisicao, TokensNaoVaoPorHttpAbertoAOutroServidor)

@@ -58,9 +58,12 @@ int conectar(Context &ctx, Args &args)
     const QString usuario = usuarioObrigatorio(args);
     if (!args.positional().isEmpty())
         throw UsageError(QStringLiteral("argumentos a mais"));
-    const IniFile ini(findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI")));
-    const QString ano = ini.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
-    const QString base = RetornaCaminho(QStringLiteral("B")) + QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
+    const IniFile ini(
+        findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI")));
+    const QString ano
+        = ini.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
+    const QString base
+        = RetornaCaminho(QStringLiteral("B")) + QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
 
     TFluxoLUMET fluxo(base, usuario, senha());
     const bool ligada = fluxo.IntegracaoLigada();
@@ -161,8 +164,8 @@ int comandoFluxo(Context &ctx)
             throw UsageError(QStringLiteral("informe um documento (CNPJ ou CPF)"));
         const TWendraPessoa p = TWendra::New()->ConsultarDocumento(docs.first());
         if (p.IdUsuario <= 0 || p.Login.trimmed().isEmpty())
-            throw WendraErro(QStringLiteral(
-                "O serviço respondeu com dados inválidos: o usuário do documento veio sem id_usr ou login_usr."));
+            throw WendraErro(QStringLiteral("O serviço respondeu com dados inválidos: o usuário do documento "
+                                            "veio sem id_usr ou login_usr."));
         ctx.out << "id_usr=" << p.IdUsuario << "\nlogin_usr=" << p.Login << '\n';
         return Sucesso;
     }

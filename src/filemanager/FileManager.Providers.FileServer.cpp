@@ -384,7 +384,7 @@ QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, 
 QByteArray TArquivo::DownloadFile(qint64 id, bool assinatura)
 {
     auto req = TFileManagerRequest::New();
-    req->Resource(QStringLiteral("arquivos/") + idTexto(id) + QStringLiteral("/download"));
+    req->Resource(QStringLiteral("arquivos/") + idTexto(id) + QStringLiteral("/download")).Transferencia();
     if (assinatura)
         req->AddQueryParam(QStringLiteral("gerar_link_assinatura"), QStringLiteral("S"));
     if (!req->Get() || req->Status() != 200)

@@ -37,11 +37,6 @@ bool ehJson(const QByteArray &tipoConteudo)
     return tipo == "application/json";
 }
 
-bool autorizacaoBasic(const QByteArray &autorizacao)
-{
-    return autorizacao.startsWith("Basic ");
-}
-
 CabecalhosWendra cabecalhosPadrao(const QByteArray &autorizacao)
 {
     CabecalhosWendra c;
@@ -130,6 +125,12 @@ TFileManagerRequest &TFileManagerRequest::Resource(const QString &caminho)
 TFileManagerRequest &TFileManagerRequest::SetDestino(QIODevice *destino)
 {
     m_destino = destino;
+    return *this;
+}
+
+TFileManagerRequest &TFileManagerRequest::Transferencia()
+{
+    m_transferencia = true;
     return *this;
 }
 
@@ -224,8 +225,12 @@ bool TFileManagerRequest::executaUmaVez(const QByteArray &metodo, bool, Resposta
     p.url = QUrl(Endereco(), QUrl::StrictMode);
     const QByteArray autorizacao = Autorizacao();
     p.cabecalhos = cabecalhosPadrao(autorizacao);
-    p.levaSegredo = autorizacaoBasic(autorizacao);
+    p.levaSegredo = !autorizacao.isEmpty(); // Basic credentials or a token
     p.tempoMs = kTempoMs;
+    // a file going up or coming down: no overall limit; any other answer has one
+    p.transferencia = m_transferencia || (m_destino && metodo == "GET")
+        || (metodo == "POST" && !m_arquivo.trimmed().isEmpty());
+    p.prazoTotalMs = p.transferencia ? 0 : kTempoMs;
 
     std::unique_ptr<QHttpMultiPart> multipart;
     std::unique_ptr<QFile> arquivo;
@@ -236,10 +241,9 @@ bool TFileManagerRequest::executaUmaVez(const QByteArray &metodo, bool, Resposta
                                   .arg(QDir::toNativeSeparators(m_arquivo), arquivo->errorString()));
         multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         QHttpPart parteArquivo;
-        QString nome = QFileInfo(m_arquivo).fileName();
-        nome.replace(QLatin1Char('"'), QLatin1Char('_'));
-        parteArquivo.setHeader(QNetworkRequest::ContentDispositionHeader,
-            QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(nome));
+        parteArquivo.setRawHeader("Content-Disposition",
+            "form-data; name=\"file\"; filename=\""
+                + ClienteHttpWendra::nomeArquivoMultipart(QFileInfo(m_arquivo).fileName()) + '"');
         parteArquivo.setHeader(QNetworkRequest::ContentTypeHeader, TFunctions::GetFileMIMEType(m_arquivo));
         parteArquivo.setBodyDevice(arquivo.get());
         multipart->append(parteArquivo);

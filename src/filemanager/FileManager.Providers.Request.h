@@ -10,8 +10,10 @@
 // Address: TFileManagerConfig::FileServerURL, one "/" and the resource, then the query
 // parameters in the order added. "Authorization" is the stored AccessToken, or HTTP Basic
 // with the files-area service account (TWendraConfig) when there is none. The transport is
-// the workflow client's (certificates verified, Wendra_CA, secrets never over plain http to
-// other hosts, 900 s without progress ends a call, GET redirects only).
+// the workflow client's (certificates verified, Wendra_CA, secrets — tokens included — never
+// over plain http to other hosts, 900 s without progress ends a call and, unless it carries a
+// file, 900 s overall; answers other than a file's content held up to 16 MiB; compressed
+// answers checked to their end; GET redirects only).
 //
 // An execution returns whether the status was 200 or 204. A 403 renews the access token
 // (GET AuthServerURL + "/refresh" with the RefreshToken; one renewal at a time across
@@ -70,6 +72,10 @@ public:
     // GET only: the body of a 200 answer is written into the device as it arrives (nothing
     // of any other answer is written there); not owned.
     TFileManagerRequest &SetDestino(QIODevice *destino);
+    // The answer is a file's content held in memory: a successful body is not held to the
+    // transport's 16 MiB and the call has no overall deadline (a file sent, or one written
+    // into a destination, already counts as a transfer).
+    TFileManagerRequest &Transferencia();
 
     // The last answer as JSON: an object for "{…", an array for "[…"; otherwise raises
     // "The return content is not a valid JSON value.".
@@ -106,6 +112,7 @@ private:
     QString m_arquivo;
     MemTable *m_tabela = nullptr;
     QIODevice *m_destino = nullptr;
+    bool m_transferencia = false;
     int m_status = 0;
     QByteArray m_razao;
     QByteArray m_conteudo;

@@ -1,8 +1,10 @@
 #include "workflow/ClienteHttpWendra.h"
 
+#include "workflow/DecodificadorHttp.h"
 #include "workflow/Wendra.Config.h"
 #include "workflow/WendraErros.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHttpMultiPart>
@@ -14,7 +16,10 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QTimer>
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace vardel
 {
@@ -42,6 +47,37 @@ bool mesmaOrigem(const QUrl &a, const QUrl &b)
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
         && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
         == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool ehAutorizacao(const QPair<QByteArray, QByteArray> &h)
+{
+    return h.first.compare("Authorization", Qt::CaseInsensitive) == 0;
+}
+
+// The errors the network layer gives for an HTTP status it received (the answer stands).
+bool erroDeStatus(QNetworkReply::NetworkError erro, int status)
+{
+    switch (erro) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentReSendError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return status == 407;
+    default:
+        return false;
+    }
 }
 
 QSslConfiguration configuracaoTls()
@@ -81,10 +117,71 @@ void ClienteHttpWendra::verificaCanal(const QUrl &url, bool levaSegredo)
         && !TWendraConfig::GetInstance().PermiteHttp())
         throw WendraTransporteErro(WendraTransporteErro::Tipo::Inseguro,
             QStringLiteral(
-                "A conexão com %1 não é segura (http://): senhas, credenciais e certificados só são enviados "
-                "por https://. Informe o endereço do serviço com https:// ou, numa rede de confiança, "
-                "Wendra_Permite_Http=S no Lumet.ini.")
+                "A conexão com %1 não é segura (http://): senhas, tokens de acesso, credenciais e "
+                "certificados "
+                "só são enviados por https://. Informe o endereço do serviço com https:// ou, numa rede de "
+                "confiança, Wendra_Permite_Http=S no Lumet.ini.")
                 .arg(servidor(url)));
+}
+
+void ClienteHttpWendra::verificaCabecalhos(const CabecalhosWendra &cabecalhos)
+{
+    auto temControle = [](const QByteArray &b, bool tabulacaoVale) {
+        return std::any_of(b.begin(), b.end(), [tabulacaoVale](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && !(tabulacaoVale && u == '\t')) || u == 0x7F;
+        });
+    };
+    for (const auto &h : cabecalhos) {
+        if (h.first.isEmpty() || temControle(h.first, false) || h.first.contains(':')
+            || h.first.contains(' '))
+            throw WendraErro(QStringLiteral("Nome de cabeçalho inválido na requisição ao Wendra: \"%1\".")
+                                 .arg(trecho(h.first)));
+        if (temControle(h.second, true))
+            throw WendraErro(QStringLiteral("O cabeçalho %1 da requisição ao Wendra contém caracteres de "
+                                            "controle (como quebras de linha) e "
+                                            "não foi enviado.")
+                                 .arg(QString::fromLatin1(h.first)));
+    }
+}
+
+QByteArray ClienteHttpWendra::nomeArquivoMultipart(const QString &nome)
+{
+    QByteArray saida;
+    for (const char c : nome.toUtf8()) {
+        if (c == '\r')
+            saida += "%0D";
+        else if (c == '\n')
+            saida += "%0A";
+        else if (c == '"')
+            saida += "%22";
+        else
+            saida += c;
+    }
+    return saida;
+}
+
+QString ClienteHttpWendra::trecho(const QString &texto)
+{
+    constexpr int kMaximo = 300;
+    QString t = texto.trimmed().left(kMaximo + 1);
+    for (QChar &c : t)
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    if (t.size() > kMaximo) {
+        t.truncate(kMaximo);
+        if (t.back().isHighSurrogate())
+            t.chop(1);
+        t += QChar(0x2026);
+    }
+    return t;
+}
+
+QString ClienteHttpWendra::trecho(const QByteArray &corpo)
+{
+    // enough bytes for the characters kept, whatever their UTF-8 length
+    return trecho(QString::fromUtf8(corpo.left(2048)));
 }
 
 QUrl ClienteHttpWendra::juntaUrl(const QString &base, const QString &caminho)
@@ -127,11 +224,24 @@ const ObservadorTransferencias::Funcao *ObservadorTransferencias::atual()
 
 RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
 {
+    verificaCabecalhos(pedido.cabecalhos);
+    const QDeadlineTimer prazo = pedido.prazoTotalMs > 0 ? QDeadlineTimer(pedido.prazoTotalMs)
+                                                         : QDeadlineTimer(QDeadlineTimer::Forever);
     QUrl url = pedido.url;
     CabecalhosWendra cabecalhos = pedido.cabecalhos;
     for (int salto = 0;; ++salto) {
-        verificaCanal(url, pedido.levaSegredo);
-        RespostaHttp r = enviar(pedido, url, cabecalhos);
+        verificaCanal(
+            url, pedido.levaSegredo || std::any_of(cabecalhos.begin(), cabecalhos.end(), ehAutorizacao));
+        qint64 restante = 0;
+        if (!prazo.isForever()) {
+            restante = prazo.remainingTime();
+            if (restante <= 0)
+                throw WendraTransporteErro(WendraTransporteErro::Tipo::TempoEsgotado,
+                    QStringLiteral("Tempo esgotado: o servidor %1 não concluiu a resposta em %2 s.")
+                        .arg(servidor(url))
+                        .arg((pedido.prazoTotalMs + 999) / 1000));
+        }
+        RespostaHttp r = enviar(pedido, url, cabecalhos, restante);
         const bool redireciona
             = r.status == 301 || r.status == 302 || r.status == 303 || r.status == 307 || r.status == 308;
         if (!redireciona || pedido.metodo != "GET" || salto >= kMaxRedirecionamentos)
@@ -146,15 +256,15 @@ RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
                                "redirecionamento foi recusado.")
                     .arg(servidor(url)));
         if (!mesmaOrigem(url, destino))
-            cabecalhos.removeIf(
-                [](const auto &h) { return h.first.compare("Authorization", Qt::CaseInsensitive) == 0; });
+            cabecalhos.removeIf(ehAutorizacao);
         url = destino;
     }
 }
 
 RespostaHttp ClienteHttpWendra::enviar(
-    const PedidoHttp &pedido, const QUrl &url, const CabecalhosWendra &cabecalhos)
+    const PedidoHttp &pedido, const QUrl &url, const CabecalhosWendra &cabecalhos, qint64 restanteMs)
 {
+    const bool transfere = pedido.transferencia || pedido.destino;
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setTransferTimeout(pedido.tempoMs);
@@ -162,6 +272,11 @@ RespostaHttp ClienteHttpWendra::enviar(
         req.setSslConfiguration(configuracaoTls());
     for (const auto &h : cabecalhos)
         req.setRawHeader(h.first, h.second);
+    // Asked for here, the encodings reach this code as they travelled (the network layer
+    // unpacks only what it asked for itself) and DecodificadorHttp checks their ends.
+    if (!req.hasRawHeader("Accept-Encoding"))
+        req.setRawHeader(
+            "Accept-Encoding", transfere && pedido.metodo == "GET" ? "identity" : "gzip, deflate");
 
     QNetworkReply *bruto = nullptr;
     if (pedido.multipart)
@@ -171,31 +286,80 @@ RespostaHttp ClienteHttpWendra::enviar(
     else
         bruto = m_rede->sendCustomRequest(req, pedido.metodo, pedido.corpo);
     std::unique_ptr<QNetworkReply> reply(bruto);
+    const QString s = servidor(url);
+    using T = WendraTransporteErro::Tipo;
 
     RespostaHttp r;
     QStringList errosTls;
     bool falhaGravacao = false;
+    bool prazoEsgotado = false;
+    std::optional<WendraTransporteErro> falha; // the body could not be taken
+    std::unique_ptr<DecodificadorHttp> decodificador;
+    qint64 recebidos = 0; // bytes as they travelled
+    auto falhar = [&](T tipo, const QString &mensagem) {
+        if (!falha)
+            falha.emplace(tipo, mensagem);
+        reply->abort();
+    };
     QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(), [&](const QList<QSslError> &erros) {
         for (const QSslError &e : erros)
             errosTls << e.errorString();
     });
-    if (pedido.destino) {
-        // bounded buffer: the download goes no faster than the file is written
-        reply->setReadBufferSize(1024 * 1024);
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const QByteArray bloco = reply->readAll();
-            if (status != 200) {
-                r.corpo += bloco;
-                return;
-            }
-            if (pedido.destino->write(bloco) != bloco.size()) {
+    // bounded buffer: a download goes no faster than the file is written, and an answer
+    // past the limit is stopped without being held
+    reply->setReadBufferSize(1024 * 1024);
+    auto ler = [&] {
+        if (!reply->isOpen())
+            return; // aborted
+        const QByteArray bloco = reply->readAll();
+        if (bloco.isEmpty() || falha || falhaGravacao)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!decodificador) {
+            decodificador = std::make_unique<DecodificadorHttp>(reply->rawHeader("Content-Encoding"));
+            if (!decodificador->suportado())
+                return falhar(T::RespostaInvalida,
+                    QStringLiteral("O servidor %1 respondeu numa codificação que o programa não lê (%2).")
+                        .arg(s, trecho(decodificador->nome())));
+        }
+        recebidos += bloco.size();
+        const QByteArray dados = decodificador->decodificar(bloco);
+        if (decodificador->falha() != DecodificadorHttp::Falha::Nenhuma)
+            return falhar(T::RespostaInvalida,
+                QStringLiteral("A resposta do servidor %1 veio compactada (%2) com dados corrompidos.")
+                    .arg(s, QString::fromLatin1(decodificador->nome())));
+        if (pedido.destino && status == 200) {
+            if (pedido.destino->write(dados) != dados.size()) {
                 falhaGravacao = true;
                 reply->abort();
                 return;
             }
-            r.bytesGravados += bloco.size();
+            r.bytesGravados += dados.size();
+            return;
+        }
+        const bool limitada = !transfere || status < 200 || status >= 300;
+        if (limitada && qint64(r.corpo.size()) + dados.size() > kLimiteResposta)
+            return falhar(T::RespostaInvalida,
+                QStringLiteral("A resposta do serviço excedeu o limite de %1 MiB.")
+                    .arg(kLimiteResposta / (1024 * 1024)));
+        r.corpo += dados;
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), ler);
+    // The network layer may send a request again after a connection dropped half way; the
+    // bytes taken already belong to the first answer, so that is a failure, not a new start.
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+        if (recebidos > 0)
+            falhar(T::ConexaoEncerrada,
+                QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.").arg(s));
+    });
+    QTimer relogio;
+    if (restanteMs > 0) {
+        relogio.setSingleShot(true);
+        QObject::connect(&relogio, &QTimer::timeout, reply.get(), [&] {
+            prazoEsgotado = true;
+            reply->abort();
         });
+        relogio.start(int(std::min<qint64>(restanteMs, std::numeric_limits<int>::max())));
     }
     if (const ObservadorTransferencias::Funcao *observador = ObservadorTransferencias::atual()) {
         const auto avisa = [observador](qint64 feitos, qint64 total) {
@@ -211,17 +375,23 @@ RespostaHttp ClienteHttpWendra::enviar(
         QObject::connect(reply.get(), &QNetworkReply::finished, &laco, &QEventLoop::quit);
         laco.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    relogio.stop();
+    ler(); // what the last signal left
     if (falhaGravacao)
         throw WendraErro(QStringLiteral("Não foi possível gravar o arquivo recebido: %1")
                              .arg(pedido.destino->errorString()));
+    if (falha)
+        throw *falha;
+    if (prazoEsgotado)
+        throw WendraTransporteErro(T::TempoEsgotado,
+            QStringLiteral("Tempo esgotado: o servidor %1 não concluiu a resposta em %2 s.")
+                .arg(s)
+                .arg((pedido.prazoTotalMs + 999) / 1000));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Network errors (codes below 200) end the call even after a status line arrived: a
-    // body cut short is not an answer.
-    const int codigoErro = int(reply->error());
-    if (!status.isValid() || (codigoErro > 0 && codigoErro < 200)) {
-        using T = WendraTransporteErro::Tipo;
-        const QString s = servidor(url);
+    // Any error of the network layer ends the call, save those that only restate the HTTP
+    // status: a body cut short, or one the layer could not read, is not an answer.
+    if (!status.isValid() || !erroDeStatus(reply->error(), status.toInt())) {
         switch (reply->error()) {
         case QNetworkReply::HostNotFoundError:
             throw WendraTransporteErro(T::HostNaoEncontrado,
@@ -231,7 +401,9 @@ RespostaHttp ClienteHttpWendra::enviar(
                 T::ConexaoRecusada, QStringLiteral("O servidor %1 recusou a conexão.").arg(s));
         case QNetworkReply::RemoteHostClosedError:
             throw WendraTransporteErro(T::ConexaoEncerrada,
-                QStringLiteral("O servidor %1 encerrou a conexão sem responder.").arg(s));
+                status.isValid()
+                    ? QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.").arg(s)
+                    : QStringLiteral("O servidor %1 encerrou a conexão sem responder.").arg(s));
         case QNetworkReply::TimeoutError:
         case QNetworkReply::OperationCanceledError:
             throw WendraTransporteErro(
@@ -250,19 +422,24 @@ RespostaHttp ClienteHttpWendra::enviar(
     r.status = status.toInt();
     r.razao = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     r.tipoConteudo = reply->rawHeader("Content-Type");
-    r.corpo += reply->readAll();
+    const bool semCorpo
+        = reply->operation() == QNetworkAccessManager::HeadOperation || r.status == 204 || r.status == 304;
     // A body shorter than the length the answer announced was cut short, whatever the
-    // network layer made of the closed connection (bodies sent compressed are measured
-    // before they are unpacked, so only plain ones are compared).
-    const QByteArray codificacao = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    // network layer made of the closed connection (both count the bytes as they travelled).
     bool temTamanho = false;
     const qint64 anunciado = reply->rawHeader("Content-Length").trimmed().toLongLong(&temTamanho);
-    if (temTamanho && (codificacao.isEmpty() || codificacao == "identity") &&
-        reply->operation() != QNetworkAccessManager::HeadOperation && r.status != 204 && r.status != 304 &&
-        qint64(r.corpo.size()) + r.bytesGravados < anunciado)
-        throw WendraTransporteErro(WendraTransporteErro::Tipo::ConexaoEncerrada,
-                                   QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.")
-                                       .arg(servidor(url)));
+    if (!semCorpo && temTamanho && recebidos < anunciado)
+        throw WendraTransporteErro(T::ConexaoEncerrada,
+            QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.").arg(s));
+    // A compressed body ends with its trailer; one that stops before it was cut short even
+    // when the connection closed in good order.
+    if (decodificador && !semCorpo) {
+        decodificador->terminar();
+        if (decodificador->falha() != DecodificadorHttp::Falha::Nenhuma)
+            throw WendraTransporteErro(T::ConexaoEncerrada,
+                QStringLiteral("A resposta do servidor %1 terminou antes do fim dos dados compactados (%2).")
+                    .arg(s, QString::fromLatin1(decodificador->nome())));
+    }
     if (r.status >= 300 && r.status < 400 && reply->hasRawHeader("Location"))
         r.localizacao = reply->rawHeader("Location");
     return r;

@@ -2,11 +2,20 @@
 // The HTTP exchange under the workflow client: one network manager (and so one cookie jar)
 // per object, synchronous calls that wait on a local event loop excluding user input (call
 // them on the thread that created the object), certificates always verified (plus the
-// authorities of the Wendra_CA setting), secrets refused over plain http:// to hosts other
-// than loopback unless Wendra_Permite_Http allows it, GET redirects followed by hand (at
-// most 10, never from https to http, and the Authorization header dropped when the origin
-// changes). An HTTP status of 400 or more is an answer; only a failure without an answer
-// raises WendraTransporteErro.
+// authorities of the Wendra_CA setting), secrets (passwords, Basic credentials, tokens,
+// certificates) refused over plain http:// to hosts other than loopback unless
+// Wendra_Permite_Http allows it, GET redirects followed by hand (at most 10, never from https
+// to http, and the Authorization header dropped when the origin changes), header values with
+// control characters refused before anything is sent.
+//
+// Bodies: the client asks for the encodings itself ("identity" for file downloads, "gzip,
+// deflate" otherwise) and undoes them with DecodificadorHttp, so that a compressed body that
+// stops before its end or does not inflate is a failure. A body shorter than its
+// Content-Length is a failure. Answers other than the content of a transfer are held up to
+// kLimiteResposta and get an overall deadline counted from the start of the call.
+//
+// An HTTP status of 400 or more is an answer; a failure without a whole answer raises
+// WendraTransporteErro (WendraErro for a refusal before sending).
 
 #include <QByteArray>
 #include <QList>
@@ -43,8 +52,15 @@ struct PedidoHttp {
     CabecalhosWendra cabecalhos;
     QByteArray corpo; // sent unless multipart is set
     QHttpMultiPart *multipart = nullptr; // not owned; must outlive the call
-    int tempoMs = 120000;
-    bool levaSegredo = false; // password, Basic credentials or certificate inside
+    int tempoMs = 120000; // without progress
+    // Overall limit of the whole call, redirects included, counted from its start; 0: none.
+    int prazoTotalMs = 120000;
+    // Password, Basic credentials, a token or a certificate inside. An "Authorization"
+    // header counts as a secret whatever this says.
+    bool levaSegredo = false;
+    // A file transfer: the content of a successful answer is not held to kLimiteResposta
+    // (its error bodies are); a GET asks for the file as stored ("identity").
+    bool transferencia = false;
     QIODevice *destino = nullptr; // status 200: the body is written here as it arrives
 };
 
@@ -78,13 +94,27 @@ public:
 
     RespostaHttp executar(const PedidoHttp &pedido);
 
+    // What an answer held in memory may reach; past it the call fails.
+    static constexpr qint64 kLimiteResposta = 16 * 1024 * 1024;
+
     // The refusal of a secret over plain HTTP, raised before anything is sent.
     static void verificaCanal(const QUrl &url, bool levaSegredo);
+    // The refusal of a header whose name or value holds a control character (a line break
+    // would start another header); the message names the header, never its value.
+    static void verificaCabecalhos(const CabecalhosWendra &cabecalhos);
+    // The file name of a multipart part header: UTF-8, with CR, LF and '"' percent-encoded
+    // (RFC 7578); any other name unchanged.
+    static QByteArray nomeArquivoMultipart(const QString &nome);
+    // The start of a body for a message: at most a few hundred characters, then "…"; control
+    // characters other than line breaks and tabs become "?".
+    static QString trecho(const QString &texto);
+    static QString trecho(const QByteArray &corpo);
     // Address of base and path joined with exactly one "/" and percent-encoded.
     static QUrl juntaUrl(const QString &base, const QString &caminho);
 
 private:
-    RespostaHttp enviar(const PedidoHttp &pedido, const QUrl &url, const CabecalhosWendra &cabecalhos);
+    RespostaHttp enviar(
+        const PedidoHttp &pedido, const QUrl &url, const CabecalhosWendra &cabecalhos, qint64 restanteMs);
     std::unique_ptr<QNetworkAccessManager> m_rede;
 };
 

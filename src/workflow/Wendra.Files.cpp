@@ -66,7 +66,22 @@ QString textoErro(const IWendraRequestContract &req, const QString &fallback)
     const QString t = e.isString()
         ? e.toString()
         : QString::fromUtf8(QJsonDocument(QJsonArray { e }).toJson(QJsonDocument::Compact));
-    return t.isEmpty() ? fallback : t;
+    return ClienteHttpWendra::trecho(t.isEmpty() ? fallback : t);
+}
+
+QString statusDaResposta(const IWendraRequestContract &req)
+{
+    return QStringLiteral("HTTP %1 %2")
+        .arg(req.StatusCode())
+        .arg(QString::fromUtf8(req.ReasonPhrase()))
+        .trimmed();
+}
+
+QString dadosInvalidos(const IWendraRequestContract &req)
+{
+    const QString t = ClienteHttpWendra::trecho(req.RawBytes());
+    return QStringLiteral("O serviço respondeu com dados inválidos: %1")
+        .arg(t.isEmpty() ? QStringLiteral("resposta vazia.") : t);
 }
 
 bool arrayData(const IWendraRequestContract &req, QJsonArray &data)
@@ -138,6 +153,8 @@ RespostaHttp transferir(
     p.metodo = metodo;
     p.url = ClienteHttpWendra::juntaUrl(c.WendraApiUrl(), caminho);
     p.tempoMs = kTempoTransferencia;
+    p.prazoTotalMs = 0; // a large file may take long; only a stall ends it
+    p.transferencia = true;
     p.multipart = multipart;
     p.destino = destino;
     p.cabecalhos.append(cabecalho("Connection", "Keep-Alive"));
@@ -172,10 +189,9 @@ std::unique_ptr<QHttpMultiPart> corpoArquivo(const TWendraFilesArquivo &a, std::
                                  .arg(a.Arquivo));
         const QFileInfo info(a.Arquivo);
         QHttpPart parte;
-        QString nome = info.fileName();
-        nome.replace(QLatin1Char('"'), QLatin1Char('_'));
-        parte.setRawHeader(
-            "Content-Disposition", "form-data; name=\"file\"; filename=\"" + nome.toUtf8() + '"');
+        parte.setRawHeader("Content-Disposition",
+            "form-data; name=\"file\"; filename=\"" + ClienteHttpWendra::nomeArquivoMultipart(info.fileName())
+                + '"');
         parte.setRawHeader("Content-Type",
             QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toLatin1());
         parte.setBodyDevice(arquivo.get());
@@ -227,7 +243,7 @@ QString TWendraFiles::textoErroTransferencia(const RespostaHttp &r)
         = r.razao.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : QString::fromUtf8(r.razao);
     const QByteArray tipo = r.tipoConteudo.split(';').value(0).trimmed().toLower();
     if (tipo != "application/json")
-        return linhaStatus;
+        return ClienteHttpWendra::trecho(linhaStatus);
     const QByteArray corpo = r.corpo.trimmed();
     QJsonParseError erro {};
     const QJsonDocument doc = QJsonDocument::fromJson(corpo, &erro);
@@ -244,7 +260,7 @@ QString TWendraFiles::textoErroTransferencia(const RespostaHttp &r)
     } else {
         texto = doc.object().value(QStringLiteral("error")).toString();
     }
-    return texto.trimmed().isEmpty() ? linhaStatus : texto;
+    return ClienteHttpWendra::trecho(texto.trimmed().isEmpty() ? linhaStatus : texto);
 }
 
 bool TWendraFiles::EditarArquivo(const TWendraFilesArquivo &arquivo)
@@ -397,8 +413,8 @@ void TWendraFiles::AssinarArquivo(QIODevice &certificado, const QString &senha, 
                        .add(QStringLiteral("certificado"), QString::fromLatin1(bytes.toBase64()))
                        .texto());
     if (!r->Post())
-        throw WendraErro(
-            r->Content().isEmpty() ? QStringLiteral("HTTP %1").arg(r->StatusCode()) : r->Content());
+        throw WendraErro(r->Content().trimmed().isEmpty() ? QStringLiteral("HTTP %1").arg(r->StatusCode())
+                                                          : ClienteHttpWendra::trecho(r->RawBytes()));
 }
 
 void TWendraFiles::MarcarAssinar(qint64 arquivo)

@@ -1,7 +1,7 @@
 #include "workflow/Wendra.Request.h"
 
-#include "environment/tabelas/MemTable.h"
 #include "environment/tabelas/JsonTabela.h"
+#include "environment/tabelas/MemTable.h"
 #include "workflow/Wendra.Config.h"
 
 #include <QFileInfo>
@@ -255,15 +255,17 @@ RespostaHttp TWendraRequest::enviar(const QByteArray &metodo)
     if (!m_basic.isEmpty() && !temAutorizacao)
         p.cabecalhos.append(cabecalho("Authorization", m_basic));
     p.tempoMs = m_timeout;
+    p.prazoTotalMs = m_timeout;
     p.levaSegredo = m_segredo;
     std::unique_ptr<QHttpMultiPart> multipart;
     if (!m_files.isEmpty()) {
         multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         for (const auto &f : m_files) {
             QHttpPart parte;
-            parte.setHeader(QNetworkRequest::ContentDispositionHeader,
-                QStringLiteral("form-data; name=\"%1\"; filename=\"%1\"").arg(f.first));
-            parte.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+            const QByteArray nome = ClienteHttpWendra::nomeArquivoMultipart(f.first);
+            parte.setRawHeader(
+                "Content-Disposition", "form-data; name=\"" + nome + "\"; filename=\"" + nome + '"');
+            parte.setRawHeader("Content-Type", "application/octet-stream");
             if (f.second->isSequential() == false)
                 f.second->seek(0);
             parte.setBodyDevice(f.second);

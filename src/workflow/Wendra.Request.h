@@ -7,12 +7,14 @@
 //   if (req->Get())
 //       n = req->JSONValue().toObject().value("count").toInt();
 //
-// Executions are synchronous (a local event loop that excludes user input; 120 s without
-// progress ends a call). An HTTP status of 400 or more makes the execution return false
-// and stays readable (StatusCode, ReasonPhrase, Content, JSONValue); a failure without an
-// answer raises WendraTransporteErro. A 403 renews the access token with the refresh token
-// and repeats the call, once per execution. The connection state, cookies included, carries
-// over between executions of one object. Use an object on the thread that created it.
+// Executions are synchronous (a local event loop that excludes user input; the Timeout, 120 s
+// unless set, ends a call both without progress and overall, counted from its start; answers
+// are held up to 16 MiB). An "Authorization" header is a secret: never over plain http:// to
+// a host other than loopback unless Wendra_Permite_Http allows it. An HTTP status of 400 or more makes the
+// execution return false and stays readable (StatusCode, ReasonPhrase, Content, JSONValue); a failure without
+// an answer raises WendraTransporteErro. A 403 renews the access token with the refresh token and repeats the
+// call, once per execution. The connection state, cookies included, carries over between executions of one
+// object. Use an object on the thread that created it.
 
 #include "workflow/ClienteHttpWendra.h"
 
@@ -37,10 +39,11 @@ public:
     virtual IWendraRequestContract &AddBody(const QJsonObject &body) = 0;
     // The same with a JSON text written elsewhere (members in a fixed order).
     virtual IWendraRequestContract &AddBodyJson(const QByteArray &json) = 0;
-    // Replaces a header of the same name; a blank name or value is ignored.
+    // Replaces a header of the same name; a blank name or value is ignored. A value with
+    // control characters (a line break) makes the execution fail before sending.
     virtual IWendraRequestContract &AddHeader(const QString &name, const QString &value) = 0;
-    // A file part (multipart/form-data) named and file-named partName; the device is read
-    // during the execution and must outlive it.
+    // A file part (multipart/form-data) named and file-named partName (CR, LF and '"'
+    // percent-encoded); the device is read during the execution and must outlive it.
     virtual IWendraRequestContract &AddFile(const QString &partName, QIODevice *stream) = 0;
     // A query-string parameter; a blank name or value is ignored.
     virtual IWendraRequestContract &AddParam(const QString &name, const QString &value) = 0;

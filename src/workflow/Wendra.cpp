@@ -118,15 +118,29 @@ QString TWendra::GetCNPJPrefeitura()
 qint64 TWendra::GetQtdNaoLidos()
 {
     try {
-        WendraRequest r = comToken(QStringLiteral("api/fluxo/inbox/unread"));
-        if (!r->Get())
-            return 0;
-        return idJson(r->JSONValue().toObject().value(QStringLiteral("count")));
+        return ContarNaoLidos();
     } catch (const WendraTransporteErro &e) {
         if (e.tipo() == WendraTransporteErro::Tipo::HostNaoEncontrado)
             return 0;
         throw;
+    } catch (const WendraErro &) {
+        return 0;
     }
+}
+
+qint64 TWendra::ContarNaoLidos()
+{
+    WendraRequest r = comToken(QStringLiteral("api/fluxo/inbox/unread"));
+    if (!r->Get())
+        throw WendraErro(textoErro(*r,
+            QStringLiteral("O Wendra recusou a consulta dos processos não lidos (%1).")
+                .arg(statusDaResposta(*r))));
+    const QJsonValue n = r->JSONValue().toObject().value(QStringLiteral("count"));
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,18}$"));
+    if (!(n.isDouble() && n.toDouble() >= 0 && n.toDouble() == double(n.toInteger()))
+        && !(n.isString() && digitos.match(n.toString().trimmed()).hasMatch()))
+        throw WendraErro(dadosInvalidos(*r));
+    return idJson(n);
 }
 
 QString TWendra::idFotoDoToken(const QString &accessToken)

@@ -120,6 +120,11 @@ public:
     QString LinkRecuperarSenha() override;
     QString LinkSolicitarAcesso() override;
 
+    // The unread count as GetQtdNaoLidos asks for it, but every failure raises: an error
+    // status (the service's "error" text or the status line), an answer without a count
+    // ("O serviço respondeu com dados inválidos: …"), any transport failure.
+    qint64 ContarNaoLidos();
+
     // The "id_photo" of an access token's payload when it is digits; empty otherwise.
     static QString idFotoDoToken(const QString &accessToken);
 

@@ -3,7 +3,8 @@
 //   WendraErro           - the service answered, and the answer is a failure (its message is
 //                          the service's own error text or the operation's Portuguese text);
 //   WendraTransporteErro - no HTTP answer at all: name not resolved, connection refused or
-//                          dropped, time limit, TLS refused, a plain-HTTP refusal.
+//                          dropped, time limit, TLS refused, a plain-HTTP refusal, an answer
+//                          cut short, corrupt or larger than the client holds.
 // Messages never carry tokens, passwords, keys or certificates.
 
 #include "environment/base/Errors.h"
@@ -27,6 +28,7 @@ public:
         TempoEsgotado,
         Tls,
         Inseguro,
+        RespostaInvalida, // a body that does not decode, or past the size limit
         Outro
     };
     WendraTransporteErro(Tipo tipo, const QString &mensagem)

@@ -189,3 +189,25 @@ TEST_F(ComandoArquivos, SemContaDeServicoNaoConecta)
 }
 
 } // namespace
+
+TEST_F(ComandoArquivos, SemEnderecoDoServicoNaoContataNenhum)
+{
+    QTemporaryDir instalacao;
+    QFile ini(instalacao.filePath("Lumet.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[LUMET]\r\nAno=2025\r\n");
+    ini.close();
+    const QString arquivo = escreve("a.pdf", "%PDF");
+    for (const QStringList &args : { QStringList { "listar", "--cadastro", "1" },
+             QStringList { "enviar", "--pasta", "1", arquivo },
+             QStringList { "baixar", "--arquivo", "1", "--destino", dir.path() },
+             QStringList { "listar", "--cadastro", "1", "--api", " " } }) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Saida s = roda(QStringList { "--instalacao", instalacao.path(), "arquivos" } + args);
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_EQ(s.out, "");
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8("Informe --api URL ou Wendra_Api_Url no Lumet.ini.")))
+            << s.err.toStdString();
+    }
+    EXPECT_TRUE(servico.requisicoes().isEmpty());
+}

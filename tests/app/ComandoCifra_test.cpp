@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vardel;
 
@@ -97,3 +98,63 @@ TEST_F(ComandoCifraTest, SemChaveOuSemTextoOuComArgumento)
 }
 
 } // namespace
+
+namespace
+{
+
+// Standard input as bytes, as a terminal or a pipe gives them.
+class ComandoCifraBytes : public ComandoCifraTest
+{
+protected:
+    QByteArray bytes;
+    std::unique_ptr<QTextStream> streamBytes;
+
+    teste::Saida cifraBytes(const QByteArray &entrada)
+    {
+        bytes = entrada;
+        streamBytes = std::make_unique<QTextStream>(&bytes, QIODevice::ReadOnly);
+        cli::definirEntradaPadrao(streamBytes.get());
+        const teste::Saida s = teste::roda(QStringList { "--instalacao", dir.path(), "cifra" });
+        cli::definirEntradaPadrao(&stream);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(ComandoCifraBytes, SoTextoUtf8Valido)
+{
+    escreveIni("Chave_Cifra=ABCD\r\n");
+    const teste::Saida abc = cifraBytes("abc\nsegunda\n");
+    EXPECT_EQ(abc.codigo, cli::Sucesso) << abc.err.toStdString();
+    EXPECT_EQ(abc.out, "202726\n");
+    // the same accented text typed as UTF-8 (with or without its mark) has the text's form
+    const teste::Saida texto = cifra(QString::fromUtf8("ação\n"));
+    for (const QByteArray &b : { QByteArray("a\xc3\xa7\xc3\xa3o\r\n"),
+             QByteArray("\xef\xbb\xbf"
+                        "a\xc3\xa7\xc3\xa3o\n") }) {
+        const teste::Saida s = cifraBytes(b);
+        EXPECT_EQ(s.codigo, cli::Sucesso);
+        EXPECT_EQ(s.out, texto.out);
+    }
+    struct Caso {
+        const char *nome;
+        QByteArray entrada;
+    } casos[] = {
+        { "Latin-1", "a\xe7\xe3o\n" },
+        { "UTF-16 com marca",
+            QByteArray("\xff\xfe"
+                       "a\0b\0c\0\n\0",
+                10) },
+        { "sequência longa demais", "\xc0\xaf\n" },
+        { "metade de um par substituto", "\xed\xa0\x80\n" },
+        { "sequência cortada no fim", "abc\xe2\x82" },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const teste::Saida s = cifraBytes(c.entrada);
+        EXPECT_EQ(s.codigo, cli::Erro);
+        EXPECT_EQ(s.out, "") << "nothing on standard output";
+        EXPECT_EQ(s.erros, QStringList { QString::fromUtf8("A entrada não é texto UTF-8 válido.") });
+    }
+}

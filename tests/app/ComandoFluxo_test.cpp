@@ -145,3 +145,97 @@ TEST_F(ComandoFluxo, UsoIncorreto)
     EXPECT_TRUE(servico.requisicoes().isEmpty());
     EXPECT_EQ(roda({ "fluxo" }).codigo, 2);
 }
+
+TEST_F(ComandoFluxo, NaoLidosQueOServicoNaoDeuNaoSaiComoZero)
+{
+    struct Caso {
+        const char *nome;
+        QList<RespostaFalsa> respostas; // for GET /api/fluxo/inbox/unread, then the renewal
+        QString mensagem;
+    } casos[] = {
+        { "500", { RespostaFalsa::texto(500, "pane", "Internal Server Error") },
+            u8"O Wendra recusou a consulta dos processos não lidos (HTTP 500 Internal Server Error)." },
+        { "401", { RespostaFalsa::json(401, R"({"error":"Token expirado"})") }, "Token expirado" },
+        { "JSON quebrado", { RespostaFalsa::json(200, "{\"count\":") },
+            u8"O serviço respondeu com dados inválidos: {\"count\":" },
+        { "403 depois da renovação",
+            { RespostaFalsa::json(403, R"({"error":"Sem acesso"})"), RespostaFalsa::json(403, "{}") },
+            "Sem acesso" },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QList<RespostaFalsa> fila = c.respostas;
+        servico.tratar([fila](const RequisicaoGravada &r) mutable {
+            const QString k = QString::fromLatin1(r.metodo) + ' ' + r.caminho;
+            if (k == "POST /api/auth/login")
+                return RespostaFalsa::json(200, R"({"bearer":"K"})");
+            if (k == "GET /api/auth/login")
+                return RespostaFalsa::json(200, R"({"access":"A","refresh":"R"})");
+            if (!fila.isEmpty())
+                return fila.takeFirst();
+            return RespostaFalsa::json(404, R"({"error":"não encontrado"})");
+        });
+        const Saida s = fluxo({ "nao-lidos", "--usuario", "maria" });
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_EQ(s.out, "") << "no count the service did not give";
+        EXPECT_EQ(s.erros, QStringList { c.mensagem });
+        semSegredos(s);
+    }
+}
+
+TEST_F(ComandoFluxo, BaixarCortadoDeixaOArquivoAnterior)
+{
+    const QString saida = dir.filePath("baixado.pdf");
+    {
+        QFile f(saida);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("arquivo bom");
+    }
+    const QByteArray gz = gzipar(QByteArray(50000, 'p'));
+    for (const RespostaFalsa &r : { RespostaFalsa::gzip(200, gz.left(gz.size() - 8), "application/pdf"),
+             RespostaFalsa::gzip(200,
+                 gz.left(gz.size() / 2) + QByteArray(100, '\0') + gz.mid(gz.size() / 2 + 100),
+                 "application/pdf") }) {
+        servico.tratar([r](const RequisicaoGravada &) { return r; });
+        const Saida s = fluxo({ "baixar", "--arquivo", "9", "--saida", saida });
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_EQ(s.out, "");
+        EXPECT_EQ(s.erros.size(), 1);
+        QFile f(saida);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "arquivo bom");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "baixado.pdf" });
+}
+
+TEST_F(ComandoFluxo, SemEnderecoDoServicoNaoContataNenhum)
+{
+    QTemporaryDir instalacao;
+    auto escreveIni = [&](const QByteArray &chaves) {
+        QFile f(instalacao.filePath("Lumet.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[LUMET]\r\nAno=2025\r\n" + chaves);
+    };
+    const QString mensagem = u8"Informe --api URL ou Wendra_Api_Url no Lumet.ini.";
+    escreveIni("");
+    const QString arquivo = dir.filePath("a.pdf");
+    QFile(arquivo).open(QIODevice::WriteOnly);
+    for (const QStringList &args :
+        { QStringList { "entrar", "--usuario", "maria" }, QStringList { "nao-lidos", "--usuario", "maria" },
+            QStringList { "documento", "123" }, QStringList { "enviar", "--pasta", "1", arquivo },
+            QStringList { "baixar", "--arquivo", "9", "--saida", dir.filePath("b.pdf") },
+            QStringList { "entrar", "--usuario", "maria", "--api", "" } }) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Saida s = roda(QStringList { "--instalacao", instalacao.path(), "fluxo" } + args);
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_EQ(s.out, "");
+        EXPECT_TRUE(s.err.contains(mensagem)) << s.err.toStdString();
+    }
+    EXPECT_TRUE(servico.requisicoes().isEmpty());
+
+    // the address of the installation file is enough
+    escreveIni("Wendra_Api_Url=" + servico.url().toUtf8() + "\r\n");
+    const Saida s = roda({ "--instalacao", instalacao.path(), "fluxo", "entrar", "--usuario", "maria" });
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString() << s.erros.join('\n').toStdString();
+    EXPECT_EQ(s.out, "Login efetuado\n");
+}

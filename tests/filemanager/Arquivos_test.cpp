@@ -3,6 +3,7 @@
 #include "ArquivosTeste.h"
 
 #include "filemanager/FileManager.Providers.Functions.h"
+#include "filemanager/FileManager.Providers.Request.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QDir>
@@ -360,6 +361,54 @@ TEST_F(Arquivos, ContextoDesfeitoNaoRecebeOCallbackEReleaseEspera)
     QCoreApplication::processEvents();
     EXPECT_EQ(chamados.load(), 0);
     EXPECT_EQ(area.envios(), 4);
+}
+
+} // namespace
+} // namespace vardel::teste
+
+namespace vardel::teste
+{
+namespace
+{
+
+TEST_F(Arquivos, NomeOuTokenComQuebraDeLinhaNaoInjetaCabecalhos)
+{
+    auto server = TServer::Instance();
+    TGrArquivo a = registro(escreve(u("nota\r\nX-Injetado: sim\".pdf"), "%PDF-1.4 x"));
+    IResponse r = server->Arquivo().UploadFile(a, TResponse::New());
+    ASSERT_TRUE(r->Sucesso()) << r->Mensagem();
+    const QList<ParteMultipart> partes = partesMultipart(servico.ultima());
+    ASSERT_EQ(partes.size(), 2);
+    EXPECT_EQ(partes.at(0).nomeArquivo, "nota%0D%0AX-Injetado: sim%22.pdf");
+    EXPECT_TRUE(partes.at(0).cabecalho("X-Injetado").isEmpty());
+    EXPECT_EQ(area.conteudo(a.Id), QByteArray("%PDF-1.4 x"));
+
+    servico.limparRequisicoes();
+    TFileManagerConfig::instance().SetAccessToken(QStringLiteral("abc\r\nX-Injetado: sim"));
+    r = TResponse::New();
+    auto req = TFileManagerRequest::New(r);
+    EXPECT_FALSE(req->Resource(QStringLiteral("cadastros/%1").arg(cadastro)).Get());
+    EXPECT_TRUE(r->Mensagem().contains(QLatin1String("Authorization"))) << r->Mensagem();
+    EXPECT_FALSE(r->Mensagem().contains(QLatin1String("Injetado")));
+    EXPECT_TRUE(servico.requisicoes().isEmpty());
+}
+
+TEST_F(Arquivos, DownloadCompactadoCortadoNaoSubstituiOArquivo)
+{
+    auto server = TServer::Instance();
+    const qint64 id = area.criarArquivo(pasta, QStringLiteral("nota.pdf"), "%PDF-original");
+    const TGrArquivo a = server->Arquivo().GetFile(QString::number(id));
+    const QString existente = escreve(QStringLiteral("nota.pdf"), "anterior");
+    const QByteArray gz = gzipar(QByteArray(40000, 'p'));
+    servico.tratar([gz](const RequisicaoGravada &) { return RespostaFalsa::gzip(200, gz.left(gz.size() - 8), "application/pdf"); });
+    IResponse r = TResponse::New();
+    EXPECT_TRUE(server->Arquivo().DownloadFile(a, dir.path(), r).isEmpty());
+    EXPECT_FALSE(r->Sucesso());
+    EXPECT_EQ(servico.ultima().cabecalho("Accept-Encoding"), "identity");
+    QFile f(existente);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(arquivosEm(dir.path()), QStringList { QStringLiteral("nota.pdf") });
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <deque>
+#include <zlib.h>
 
 namespace vardel::teste
 {
@@ -113,6 +115,41 @@ RespostaFalsa RespostaFalsa::texto(int status, const QByteArray &corpo, const QB
     r.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=utf-8")));
     r.corpo = corpo;
     return r;
+}
+
+RespostaFalsa RespostaFalsa::html(int status, const QByteArray &corpo)
+{
+    RespostaFalsa r;
+    r.status = status;
+    r.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+    r.corpo = corpo;
+    return r;
+}
+
+RespostaFalsa RespostaFalsa::gzip(int status, const QByteArray &corpoGzip, const QByteArray &tipo)
+{
+    RespostaFalsa r;
+    r.status = status;
+    r.cabecalhos.append(qMakePair(QByteArray("Content-Type"), tipo));
+    r.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    r.corpo = corpoGzip;
+    return r;
+}
+
+QByteArray gzipar(const QByteArray &dados)
+{
+    z_stream z {};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray saida(qsizetype(deflateBound(&z, uLong(dados.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = uInt(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    saida.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return r == Z_STREAM_END ? saida : QByteArray();
 }
 
 RespostaFalsa RespostaFalsa::redirecionar(const QByteArray &destino, int status)
@@ -373,12 +410,50 @@ private:
             + (r.razao.isEmpty() ? razaoPadrao(r.status) : r.razao) + "\r\n";
         for (const auto &h : r.cabecalhos)
             cab += h.first + ": " + h.second + "\r\n";
-        cab += "Content-Length: " + QByteArray::number(tamanho) + "\r\n";
+        if (r.emPedacos)
+            cab += "Transfer-Encoding: chunked\r\n";
+        else
+            cab += "Content-Length: " + QByteArray::number(tamanho) + "\r\n";
         c.fecharAoFim = c.req.cabecalho("Connection").toLower() == "close";
         if (c.fecharAoFim)
             cab += "Connection: close\r\n";
         cab += "\r\n";
         c.socket->write(cab);
+        if (r.emPedacos) {
+            const qint64 ate
+                = r.cortarApos >= 0 ? qMin<qint64>(r.cortarApos, r.corpo.size()) : r.corpo.size();
+            for (qint64 i = 0; i < ate; i += 1000) {
+                const QByteArray pedaco = r.corpo.mid(i, qMin<qint64>(1000, ate - i));
+                c.socket->write(QByteArray::number(pedaco.size(), 16) + "\r\n" + pedaco + "\r\n");
+            }
+            if (r.cortarApos >= 0) {
+                c.socket->disconnectFromHost();
+                return;
+            }
+            c.socket->write("0\r\n\r\n");
+            if (c.fecharAoFim)
+                c.socket->disconnectFromHost();
+            return;
+        }
+        if (r.gotaMs >= 0) {
+            // one byte per tick until the body ends or the client goes
+            auto *relogio = new QTimer(this);
+            const QPointer<QTcpSocket> socket = c.socket;
+            const QByteArray corpo = r.corpo;
+            auto enviados = std::make_shared<qsizetype>(0);
+            QObject::connect(relogio, &QTimer::timeout, this, [relogio, socket, corpo, enviados] {
+                if (!socket || socket->state() != QAbstractSocket::ConnectedState
+                    || *enviados >= corpo.size()) {
+                    relogio->stop();
+                    relogio->deleteLater();
+                    return;
+                }
+                socket->write(corpo.mid(*enviados, 1));
+                ++*enviados;
+            });
+            relogio->start(r.gotaMs);
+            return;
+        }
         if (r.cortarApos >= 0) {
             QByteArray parte = r.corpo.left(r.cortarApos);
             for (qint64 i = parte.size(); i < qMin(r.cortarApos, tamanho); ++i)

@@ -16,8 +16,9 @@
 //   EXPECT_EQ(servico.requisicoes().at(0).cabecalho("Authorization"), "Bearer t");
 //
 // Answers can carry a distinctive reason phrase, any headers, a body in memory or
-// generated on the fly (large downloads without holding them), or drop the connection
-// without answering. Connections are kept alive as HTTP/1.1 asks.
+// generated on the fly (large downloads without holding them), a body compressed with gzip
+// (whole, cut short or corrupt: see gzipar), sent in chunks or one byte at a time, or drop
+// the connection without answering. Connections are kept alive as HTTP/1.1 asks.
 
 #include <QByteArray>
 #include <QList>
@@ -61,9 +62,19 @@ struct RespostaFalsa {
     qint64 corpoGerado = -1; // >= 0: that many bytes of a repeating pattern instead of corpo
     bool derrubar = false; // close the connection without answering
     qint64 cortarApos = -1; // >= 0: close after the headers and that many bytes of the body
+    // "Transfer-Encoding: chunked" instead of Content-Length (corpo only, pieces of 1000
+    // bytes); with cortarApos, the connection closes before the last chunk
+    bool emPedacos = false;
+    // >= 0: the body (corpo only) goes one byte at a time, one every gotaMs milliseconds
+    int gotaMs = -1;
 
     static RespostaFalsa json(int status, const QByteArray &corpo);
     static RespostaFalsa texto(int status, const QByteArray &corpo, const QByteArray &razao = {});
+    static RespostaFalsa html(int status, const QByteArray &corpo);
+    // The body sent as given (already compressed, or cut, or spoiled) with
+    // "Content-Encoding: gzip" and the content type.
+    static RespostaFalsa gzip(
+        int status, const QByteArray &corpoGzip, const QByteArray &tipo = "application/json; charset=utf-8");
     static RespostaFalsa redirecionar(const QByteArray &destino, int status = 302);
     static RespostaFalsa conexaoDerrubada();
 };
@@ -81,6 +92,9 @@ QList<ParteMultipart> partesMultipart(const RequisicaoGravada &r);
 
 // Byte i of the pattern of generated bodies.
 char bytePadrao(qint64 i);
+// The gzip form (RFC 1952) of the bytes: a header, deflate data, and the trailer of 8 bytes
+// (CRC-32 and size) at the end.
+QByteArray gzipar(const QByteArray &dados);
 
 class ServicoWendraFalso
 {

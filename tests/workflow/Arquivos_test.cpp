@@ -1,10 +1,12 @@
 // The files area: registers, folders, uploads, downloads, updates and deletions.
 #include "WendraTeste.h"
 
+#include "workflow/ClienteHttpWendra.h"
 #include "workflow/Wendra.Files.h"
 #include "workflow/WendraErros.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -254,7 +256,8 @@ TEST_F(Arquivos, DownloadsComRedirecionamentoEArquivoInteiro)
     // a large body arrives in pieces and is written as it comes
     RespostaFalsa grande;
     grande.corpoGerado = 3 * 1024 * 1024 + 7;
-    servico.enfileirar(grande);
+    // by its address: a queued answer could go to the network layer's own retry of a dropped call
+    rotas.em("GET /api/files/arquivos/1/download", grande);
     const QString g = dir.filePath("grande.bin");
     EXPECT_EQ(arquivos->BaixarArquivo(1, g), grande.corpoGerado);
     QFile fg(g);
@@ -263,4 +266,94 @@ TEST_F(Arquivos, DownloadsComRedirecionamentoEArquivoInteiro)
     ASSERT_EQ(todo.size(), grande.corpoGerado);
     for (qint64 i : { qint64(0), qint64(1), qint64(262143), qint64(262144), todo.size() - 1 })
         EXPECT_EQ(todo[i], bytePadrao(i)) << i;
+}
+
+TEST_F(Arquivos, DownloadSoSubstituiOArquivoQuandoChegouInteiro)
+{
+    QByteArray conteudo;
+    for (int i = 0; i < 20000; ++i)
+        conteudo += "pagina " + QByteArray::number(i) + '\n';
+    const QByteArray gz = gzipar(conteudo);
+    QByteArray estragado = gz;
+    for (qsizetype i = gz.size() / 2; i < gz.size() / 2 + 8; ++i)
+        estragado[i] = char(~estragado[i]);
+    auto cortada = [](RespostaFalsa r, qint64 apos) {
+        r.cortarApos = apos;
+        return r;
+    };
+    auto emPedacos = [](RespostaFalsa r, qint64 apos) {
+        r.emPedacos = true;
+        r.cortarApos = apos;
+        return r;
+    };
+    const QByteArray tipo = "application/pdf";
+    RespostaFalsa erroEnorme;
+    erroEnorme.status = 500;
+    erroEnorme.corpoGerado = 100 * 1024 * 1024;
+    struct Caso {
+        const char *nome;
+        RespostaFalsa resposta;
+        bool inteiro;
+    } casos[] = {
+        { "gzip inteiro apesar de identity", RespostaFalsa::gzip(200, gz, tipo), true },
+        { "gzip em pedaços inteiro", emPedacos(RespostaFalsa::gzip(200, gz, tipo), -1), true },
+        { "gzip sem o trailer", RespostaFalsa::gzip(200, gz.left(gz.size() - 8), tipo), false },
+        { "gzip cortado pela conexão", cortada(RespostaFalsa::gzip(200, gz, tipo), gz.size() / 2), false },
+        { "gzip em pedaços cortado", emPedacos(RespostaFalsa::gzip(200, gz, tipo), gz.size() / 2), false },
+        { "gzip corrompido", RespostaFalsa::gzip(200, estragado, tipo), false },
+        { "erro com corpo enorme", erroEnorme, false },
+    };
+    const QByteArray antigo = "versão boa que não pode se perder";
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString destino = arquivoLocal("relatorio.pdf", antigo);
+        servico.limparRequisicoes();
+        rotas.em("GET /api/files/arquivos/3/download", c.resposta);
+        QString falha;
+        qint64 gravados = -1;
+        try {
+            gravados = arquivos->BaixarArquivo(3, destino);
+        } catch (const VardelError &e) {
+            falha = e.message();
+        }
+        ASSERT_GE(servico.requisicoes().size(), 1);
+        EXPECT_EQ(servico.requisicoes().first().cabecalho("Accept-Encoding"), "identity");
+        QFile f(destino);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray agora = f.readAll();
+        if (c.inteiro) {
+            EXPECT_TRUE(falha.isEmpty()) << falha;
+            EXPECT_EQ(gravados, conteudo.size());
+            EXPECT_TRUE(agora == conteudo) << agora.size();
+        } else {
+            EXPECT_FALSE(falha.isEmpty()) << "reported done";
+            EXPECT_LT(falha.size(), 400) << "a message quotes no whole body";
+            EXPECT_EQ(agora, antigo) << "the earlier file stays as it was";
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "relatorio.pdf" });
+    }
+    EXPECT_THROW(arquivos->DownloadArquivo(3), WendraTransporteErro) << "an error body past the limit";
+    rotas.em("GET /api/files/arquivos/3/download", RespostaFalsa::gzip(200, gz.left(gz.size() - 8), tipo));
+    EXPECT_THROW(arquivos->DownloadArquivo(3), WendraTransporteErro);
+
+    // a file larger than what an answer may hold in memory is no error
+    RespostaFalsa grande;
+    grande.corpoGerado = ClienteHttpWendra::kLimiteResposta + 5;
+    rotas.em("GET /api/files/arquivos/4/download", grande);
+    EXPECT_EQ(arquivos->BaixarArquivo(4, dir.filePath("grande.bin")), grande.corpoGerado);
+    EXPECT_EQ(arquivos->DownloadArquivo(4).size(), grande.corpoGerado);
+}
+
+TEST_F(Arquivos, NomeComQuebraDeLinhaNaoInjetaCabecalhos)
+{
+    rotas.em("POST /api/files/arquivos", RespostaFalsa::json(201, R"({"cod_arq":8})"));
+    TWendraFilesArquivo a;
+    a.Arquivo = arquivoLocal("nota\r\nX-Injetado: sim\".pdf", "%PDF");
+    EXPECT_EQ(arquivos->UploadArquivo(a), 8);
+    const QList<ParteMultipart> partes = partesMultipart(servico.ultima());
+    ASSERT_EQ(partes.size(), 2);
+    EXPECT_EQ(partes[0].nome, "file");
+    EXPECT_EQ(partes[0].nomeArquivo, "nota%0D%0AX-Injetado: sim%22.pdf");
+    EXPECT_FALSE(partes[0].cabecalho("X-Injetado").size()) << "no header of its own";
+    EXPECT_EQ(partes[0].corpo, "%PDF");
 }

@@ -344,3 +344,51 @@ TEST_F(Operacoes, LinksDaAplicacaoWeb)
         EXPECT_EQ(c.link, "https://web.exemplo/" + u(c.esperado));
     EXPECT_TRUE(servico.requisicoes().isEmpty());
 }
+
+TEST_F(Operacoes, NaoLidosSoComUmaContagemDoServico)
+{
+    config.setAccessToken("Bearer T");
+    const QString invalidos = u("O serviço respondeu com dados inválidos: ");
+    struct Caso {
+        const char *nome;
+        RespostaFalsa resposta;
+        QString mensagem; // empty: the count 7
+        bool exata;
+    } casos[] = {
+        { "contagem", RespostaFalsa::json(200, R"({"count":7})"), {}, true },
+        { "contagem em texto", RespostaFalsa::json(200, R"({"count":"7"})"), {}, true },
+        { "contagem compactada", RespostaFalsa::gzip(200, gzipar(R"({"count":7})")), {}, true },
+        { "erro do serviço", RespostaFalsa::json(401, R"({"error":"Token inválido"})"), u("Token inválido"),
+            true },
+        { "erro sem texto", RespostaFalsa::texto(500, "pane", "Internal Server Error"),
+            u("O Wendra recusou a consulta dos processos não lidos (HTTP 500 Internal Server Error)."),
+            true },
+        { "JSON quebrado", RespostaFalsa::json(200, R"({"count":)"), invalidos + R"({"count":)", true },
+        { "página de login", RespostaFalsa::html(200, "<html>Entrar</html>"),
+            invalidos + "<html>Entrar</html>", true },
+        { "sem count", RespostaFalsa::json(200, R"({"total":7})"), invalidos, false },
+        { "count negativo", RespostaFalsa::json(200, R"({"count":-2})"), invalidos, false },
+        { "count em palavras", RespostaFalsa::json(200, R"({"count":"sete"})"), invalidos, false },
+        { "corpo vazio", RespostaFalsa::json(200, ""), invalidos + u("resposta vazia."), true },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        rotas.em("GET /api/fluxo/inbox/unread", c.resposta);
+        const bool conta = c.mensagem.isEmpty();
+        // the operation of the service keeps its 0 for callers; the asking one says why
+        EXPECT_EQ(wendra->GetQtdNaoLidos(), conta ? 7 : 0);
+        TWendra t;
+        const QString m = mensagem([&] { EXPECT_EQ(t.ContarNaoLidos(), 7); });
+        if (conta)
+            EXPECT_EQ(m, "(nada)");
+        else if (c.exata)
+            EXPECT_EQ(m, c.mensagem);
+        else
+            EXPECT_TRUE(m.startsWith(c.mensagem)) << m;
+    }
+    // an error body of any size is quoted only in part
+    rotas.em("GET /api/fluxo/inbox/unread",
+        RespostaFalsa::json(500, R"({"error":")" + QByteArray(100000, 'e') + "\"}"));
+    TWendra t;
+    EXPECT_LT(mensagem([&] { t.ContarNaoLidos(); }).size(), 400);
+}

@@ -8,6 +8,7 @@
 #include "workflow/Wendra.Request.h"
 #include "workflow/WendraErros.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -396,4 +397,226 @@ TEST_F(Requisicao, TlsComAutoridadePropriaSoComOArquivoDaConfiguracao)
         WendraTransporteErro);
     avisosQt.esquece(
         [](const QString &a) { return a.contains("QSslSocket") || a.contains("SSL") || a.contains("ssl"); });
+}
+
+namespace
+{
+
+// The failure of an execution: its kind and message, or nothing when it did not raise.
+struct Falha {
+    bool houve = false;
+    WendraTransporteErro::Tipo tipo = WendraTransporteErro::Tipo::Outro;
+    QString mensagem;
+};
+
+template <class F> Falha falhaDe(F &&f)
+{
+    Falha r;
+    try {
+        f();
+    } catch (const WendraTransporteErro &e) {
+        r = { true, e.tipo(), e.message() };
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(Requisicao, RespostasCompactadasSoInteiras)
+{
+    const QByteArray json = R"({"count":3,"texto":")" + QByteArray(20000, 'x') + R"("})";
+    const QByteArray gz = gzipar(json);
+    QByteArray estragado = gz;
+    for (qsizetype i = gz.size() / 2; i < gz.size() / 2 + 8; ++i)
+        estragado[i] = char(~estragado[i]);
+    auto cortada = [&](const QByteArray &corpo, qint64 apos) {
+        RespostaFalsa r = RespostaFalsa::gzip(200, corpo);
+        r.cortarApos = apos;
+        return r;
+    };
+    auto emPedacos = [&](RespostaFalsa r, qint64 cortar) {
+        r.emPedacos = true;
+        r.cortarApos = cortar;
+        return r;
+    };
+    RespostaFalsa brotli = RespostaFalsa::json(200, json);
+    brotli.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("br")));
+    RespostaFalsa deflate = RespostaFalsa::json(200, qCompress(json).mid(4));
+    deflate.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    using T = WendraTransporteErro::Tipo;
+    struct Caso {
+        const char *nome;
+        RespostaFalsa resposta;
+        bool inteira;
+        T tipo;
+    } casos[] = {
+        { "gzip inteiro", RespostaFalsa::gzip(200, gz), true, T::Outro },
+        { "gzip em dois membros", RespostaFalsa::gzip(200, gzipar(json.left(100)) + gzipar(json.mid(100))),
+            true, T::Outro },
+        { "deflate inteiro", deflate, true, T::Outro },
+        { "em pedaços inteiro", emPedacos(RespostaFalsa::json(200, json), -1), true, T::Outro },
+        { "gzip em pedaços inteiro", emPedacos(RespostaFalsa::gzip(200, gz), -1), true, T::Outro },
+        // the connection closes in good order after a stream without its trailer
+        { "gzip sem o trailer", RespostaFalsa::gzip(200, gz.left(gz.size() - 8)), false,
+            T::ConexaoEncerrada },
+        { "gzip cortado pela conexão", cortada(gz, gz.size() / 2), false, T::ConexaoEncerrada },
+        { "gzip corrompido", RespostaFalsa::gzip(200, estragado), false, T::RespostaInvalida },
+        { "gzip em pedaços cortado", emPedacos(RespostaFalsa::gzip(200, gz), gz.size() / 2), false,
+            T::ConexaoEncerrada },
+        { "codificação que não lê", brotli, false, T::RespostaInvalida },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        servico.limparRequisicoes();
+        servico.enfileirar(c.resposta);
+        auto r = TWendraRequest::New(false);
+        r->BaseURL(servico.url()).Resource("api/fluxo/inbox/unread");
+        bool ok = false;
+        const Falha f = falhaDe([&] { ok = r->Get(); });
+        // (after a drop the network layer may try once more by itself)
+        ASSERT_GE(servico.requisicoes().size(), 1);
+        EXPECT_EQ(servico.requisicoes().first().cabecalho("Accept-Encoding"), "gzip, deflate");
+        if (c.inteira) {
+            EXPECT_FALSE(f.houve) << f.mensagem;
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(r->RawBytes() == json) << r->RawBytes().size();
+            EXPECT_EQ(r->JSONValue().toObject().value("count").toInt(), 3);
+        } else {
+            EXPECT_TRUE(f.houve) << "a body cut short or corrupt is no answer";
+            EXPECT_EQ(f.tipo, c.tipo) << f.mensagem;
+            EXPECT_TRUE(f.mensagem.contains(servico.url().mid(7).chopped(1))) << f.mensagem;
+        }
+    }
+    // an error status with a compressed body is still an answer, its body readable
+    servico.enfileirar(RespostaFalsa::gzip(500, gzipar(R"({"error":"quebrou"})")));
+    auto r = TWendraRequest::New(false);
+    r->BaseURL(servico.url()).Resource("api/x");
+    EXPECT_FALSE(r->Get());
+    EXPECT_EQ(r->Content(), R"({"error":"quebrou"})");
+}
+
+TEST_F(Requisicao, RespostaAlemDoLimiteEPrazoTotal)
+{
+    const QString excedeu = u("A resposta do serviço excedeu o limite de 16 MiB.");
+    RespostaFalsa enorme;
+    enorme.status = 500;
+    enorme.corpoGerado = 100 * 1024 * 1024;
+    RespostaFalsa jsonGrande = RespostaFalsa::json(200, {});
+    jsonGrande.corpoGerado = ClienteHttpWendra::kLimiteResposta + 1;
+    // a few hundred kilobytes that unpack past the limit
+    const RespostaFalsa bomba
+        = RespostaFalsa::gzip(200, gzipar(QByteArray(ClienteHttpWendra::kLimiteResposta + 10, ' ')));
+    for (const RespostaFalsa &x : { enorme, jsonGrande, bomba }) {
+        servico.enfileirar(x);
+        auto r = TWendraRequest::New(false);
+        r->BaseURL(servico.url()).Resource("api/x");
+        const Falha f = falhaDe([&] { r->Get(); });
+        EXPECT_TRUE(f.houve);
+        EXPECT_EQ(f.tipo, WendraTransporteErro::Tipo::RespostaInvalida);
+        EXPECT_EQ(f.mensagem, excedeu);
+        EXPECT_TRUE(r->RawBytes().isEmpty()) << "nothing of it is held";
+    }
+    // exactly the limit is still an answer
+    jsonGrande.corpoGerado = ClienteHttpWendra::kLimiteResposta;
+    servico.enfileirar(jsonGrande);
+    auto r = TWendraRequest::New(false);
+    r->BaseURL(servico.url()).Resource("api/x");
+    EXPECT_TRUE(r->Get());
+    EXPECT_EQ(r->RawBytes().size(), ClienteHttpWendra::kLimiteResposta);
+
+    // a service that keeps sending a byte now and then never lets the time without progress
+    // run out; the overall limit, counted from the start, ends the call
+    RespostaFalsa gotas = RespostaFalsa::json(200, QByteArray(400, ' ') + "{}");
+    gotas.gotaMs = 20;
+    servico.enfileirar(gotas);
+    auto lenta = TWendraRequest::New(false);
+    lenta->BaseURL(servico.url()).Resource("api/x").Timeout(400);
+    const Falha f = falhaDe([&] { lenta->Get(); });
+    EXPECT_TRUE(f.houve) << "an answer of 8 s came whole within a limit of 0.4 s";
+    EXPECT_EQ(f.tipo, WendraTransporteErro::Tipo::TempoEsgotado) << f.mensagem;
+}
+
+TEST_F(Requisicao, MensagemCitaSoUmTrechoDoCorpo)
+{
+    const QString longo = QString(100000, QLatin1Char('e'));
+    EXPECT_LE(ClienteHttpWendra::trecho(longo).size(), 301);
+    EXPECT_TRUE(ClienteHttpWendra::trecho(longo).endsWith(QChar(0x2026)));
+    EXPECT_EQ(ClienteHttpWendra::trecho(QByteArray("curto\x1b[2J\r\nfim")), u("curto?[2J\r\nfim"));
+}
+
+TEST_F(Requisicao, CabecalhoComQuebraDeLinhaNaoSai)
+{
+    TWendraConfig &c = TWendraConfig::GetInstance();
+    rotas.em("GET /api/x", RespostaFalsa::json(200, "{}"));
+    auto sistema = TWendraRequest::New(false);
+    sistema->BaseURL(servico.url()).Resource("api/x").AddHeader("x-system", "LUMET\r\nX-Injetado: 1");
+    try {
+        sistema->Get();
+        ADD_FAILURE();
+    } catch (const WendraErro &e) {
+        EXPECT_TRUE(e.message().contains("x-system")) << e.message();
+        EXPECT_FALSE(e.message().contains("Injetado")) << "the value is not repeated";
+    }
+    c.setAccessToken("Bearer abc\nX-Injetado: 1");
+    EXPECT_THROW(TWendraRequest::New(true)->BaseURL(servico.url()).Resource("api/x").Get(), WendraErro);
+    c.setAccessToken("Bearer abc\x01");
+    EXPECT_THROW(TWendraRequest::New(true)->BaseURL(servico.url()).Resource("api/x").Get(), WendraErro);
+    EXPECT_TRUE(servico.requisicoes().isEmpty());
+
+    // a tab is allowed inside a value
+    c.setAccessToken("Bearer abc");
+    auto tab = TWendraRequest::New(true);
+    tab->BaseURL(servico.url()).Resource("api/x").AddHeader("x-system", "LU\tMET");
+    EXPECT_TRUE(tab->Get());
+}
+
+TEST_F(Requisicao, ArquivoComQuebraDeLinhaNoNomeNaoCriaCabecalho)
+{
+    rotas.em("POST /api/files/arquivos", RespostaFalsa::json(201, R"({"cod_arq":1})"));
+    QBuffer dados;
+    dados.setData("conteudo");
+    ASSERT_TRUE(dados.open(QIODevice::ReadOnly));
+    auto r = TWendraRequest::New(false);
+    r->BaseURL(servico.url())
+        .Resource("api/files/arquivos")
+        .AddFile(u("nota\r\nX-Injetado: 1\".pdf"), &dados);
+    EXPECT_TRUE(r->Post());
+    const QList<ParteMultipart> partes = partesMultipart(servico.ultima());
+    ASSERT_EQ(partes.size(), 1);
+    EXPECT_EQ(partes[0].nomeArquivo, "nota%0D%0AX-Injetado: 1%22.pdf");
+    EXPECT_EQ(partes[0].corpo, "conteudo");
+    for (const auto &h : partes[0].cabecalhos)
+        EXPECT_NE(h.first.toLower(), "x-injetado");
+    EXPECT_EQ(
+        ClienteHttpWendra::nomeArquivoMultipart(u("relatório final.pdf")), u("relatório final.pdf").toUtf8());
+}
+
+TEST_F(Requisicao, TokensNaoVaoPorHttpAbertoAOutroServidor)
+{
+    TWendraConfig &c = TWendraConfig::GetInstance();
+    c.setAccessToken("Bearer segredo");
+    c.setRefreshToken("Bearer renova");
+    auto comToken = TWendraRequest::New(true);
+    comToken->BaseURL("http://10.1.2.3/").Resource("api/fluxo/inbox/unread");
+    const Falha f = falhaDe([&] { comToken->Get(); });
+    EXPECT_TRUE(f.houve);
+    EXPECT_EQ(f.tipo, WendraTransporteErro::Tipo::Inseguro) << f.mensagem;
+    EXPECT_FALSE(f.mensagem.contains("segredo"));
+
+    c.setWendraApiUrl("http://10.1.2.3/");
+    const Falha renovacao = falhaDe([] { TWendraRequest::RefreshAccessToken(); });
+    EXPECT_TRUE(renovacao.houve);
+    EXPECT_EQ(renovacao.tipo, WendraTransporteErro::Tipo::Inseguro) << renovacao.mensagem;
+
+    // without a token the same address is no secret's concern
+    c.setAccessToken("");
+    auto semToken = TWendraRequest::New(true);
+    semToken->BaseURL("http://10.1.2.3/").Resource("api/x").Timeout(200);
+    EXPECT_NE(falhaDe([&] { semToken->Get(); }).tipo, WendraTransporteErro::Tipo::Inseguro);
+    // and the setting lets a token go in a trusted network
+    c.setAccessToken("Bearer segredo");
+    c.setPermiteHttp(true);
+    auto permitido = TWendraRequest::New(true);
+    permitido->BaseURL("http://10.1.2.3/").Resource("api/x").Timeout(200);
+    EXPECT_NE(falhaDe([&] { permitido->Get(); }).tipo, WendraTransporteErro::Tipo::Inseguro);
 }

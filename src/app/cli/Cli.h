@@ -93,6 +93,11 @@ int comandoCifra(Context &ctx);
 int comandoFluxo(Context &ctx);
 int comandoArquivos(Context &ctx);
 
+// Points the workflow client at the service for a command that talks to it: the installation's
+// settings, then --api, else Wendra_Api_Url of Lumet.ini; with neither, a usage error (the
+// client's built-in address is never contacted by a command).
+void configuraEnderecoWendra(const std::optional<QString> &api);
+
 // Standard input of the commands that read it (cifra); tests give a stream of their own
 // (nullptr: back to standard input).
 QTextStream &entradaPadrao();

@@ -47,15 +47,11 @@ QString data(const QDateTime &d)
 // service account of the settings or the environment; no user token.
 void configura(const std::optional<QString> &api)
 {
+    configuraEnderecoWendra(api);
     TWendraConfig &wendra = TWendraConfig::GetInstance();
-    wendra.carregarDaInstalacao();
-    if (api)
-        wendra.setWendraApiUrl(*api);
     QString base = wendra.WendraApiUrl().trimmed();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    if (base.isEmpty())
-        throw UsageError(QStringLiteral("informe --api URL"));
     TFileManagerConfig &config = TFileManagerConfig::instance();
     config.Reset();
     config.SetFileServerURL(base + QStringLiteral("/api/files"));

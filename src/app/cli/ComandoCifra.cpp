@@ -1,7 +1,10 @@
 #include "app/cli/Cli.h"
 
 #include "components/ECripto.h"
+#include "environment/base/Errors.h"
 
+#include <QIODevice>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cstdio>
 
@@ -41,12 +44,29 @@ int comandoCifra(Context &ctx)
             "cifra não recebe o texto como argumento: escreva-o na primeira linha da entrada padrão"));
     TEvCriptografa cifra(chaveCifraPadrao());
 
-    QString texto;
-    if (!entradaPadrao().readLineInto(&texto))
+    // The line's bytes, read strictly as UTF-8: a byte that is not (Latin-1 text, UTF-16 with
+    // its FF FE mark) is refused rather than replaced, since the form would be another text's.
+    QByteArray linha;
+    bool vazia = false;
+    if (QIODevice *dispositivo = entradaPadrao().device()) {
+        linha = dispositivo->readLine();
+        vazia = linha.isEmpty();
+        if (linha.endsWith('\n'))
+            linha.chop(1);
+    } else {
+        QString texto; // a stream over text in memory: already decoded
+        vazia = !entradaPadrao().readLineInto(&texto);
+        linha = texto.toUtf8();
+    }
+    if (vazia)
         throw UsageError(
             QStringLiteral("cifra lê o texto da primeira linha da entrada padrão, que está vazia"));
-    if (texto.endsWith(QLatin1Char('\r')))
-        texto.chop(1);
+    if (linha.endsWith('\r'))
+        linha.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString texto = utf8.decode(linha);
+    if (utf8.hasError())
+        throw VardelError(QStringLiteral("A entrada não é texto UTF-8 válido."));
     cifra.setText(texto);
 
     if (binario) {

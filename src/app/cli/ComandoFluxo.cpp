@@ -5,6 +5,7 @@
 #include "environment/instalacao/IniFile.h"
 #include "workflow/Wendra.Config.h"
 #include "workflow/Wendra.h"
+#include "workflow/WendraErros.h"
 #include "workflow/ponte/classe.fluxo.lumet.h"
 
 #include <QFile>
@@ -58,9 +59,12 @@ int conectar(Context &ctx, Args &args)
     const QString usuario = usuarioObrigatorio(args);
     if (!args.positional().isEmpty())
         throw UsageError(QStringLiteral("argumentos a mais"));
-    const IniFile ini(findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI")));
-    const QString ano = ini.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
-    const QString base = RetornaCaminho(QStringLiteral("B")) + QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
+    const IniFile ini(
+        findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI")));
+    const QString ano
+        = ini.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
+    const QString base
+        = RetornaCaminho(QStringLiteral("B")) + QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
 
     TFluxoLUMET fluxo(base, usuario, senha());
     const bool ligada = fluxo.IntegracaoLigada();
@@ -74,7 +78,12 @@ int conectar(Context &ctx, Args &args)
         return Sucesso;
     }
     if (!fluxo.LoginEfetuado()) {
-        const QString motivo = fluxo.MsgErroLogin().isEmpty() ? fluxo.MsgErroInicio() : fluxo.MsgErroLogin();
+        QString motivo = fluxo.MsgErroLogin().isEmpty() ? fluxo.MsgErroInicio() : fluxo.MsgErroLogin();
+        if (motivo.trimmed().isEmpty())
+            motivo = usuario.trimmed().startsWith(QLatin1Char('@'))
+                ? QStringLiteral("usuários iniciados por \"@\" não entram no Wendra pela ponte; informe o "
+                                 "login do LUMET sem \"@\".")
+                : QStringLiteral("o Wendra não devolveu o token de acesso.");
         ctx.out << "login=falhou: " << motivo << '\n';
         return Erro;
     }
@@ -93,6 +102,23 @@ void entrar(const QString &usuario)
 
 } // namespace
 
+void configuraEnderecoWendra(const std::optional<QString> &api)
+{
+    TWendraConfig &config = TWendraConfig::GetInstance();
+    config.carregarDaInstalacao();
+    QString endereco;
+    if (api) {
+        endereco = *api;
+    } else {
+        const IniFile ini(
+            findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI")));
+        endereco = ini.readString(QStringLiteral("LUMET"), QStringLiteral("Wendra_Api_Url"));
+    }
+    if (endereco.trimmed().isEmpty())
+        throw UsageError(QStringLiteral("Informe --api URL ou Wendra_Api_Url no Lumet.ini."));
+    config.setWendraApiUrl(endereco.trimmed());
+}
+
 // fluxo entrar|nao-lidos|documento|enviar|baixar|conectar: the workflow service from the command line.
 int comandoFluxo(Context &ctx)
 {
@@ -110,10 +136,12 @@ int comandoFluxo(Context &ctx)
         return conectar(ctx, args);
     }
 
+    static const QStringList operacoes { QStringLiteral("entrar"), QStringLiteral("nao-lidos"),
+        QStringLiteral("documento"), QStringLiteral("enviar"), QStringLiteral("baixar") };
+    if (!operacoes.contains(operacao))
+        throw UsageError(QStringLiteral("operação desconhecida: fluxo %1").arg(operacao));
     TWendraConfig &config = TWendraConfig::GetInstance();
-    config.carregarDaInstalacao();
-    if (const auto api = args.option(QStringLiteral("api")))
-        config.setWendraApiUrl(*api);
+    configuraEnderecoWendra(args.option(QStringLiteral("api")));
     // a command signs in by itself; tokens of an earlier command do not count
     config.setAccessToken(QString());
     config.setRefreshToken(QString());
@@ -123,10 +151,12 @@ int comandoFluxo(Context &ctx)
         if (!args.positional().isEmpty())
             throw UsageError(QStringLiteral("argumentos a mais"));
         entrar(usuario);
-        if (operacao == QLatin1String("entrar"))
+        if (operacao == QLatin1String("entrar")) {
             ctx.out << "Login efetuado\n";
-        else
-            ctx.out << TWendra::New()->GetQtdNaoLidos() << '\n';
+        } else {
+            // the count only when the service gave one: a failure is said, never printed as 0
+            ctx.out << TWendra().ContarNaoLidos() << '\n';
+        }
         return Sucesso;
     }
     if (operacao == QLatin1String("documento")) {
@@ -134,6 +164,9 @@ int comandoFluxo(Context &ctx)
         if (docs.size() != 1)
             throw UsageError(QStringLiteral("informe um documento (CNPJ ou CPF)"));
         const TWendraPessoa p = TWendra::New()->ConsultarDocumento(docs.first());
+        if (p.IdUsuario <= 0 || p.Login.trimmed().isEmpty())
+            throw WendraErro(QStringLiteral("O serviço respondeu com dados inválidos: o usuário do documento "
+                                            "veio sem id_usr ou login_usr."));
         ctx.out << "id_usr=" << p.IdUsuario << "\nlogin_usr=" << p.Login << '\n';
         return Sucesso;
     }

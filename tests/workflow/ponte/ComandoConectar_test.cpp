@@ -87,3 +87,15 @@ TEST_F(ComandoConectar, LoginQueFalhaSaiComUm)
     const Saida semUsuario = roda({ "--instalacao", demoPonte().pasta, "fluxo", "conectar" });
     EXPECT_EQ(semUsuario.codigo, 2);
 }
+
+TEST_F(ComandoConectar, LoginComArrobaDizPorQueNaoEntrou)
+{
+    ligaIntegracao();
+    qputenv("VARDEL_FLUXO_SENHA", kSenhaFluxoDemo);
+    const Saida s = conectar(QStringLiteral("@") + QString::fromLatin1(kLoginFluxoDemo));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.out,
+        QString::fromUtf8("integracao=S\nlogin=falhou: usuários iniciados por \"@\" não entram no Wendra pela ponte; "
+                          "informe o login do LUMET sem \"@\".\n"));
+    EXPECT_TRUE(servico.requisicoes().isEmpty());
+}

@@ -2,6 +2,7 @@
 
 #include "environment/base/UserInterface.h"
 #include "filemanager/FileManager.Providers.Config.h"
+#include "filemanager/FileManager.Providers.Functions.h"
 #include "filemanager/ui/FileManager.Providers.Dialogs.Input.h"
 #include "filemanager/ui/FileManager.Providers.Frames.Arquivo.h"
 #include "filemanager/ui/FileManager.Providers.Frames.FileUpload.h"
@@ -135,6 +136,7 @@ TFrmFileControl::TFrmFileControl(QWidget *owner) : QDialog(nullptr, Qt::Dialog |
 
     DragDropArea = new TFrmDragDropArea(pnlDragToUpload, [this](const QString &path) { AddFileItem(path); });
     btnNovaPasta->setVisible(TFileManagerConfig::instance().ShowNovaPasta());
+    SetFolderOpen(false); // until the manager opens a folder
     pclFileControl->setCurrentWidget(tabFilesList);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -472,9 +474,15 @@ QString TFrmFileControl::PathText() const
 
 void TFrmFileControl::SetPathText(const QString &text)
 {
-    lblCurrentPath->setText(text);
+    lblCurrentPath->setText(TFunctions::TextoVisivel(text));
     if (pclFileControl->currentWidget() == tabUploadFiles)
-        lblCurrentPath2->setText(text);
+        lblCurrentPath2->setText(lblCurrentPath->text());
+}
+
+void TFrmFileControl::SetFolderOpen(bool open)
+{
+    btnUpload->setEnabled(open);
+    btnNovaPasta->setEnabled(open);
 }
 
 void TFrmFileControl::SetBackVisible(bool visible)

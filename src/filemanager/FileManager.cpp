@@ -41,7 +41,7 @@ QList<TFileManager::Transferencia> TFileManager::Transferencias(const QList<IUpl
 {
     QList<Transferencia> lista;
     for (IUploadItem *item : items)
-        lista.append({item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName()});
+        lista.append({item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName(), false, QString()});
     return lista;
 }
 

@@ -50,7 +50,10 @@
 // error, content type with a charset parameter), listaVaziaEm404 (an empty list answers 404
 // as some installations do), compressao400 / compressaoNaoPdf (compression fails with 400 /
 // answers 200 with an HTML page), and renomearArquivo to give a stored file any name
-// (traversal names like "../../x" or "/tmp/x" or "a\\..\\b").
+// (traversal names like "../../x" or "/tmp/x" or "a\\..\\b", or names with control
+// characters). respostaCrua replaces the answer to one address (after the authentication
+// check) by any answer: a 200 with a sign-in page, with invalid JSON or with an empty body, a
+// 204, the metadata of another file, ...
 
 #include "support/ServicoWendraFalso.h"
 
@@ -92,6 +95,9 @@ public:
     void listaVaziaEm404(bool ligar);
     void compressao400(bool ligar);
     void compressaoNaoPdf(bool ligar);
+    // The next `vezes` requests of that method to that address (below the files prefix, as
+    // "arquivos" or "cadastros/101"; any query) get `resposta` (vezes < 0: every one).
+    void respostaCrua(const QByteArray &metodo, const QString &caminho, const RespostaFalsa &resposta, int vezes = 1);
 
     // ---- state
     qint64 criarCadastro(const QString &tabela, const QString &origem, const QString &descricaoPasta = QStringLiteral("Arquivos"));
@@ -134,6 +140,13 @@ private:
     int m_erroStatus = 0, m_erroVezes = 0;
     QString m_erroMensagem;
     int m_compressoes = 0, m_envios = 0;
+    struct Crua {
+        QByteArray metodo;
+        QString caminho;
+        RespostaFalsa resposta;
+        int vezes;
+    };
+    QList<Crua> m_cruas;
 
     qint64 m_proximo = 100;
     QMap<qint64, QJsonObject> m_cadastros;

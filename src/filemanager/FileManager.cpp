@@ -428,11 +428,8 @@ void TFileManager::LoadFiles()
         a->Id = t.value(QStringLiteral("COD_ARQ")).toInt();
         a->IdPasta = t.value(QStringLiteral("COD_PAS_ARQ")).toInt();
         a->ContentType = t.value(QStringLiteral("CONTENT_TYPE_ARQ")).toString();
-        // The service's name as it holds it (its extension included): a rename sends it back
-        // unchanged.
-        const QString nome = t.value(QStringLiteral("NOME_ARQ")).toString();
-        a->SetNomeBruto(nome);
-        a->Extension = QFileInfo(nome).suffix().isEmpty() ? QString() : QLatin1Char('.') + QFileInfo(nome).suffix();
+        // The name already carries its extension: the rule does not add it again.
+        a->SetNome(t.value(QStringLiteral("NOME_ARQ")).toString());
         a->Descricao = t.value(QStringLiteral("DESCRICAO_ARQ")).toString();
         a->Tamanho = t.value(QStringLiteral("TAMANHO_ARQ")).toInt();
         a->Download = t.value(QStringLiteral("DOWNLOAD_ARQ")).toString();

@@ -44,6 +44,8 @@ QPushButton { min-width: 96px; min-height: 28px; padding: 0 14px; border: 1px so
 QPushButton:hover { background: #F3F2F1; }
 QPushButton[principal="true"] { background: #0078D4; border-color: #0078D4; color: #FFFFFF; }
 QPushButton[principal="true"]:hover { background: #106EBE; }
+QPushButton:disabled, QPushButton[principal="true"]:disabled { background: #F3F2F1; border-color: #C8C6C4;
+                                                             color: #A19F9D; }
 QLabel#nenhumArquivo { color: #A19F9D; font-style: italic; padding: 24px; }
 QScrollArea { border: none; background: #FFFFFF; }
 )";
@@ -137,6 +139,7 @@ TFrmFileControl::TFrmFileControl(QWidget *owner) : QDialog(nullptr, Qt::Dialog |
     DragDropArea = new TFrmDragDropArea(pnlDragToUpload, [this](const QString &path) { AddFileItem(path); });
     btnNovaPasta->setVisible(TFileManagerConfig::instance().ShowNovaPasta());
     SetFolderOpen(false); // until the manager opens a folder
+    imgPreviousFolder->hide(); // nothing to go back to yet
     pclFileControl->setCurrentWidget(tabFilesList);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -303,8 +303,8 @@ TEST_F(TesteGerente, InvalidJsonIsShownAndNoRequestUsesAMissingId)
     }
 }
 
-// Renaming a listed file sends its name as the service holds it and only the members the
-// listing gave, plus the new description.
+// Renaming a listed file sends its name under the service's rule, never extended again however
+// often it is renamed, and only the members the listing gave, plus the new description.
 TEST_F(TesteGerente, RenameSendsTheListedNameAndOnlyTheListedMembers)
 {
     const AreaComPastas a = preparaArea(*this, areaReal, servico);
@@ -324,12 +324,12 @@ TEST_F(TesteGerente, RenameSendsTheListedNameAndOnlyTheListedMembers)
         const RequisicaoGravada put = servico.ultima();
         ASSERT_EQ(put.metodo, "PUT");
         const QJsonObject corpo = QJsonDocument::fromJson(put.corpo).object();
-        EXPECT_EQ(corpo.value(u("nome_arq")).toString(), u("relatorio_final.pdf.PDF"));
+        EXPECT_EQ(corpo.value(u("nome_arq")).toString(), u("relatorio_final.pdf.pdf"));
         EXPECT_EQ(corpo.value(u("descricao_arq")).toString(), u(nova));
         for (const char *nunca : {"status_arq", "ocerizar_arq", "assinar_arq", "oculto_arq", "cod_prc_arq", "ordem_arq",
                                   "validar_duplicado_arq", "temporario_arq", "eh_pades_arq", "extension"})
             EXPECT_FALSE(corpo.contains(QLatin1String(nunca))) << nunca;
-        EXPECT_EQ(areaReal.arquivo(id)->value(u("nome_arq")).toString(), u("relatorio_final.pdf.PDF"));
+        EXPECT_EQ(areaReal.arquivo(id)->value(u("nome_arq")).toString(), u("relatorio_final.pdf.pdf"));
         janela->callbacks.RefreshFolder();
     }
 }

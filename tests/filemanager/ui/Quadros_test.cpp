@@ -186,10 +186,23 @@ TEST(QuadroEnvio, OcupadoNaoEditaNemRemove)
     EXPECT_TRUE(quadro->Busy());
     EXPECT_FALSE(quadro->imgEdit->isVisibleTo(&painel));
     EXPECT_FALSE(quadro->imgRemove->isVisibleTo(&painel));
-    auto resposta = respondeEntrada(QStringLiteral("Outro nome"));
+    // no input dialog opens (one that did is closed, and counted)
+    int dialogos = 0;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TFrmInput *>(w); d && d->isVisible()) {
+                ++dialogos;
+                d->edtDescricao->setText(QStringLiteral("Outro nome"));
+                d->btnSalvar->click();
+            }
+    });
+    vigia.start();
     QMetaObject::invokeMethod(quadro->imgEdit, "clicked");
     QTest::qWait(100);
-    EXPECT_FALSE(resposta->apareceu);
+    vigia.stop();
+    EXPECT_EQ(dialogos, 0);
     EXPECT_EQ(quadro->GetFile()->Descricao, QStringLiteral("relatorio"));
     EXPECT_EQ(quadro->GetFile()->Nome(), QStringLiteral("relatorio.pdf"));
     QMetaObject::invokeMethod(quadro->imgRemove, "clicked");

@@ -273,11 +273,11 @@ IResponse TArquivo::UploadFile(TGrArquivo &arquivo, IResponse resposta)
     const QJsonValue obj = v.isArray() ? v.toArray().at(0) : v;
     const qint64 id = InteiroDeJson(obj.toObject().value(QStringLiteral("cod_arq")));
     if (id <= 0) {
-        resposta->AdicionarErro(
-            QStringLiteral("O arquivo %1 não foi confirmado pelo serviço de arquivos: a resposta não traz o código do "
-                           "arquivo (HTTP %2).")
-                .arg(nome)
-                .arg(req->Status()));
+        resposta->AdicionarErro(QStringLiteral(
+            "O arquivo %1 não foi confirmado pelo serviço de arquivos: a resposta não traz o código do "
+            "arquivo (HTTP %2).")
+                                    .arg(nome)
+                                    .arg(req->Status()));
         return resposta;
     }
     arquivo.Id = id;
@@ -394,7 +394,8 @@ QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, 
         if (!app || QThread::currentThread() == app->thread())
             TFunctions::AbreDocumento(caminho);
         else
-            QMetaObject::invokeMethod(app, [caminho] { TFunctions::AbreDocumento(caminho); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [caminho] { TFunctions::AbreDocumento(caminho); }, Qt::QueuedConnection);
     }
     return caminho;
 }

@@ -71,8 +71,9 @@ bool TFunctions::AbreDocumento(const QString &caminho)
     if (userInterface().openDocument(caminho))
         return true;
     userInterface().messageBox(QStringLiteral("Atenção"),
-        QStringLiteral("Não foi possível abrir o arquivo %1: nenhum programa do sistema o abriu. O arquivo continua "
-                       "nessa pasta.")
+        QStringLiteral(
+            "Não foi possível abrir o arquivo %1: nenhum programa do sistema o abriu. O arquivo continua "
+            "nessa pasta.")
             .arg(TextoVisivel(QDir::toNativeSeparators(caminho))),
         MsgIcon::Warning);
     return false;

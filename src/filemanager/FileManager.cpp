@@ -41,7 +41,8 @@ QList<TFileManager::Transferencia> TFileManager::Transferencias(const QList<IUpl
 {
     QList<Transferencia> lista;
     for (IUploadItem *item : items)
-        lista.append({item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName(), false, QString()});
+        lista.append({ item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName(), false,
+            QString() });
     return lista;
 }
 
@@ -437,8 +438,8 @@ void TFileManager::LoadFiles()
         a->Excluir = t.value(QStringLiteral("EXCLUIR_ARQ")).toString();
         const QDateTime inclusao = t.value(QStringLiteral("DTA_INC_ARQ")).toDateTime();
         a->DataInclusao = inclusao.isValid() ? inclusao.toUTC() : QDateTime();
-        for (const char *coluna : {"COD_ARQ", "COD_PAS_ARQ", "CONTENT_TYPE_ARQ", "NOME_ARQ", "DESCRICAO_ARQ",
-                                   "TAMANHO_ARQ", "DOWNLOAD_ARQ", "ALTERAR_ARQ", "EXCLUIR_ARQ", "DTA_INC_ARQ"})
+        for (const char *coluna : { "COD_ARQ", "COD_PAS_ARQ", "CONTENT_TYPE_ARQ", "NOME_ARQ", "DESCRICAO_ARQ",
+                 "TAMANHO_ARQ", "DOWNLOAD_ARQ", "ALTERAR_ARQ", "EXCLUIR_ARQ", "DTA_INC_ARQ" })
             if (!t.value(QLatin1String(coluna)).isNull())
                 a->MembrosCarregados << QString::fromLatin1(coluna).toLower();
         arquivos.push_back(std::move(a));
@@ -745,17 +746,18 @@ IResponse TFileManager::CompressFilesWithThread(const QList<IUploadItem *> &item
         item->SetBusy(true);
         item->StartUpload();
         std::shared_ptr<TGrArquivo> arquivo = item->File();
-        TServer::Instance()->Arquivo().CompressFile(arquivo, item->Context(), [this, item, arquivo](IResponse r) {
-            item->SetBusy(false);
-            item->EndUpload(false);
-            if (r->Sucesso()) {
-                item->SetFileCompressed(true);
-                item->SetSizeText(TFunctions::FormatFileSize(TFunctions::GetFileSize(arquivo->Path)));
-                m_view->SetCanRefresh(true);
-            } else {
-                item->ShowError(r->Mensagem());
-            }
-        });
+        TServer::Instance()->Arquivo().CompressFile(
+            arquivo, item->Context(), [this, item, arquivo](IResponse r) {
+                item->SetBusy(false);
+                item->EndUpload(false);
+                if (r->Sucesso()) {
+                    item->SetFileCompressed(true);
+                    item->SetSizeText(TFunctions::FormatFileSize(TFunctions::GetFileSize(arquivo->Path)));
+                    m_view->SetCanRefresh(true);
+                } else {
+                    item->ShowError(r->Mensagem());
+                }
+            });
     }
     return TResponse::New();
 }

@@ -11,8 +11,8 @@
 // in any case: "Relatório Final.PDF" -> "relatorio_final.pdf", "nota" with Extension ".pdf"
 // -> "nota.pdf"); SetNomeBruto stores a name as given (a name the service already holds).
 
-#include <QDateTime>
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>

@@ -84,7 +84,9 @@ TEST_F(ComandoArquivos, ListarPastasDepoisArquivos)
         QStringLiteral("PASTA\t%1\tNotas\t\t%3\nARQUIVO\t%2\tContrato?assinado\t1,5 KB\t07/03/2025\n")
             .arg(notas)
             .arg(a)
-            .arg(QDateTime(QDate(2025, 3, 7), QTime(13, 20, 30), QTimeZone::utc()).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))));
+            .arg(QDateTime(QDate(2025, 3, 7), QTime(13, 20, 30), QTimeZone::utc())
+                     .toLocalTime()
+                     .toString(QStringLiteral("dd/MM/yyyy"))));
     qunsetenv("TZ");
     tzset();
     semSegredos(s);
@@ -206,11 +208,13 @@ TEST_F(ComandoArquivos, ListarComRespostaInvalidaFalha)
         SCOPED_TRACE(c.nome);
         servico.limparRequisicoes();
         area.respostaCrua("GET", c.caminho, c.resposta);
-        const Saida s = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+        const Saida s
+            = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
         EXPECT_EQ(s.codigo, 1);
         EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
         ASSERT_EQ(s.erros.size(), 1);
-        EXPECT_TRUE(s.erros.first().startsWith(QString::fromUtf8("O serviço respondeu com dados inválidos: ")))
+        EXPECT_TRUE(
+            s.erros.first().startsWith(QString::fromUtf8("O serviço respondeu com dados inválidos: ")))
             << s.erros.first().toStdString();
         for (const RequisicaoGravada &r : servico.requisicoes())
             EXPECT_FALSE(r.caminhoBruto.contains("//")) << r.caminhoBruto.toStdString();
@@ -218,7 +222,8 @@ TEST_F(ComandoArquivos, ListarComRespostaInvalidaFalha)
 
     // a register answered with an empty 200 is not a register
     area.respostaCrua("GET", QStringLiteral("cadastros/%1").arg(cad), RespostaFalsa::texto(200, ""));
-    const Saida vazio = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+    const Saida vazio
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
     EXPECT_EQ(vazio.codigo, 1);
     EXPECT_TRUE(vazio.out.isEmpty());
 }
@@ -230,17 +235,22 @@ TEST_F(ComandoArquivos, CaracteresDeControleViramInterrogacao)
     const qint64 cad = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("1"));
     const qint64 principal = area.pastaPrincipal(cad);
     const qint64 pasta = area.criarPasta(principal, QString::fromUtf8("Notas\x1b]0;tomado\x07\r\nfim"));
-    const qint64 arq = area.criarArquivo(principal, QStringLiteral("a.pdf"), "abc", QString::fromUtf8("rel\x1b[2J\x7f\x01.pdf"));
+    const qint64 arq = area.criarArquivo(
+        principal, QStringLiteral("a.pdf"), "abc", QString::fromUtf8("rel\x1b[2J\x7f\x01.pdf"));
 
-    const Saida s = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+    const Saida s
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
     EXPECT_EQ(s.codigo, 0) << s.erros.join('\n').toStdString();
     const QStringList linhas = s.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 2) << s.out.toStdString();
-    EXPECT_EQ(linhas.at(0).section(QLatin1Char('\t'), 0, 2), QStringLiteral("PASTA\t%1\tNotas?]0;tomado???fim").arg(pasta));
-    EXPECT_EQ(linhas.at(1).section(QLatin1Char('\t'), 0, 2), QStringLiteral("ARQUIVO\t%1\trel?[2J??.pdf").arg(arq));
+    EXPECT_EQ(linhas.at(0).section(QLatin1Char('\t'), 0, 2),
+        QStringLiteral("PASTA\t%1\tNotas?]0;tomado???fim").arg(pasta));
+    EXPECT_EQ(
+        linhas.at(1).section(QLatin1Char('\t'), 0, 2), QStringLiteral("ARQUIVO\t%1\trel?[2J??.pdf").arg(arq));
 
     area.erroJson(500, QString::fromUtf8("falhou\x1b[31m agora"));
-    const Saida e = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+    const Saida e
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
     EXPECT_EQ(e.codigo, 1);
     EXPECT_EQ(e.erros, QStringList { QStringLiteral("falhou?[31m agora") });
 
@@ -248,8 +258,8 @@ TEST_F(ComandoArquivos, CaracteresDeControleViramInterrogacao)
     area.renomearArquivo(arq, QString::fromUtf8("a\x1b[1mb.pdf"));
     const QString destino = dir.filePath(QStringLiteral("destino"));
     ASSERT_TRUE(QDir().mkpath(destino));
-    const Saida b = arquivos(
-        { QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(arq), QStringLiteral("--destino"), destino });
+    const Saida b = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(arq),
+        QStringLiteral("--destino"), destino });
     EXPECT_EQ(b.codigo, 0) << b.erros.join('\n').toStdString();
     EXPECT_EQ(b.out, QDir(destino).filePath(QStringLiteral("a?[1mb.pdf")) + QLatin1Char('\n'));
 }
@@ -273,32 +283,35 @@ TEST_F(ComandoArquivos, BaixarSoOArquivoPedido)
         const char *mensagem;
     };
     const Caso casos[] = {
-        { "dados de outro arquivo", deOutro, "respondeu com os dados do arquivo OUTRO ao pedido do arquivo PEDIDO" },
-        { "em lista, de outro arquivo", "[" + deOutro + "]", "respondeu com os dados do arquivo OUTRO ao pedido do arquivo PEDIDO" },
-        { "sem o código", QJsonDocument(semCodigo).toJson(QJsonDocument::Compact), "não devolveu os dados do arquivo PEDIDO" },
+        { "dados de outro arquivo", deOutro,
+            "respondeu com os dados do arquivo OUTRO ao pedido do arquivo PEDIDO" },
+        { "em lista, de outro arquivo", "[" + deOutro + "]",
+            "respondeu com os dados do arquivo OUTRO ao pedido do arquivo PEDIDO" },
+        { "sem o código", QJsonDocument(semCodigo).toJson(QJsonDocument::Compact),
+            "não devolveu os dados do arquivo PEDIDO" },
         { "objeto vazio", "{}", "não devolveu os dados do arquivo PEDIDO" },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         servico.limparRequisicoes();
-        area.respostaCrua("GET", QStringLiteral("arquivos/%1").arg(pedido), RespostaFalsa::json(200, c.corpo));
-        const Saida s = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(pedido),
-            QStringLiteral("--destino"), destino });
+        area.respostaCrua(
+            "GET", QStringLiteral("arquivos/%1").arg(pedido), RespostaFalsa::json(200, c.corpo));
+        const Saida s = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"),
+            QString::number(pedido), QStringLiteral("--destino"), destino });
         EXPECT_EQ(s.codigo, 1);
         EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
         ASSERT_EQ(s.erros.size(), 1);
         const QString esperada = QString::fromUtf8(c.mensagem)
                                      .replace(QStringLiteral("OUTRO"), QString::number(outro))
                                      .replace(QStringLiteral("PEDIDO"), QString::number(pedido));
-        EXPECT_TRUE(s.erros.first().contains(esperada))
-            << s.erros.first().toStdString();
+        EXPECT_TRUE(s.erros.first().contains(esperada)) << s.erros.first().toStdString();
         EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList());
         for (const RequisicaoGravada &r : servico.requisicoes())
             EXPECT_FALSE(r.caminho.endsWith(QStringLiteral("/download"))) << r.caminho.toStdString();
     }
 
-    const Saida certo = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(pedido),
-        QStringLiteral("--destino"), destino });
+    const Saida certo = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"),
+        QString::number(pedido), QStringLiteral("--destino"), destino });
     EXPECT_EQ(certo.codigo, 0);
     EXPECT_EQ(certo.out, QDir(destino).filePath(QStringLiteral("pedido.txt")) + QLatin1Char('\n'));
 }
@@ -316,11 +329,13 @@ TEST_F(ComandoArquivos, EnviarSemConfirmacaoFalha)
     for (const RespostaFalsa &r : respostas) {
         SCOPED_TRACE(r.corpo.toStdString() + " " + std::to_string(r.status));
         area.respostaCrua("POST", QStringLiteral("arquivos"), r);
-        const Saida s = arquivos({ QStringLiteral("enviar"), QStringLiteral("--pasta"), QString::number(pasta), txt });
+        const Saida s
+            = arquivos({ QStringLiteral("enviar"), QStringLiteral("--pasta"), QString::number(pasta), txt });
         EXPECT_EQ(s.codigo, 1);
         EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
         ASSERT_EQ(s.erros.size(), 1);
-        EXPECT_TRUE(s.erros.first().contains(QString::fromUtf8("não foi confirmado"))) << s.erros.first().toStdString();
+        EXPECT_TRUE(s.erros.first().contains(QString::fromUtf8("não foi confirmado")))
+            << s.erros.first().toStdString();
     }
 }
 

@@ -61,8 +61,8 @@ TEST(JsonTabela, FormasDoTexto)
 // says so and leaves the table as it was.
 TEST(JsonTabela, TextoQueNaoEJsonEErro)
 {
-    const char *casos[] = { "<html>login</html>", R"({"nome": )", "\"texto\"", "42", "null", "[{\"nome\":\"A\"}] lixo",
-        "\x1b[31m{" };
+    const char *casos[] = { "<html>login</html>", R"({"nome": )", "\"texto\"", "42", "null",
+        "[{\"nome\":\"A\"}] lixo", "\x1b[31m{" };
     for (const char *c : casos) {
         SCOPED_TRACE(c);
         MemTable t;
@@ -72,7 +72,8 @@ TEST(JsonTabela, TextoQueNaoEJsonEErro)
             JsonTabela::carregar(t, QByteArray(c));
             ADD_FAILURE() << "carregou um texto que não é JSON";
         } catch (const VardelError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O serviço respondeu com dados inválidos: "))) << e.message();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O serviço respondeu com dados inválidos: ")))
+                << e.message();
             EXPECT_FALSE(e.message().contains(QChar(0x1b)));
         }
         EXPECT_EQ(coluna(t, "NOME"), QStringList { QStringLiteral("antes") });

@@ -80,7 +80,8 @@ TEST_F(Arquivos, EnviaListaAlteraEApaga)
     EXPECT_EQ(partes.at(1).cabecalho("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(partes.at(1).cabecalho("Content-Transfer-Encoding"), "8bit");
     const QJsonObject json = QJsonDocument::fromJson(partes.at(1).corpo).object();
-    EXPECT_EQ(json.value(QStringLiteral("nome_arq")).toString(), QStringLiteral("relatorio_final.pdf")); // not extended again
+    EXPECT_EQ(json.value(QStringLiteral("nome_arq")).toString(),
+        QStringLiteral("relatorio_final.pdf")); // not extended again
     EXPECT_EQ(json.value(QStringLiteral("cod_pas_arq")).toInteger(), pasta);
 
     const TGrArquivo lido = server->Arquivo().GetFile(QString::number(a.Id));

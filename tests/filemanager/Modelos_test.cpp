@@ -140,7 +140,8 @@ TEST(ModeloArquivo, JsonSoDosMembrosPedidos)
     a.Id = 5;
     a.SetNomeBruto(QStringLiteral("relatorio_final.pdf.PDF"));
     a.Descricao = QStringLiteral("Relatório");
-    EXPECT_EQ(a.ToJsonTexto({ QStringLiteral("descricao_arq"), QStringLiteral("cod_arq"), QStringLiteral("nome_arq") }),
+    EXPECT_EQ(a.ToJsonTexto(
+                  { QStringLiteral("descricao_arq"), QStringLiteral("cod_arq"), QStringLiteral("nome_arq") }),
         QByteArray(R"({"cod_arq":5,"nome_arq":"relatorio_final.pdf.PDF","descricao_arq":"Relatório"})"));
     EXPECT_EQ(a.ToJsonTexto(QStringList {}), QByteArray("{}"));
 }

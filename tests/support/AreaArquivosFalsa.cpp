@@ -129,7 +129,8 @@ void AreaArquivosFalsa::compressaoNaoPdf(bool ligar)
     m_compNaoPdf = ligar;
 }
 
-void AreaArquivosFalsa::respostaCrua(const QByteArray &metodo, const QString &caminho, const RespostaFalsa &resposta, int vezes)
+void AreaArquivosFalsa::respostaCrua(
+    const QByteArray &metodo, const QString &caminho, const RespostaFalsa &resposta, int vezes)
 {
     QMutexLocker l(&m_mutex);
     m_cruas.append({ metodo, caminho, resposta, vezes });

@@ -37,7 +37,7 @@ public:
     int busyDepth = 0;
     int busyCalls = 0;
     bool terminate = false;
-    bool opens = true;  // false: openDocument and openUrl fail (no program to open with)
+    bool opens = true; // false: openDocument and openUrl fail (no program to open with)
 
     MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon,
                          MsgButtons buttons = Ok, MsgButton defaultButton = Ok) override

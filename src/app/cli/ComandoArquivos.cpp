@@ -104,7 +104,8 @@ int listar(Context &ctx, Args &args, const std::optional<QString> &api)
             throw VardelError(r->Mensagem());
         const QJsonArray raizes = lista(*raiz);
         if (!raizes.isEmpty())
-            pasta = QString::number(InteiroDeJson(raizes.first().toObject().value(QStringLiteral("cod_pas"))));
+            pasta
+                = QString::number(InteiroDeJson(raizes.first().toObject().value(QStringLiteral("cod_pas"))));
         if (pasta.isEmpty() || pasta == QLatin1String("0"))
             throw VardelError(QStringLiteral("O cadastro %1 não tem pasta principal no serviço de arquivos.").arg(cadastro));
     }
@@ -201,12 +202,14 @@ int baixar(Context &ctx, Args &args, const std::optional<QString> &api)
     const QJsonObject dados = resposta.isEmpty() ? QJsonObject() : resposta.first().toObject();
     if (!dados.contains(QStringLiteral("cod_arq")))
         throw VardelError(
-            QStringLiteral("O serviço de arquivos não devolveu os dados do arquivo %1: nada foi baixado.").arg(id));
+            QStringLiteral("O serviço de arquivos não devolveu os dados do arquivo %1: nada foi baixado.")
+                .arg(id));
     const TGrArquivo a = TGrArquivo::FromJson(dados);
     if (QString::number(a.Id) != id)
-        throw VardelError(QStringLiteral("O serviço de arquivos respondeu com os dados do arquivo %1 ao pedido do arquivo "
-                                         "%2: nada foi baixado.")
-                              .arg(campo(dados.value(QStringLiteral("cod_arq")).toVariant().toString()), id));
+        throw VardelError(
+            QStringLiteral("O serviço de arquivos respondeu com os dados do arquivo %1 ao pedido do arquivo "
+                           "%2: nada foi baixado.")
+                .arg(campo(dados.value(QStringLiteral("cod_arq")).toVariant().toString()), id));
     const QString escrito = server->Arquivo().DownloadFile(a, caminhoSaida(*destino), r);
     if (escrito.isEmpty())
         throw VardelError(r->Mensagem());

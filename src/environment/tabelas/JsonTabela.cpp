@@ -308,10 +308,11 @@ QJsonValue JsonTabela::analisar(const QByteArray &json)
     QJsonParseError erro {};
     const QJsonDocument doc = QJsonDocument::fromJson(t, &erro);
     if (erro.error != QJsonParseError::NoError || !(doc.isObject() || doc.isArray()))
-        throw VardelError(QStringLiteral("O serviço respondeu com dados inválidos: o texto recebido não é JSON (erro na "
-                                         "posição %1), começa com \"%2\".")
-                              .arg(erro.error == QJsonParseError::NoError ? 0 : erro.offset + 1)
-                              .arg(excerto(t)));
+        throw VardelError(
+            QStringLiteral("O serviço respondeu com dados inválidos: o texto recebido não é JSON (erro na "
+                           "posição %1), começa com \"%2\".")
+                .arg(erro.error == QJsonParseError::NoError ? 0 : erro.offset + 1)
+                .arg(excerto(t)));
     return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
 }
 

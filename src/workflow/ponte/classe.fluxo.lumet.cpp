@@ -604,8 +604,9 @@ void TFluxoLUMET::Processo(
     if (!novoProcesso)
         onde += QStringLiteral(", para o processo %1").arg(idProcesso);
     userInterface().messageBox(QStringLiteral("Atenção"),
-        QStringLiteral("Não foi possível abrir o navegador na página de envio do Wendra. O arquivo \"%1\" foi enviado e "
-                       "está no Wendra %2; continue o envio pelo Wendra.")
+        QStringLiteral(
+            "Não foi possível abrir o navegador na página de envio do Wendra. O arquivo \"%1\" foi enviado e "
+            "está no Wendra %2; continue o envio pelo Wendra.")
             .arg(envio.Descricao, onde),
         MsgIcon::Warning);
 }

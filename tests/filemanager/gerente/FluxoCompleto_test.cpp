@@ -143,7 +143,7 @@ AreaComPastas preparaArea(TesteGerente &, AreaArquivosFalsa &area, ServicoWendra
     TFileManagerConfig::instance().SetAccessToken(area.tokenAcesso());
     const qint64 cadastro = area.criarCadastro(u("EMPENHO"), u("5"));
     const qint64 principal = area.pastaPrincipal(cadastro);
-    return {cadastro, principal, area.criarPasta(principal, u("Notas"))};
+    return { cadastro, principal, area.criarPasta(principal, u("Notas")) };
 }
 
 QString escreveArquivo(const QTemporaryDir &dir, const QString &nome)
@@ -157,7 +157,7 @@ QString escreveArquivo(const QTemporaryDir &dir, const QString &nome)
 RespostaFalsa paginaDeEntrada()
 {
     RespostaFalsa h = RespostaFalsa::texto(200, "<html><body>Entrar no sistema</body></html>");
-    h.cabecalhos = {{"Content-Type", "text/html; charset=utf-8"}};
+    h.cabecalhos = { { "Content-Type", "text/html; charset=utf-8" } };
     return h;
 }
 
@@ -172,23 +172,24 @@ TEST_F(TesteGerente, UploadTheServiceDidNotConfirmKeepsTheRow)
     JanelaFalsa *janela = JanelaFalsa::ultima;
     g->Start(QString::number(a.cadastro), QString());
     QTemporaryDir dir;
-    const RespostaFalsa respostas[] = {paginaDeEntrada(), RespostaFalsa::texto(200, ""), RespostaFalsa::texto(204, ""),
-                                       RespostaFalsa::json(200, R"({"mensagem":"recebido"})")};
-    for (bool todos : {false, true}) {
+    const RespostaFalsa respostas[] = { paginaDeEntrada(), RespostaFalsa::texto(200, ""),
+        RespostaFalsa::texto(204, ""), RespostaFalsa::json(200, R"({"mensagem":"recebido"})") };
+    for (bool todos : { false, true }) {
         for (const RespostaFalsa &resposta : respostas) {
-            SCOPED_TRACE(std::string(todos ? "esperando todos, " : "em segundo plano, ") + std::to_string(resposta.status)
-                         + " " + resposta.corpo.toStdString());
+            SCOPED_TRACE(std::string(todos ? "esperando todos, " : "em segundo plano, ")
+                + std::to_string(resposta.status) + " " + resposta.corpo.toStdString());
             areaReal.respostaCrua("POST", u("arquivos"), resposta);
             janela->podeAtualizar = false;
             ItemFalso item(u("leia"), u(".txt"), escreveArquivo(dir, u("leia.txt")));
-            IResponse r = janela->callbacks.UploadFiles({&item}, todos);
+            IResponse r = janela->callbacks.UploadFiles({ &item }, todos);
             if (todos) {
                 EXPECT_EQ(r->Tipo(), TResponseType::Error);
-                EXPECT_TRUE(r->Mensagem().startsWith(u("O arquivo leia não foi enviado. Motivo: "))) << r->Mensagem().toStdString();
+                EXPECT_TRUE(r->Mensagem().startsWith(u("O arquivo leia não foi enviado. Motivo: ")))
+                    << r->Mensagem().toStdString();
             } else {
                 EXPECT_TRUE(r->Sucesso());
                 ASSERT_TRUE(espera([&] { return !item.fins.empty(); }));
-                EXPECT_EQ(item.fins, std::vector<bool>{false});
+                EXPECT_EQ(item.fins, std::vector<bool> { false });
             }
             EXPECT_TRUE(item.erro.contains(u("não foi confirmado"))) << item.erro.toStdString();
             EXPECT_EQ(item.excluido, 0);
@@ -213,10 +214,10 @@ TEST_F(TesteGerente, RowsGoToTheFolderShownWhenSent)
 
     janela->quadro(u("Notas"))->cbPasta.OpenFolder(QString::number(a.notas), u("Notas"));
     ASSERT_EQ(janela->caminho, u("Arquivos > Notas"));
-    for (bool todos : {true, false}) {
+    for (bool todos : { true, false }) {
         ItemFalso outro(u("outro"), u(".txt"), escreveArquivo(dir, u("outro.txt")));
         outro.File()->IdPasta = a.principal;
-        janela->callbacks.UploadFiles({&outro}, todos);
+        janela->callbacks.UploadFiles({ &outro }, todos);
         ASSERT_TRUE(espera([&] { return outro.excluido == 1 || !outro.fins.empty(); }));
     }
     EXPECT_EQ(areaReal.arquivosDaPasta(a.notas).size(), 2);
@@ -233,15 +234,15 @@ TEST_F(TesteGerente, SecondPressWhileTheRowIsStillListedSendsNothing)
     g->Start(QString::number(a.cadastro), QString());
     QTemporaryDir dir;
     ItemFalso item(u("leia"), u(".txt"), escreveArquivo(dir, u("leia.txt")));
-    janela->callbacks.UploadFiles({&item}, false);
+    janela->callbacks.UploadFiles({ &item }, false);
     QDeadlineTimer cem(100);
     while (!cem.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    janela->callbacks.UploadFiles({&item}, false);
+    janela->callbacks.UploadFiles({ &item }, false);
     ASSERT_TRUE(espera([&] { return !item.fins.empty(); }));
     TServer::Instance()->AguardaTarefas();
     QCoreApplication::processEvents();
-    EXPECT_EQ(item.fins, std::vector<bool>{true});
+    EXPECT_EQ(item.fins, std::vector<bool> { true });
     EXPECT_TRUE(item.ocupado);
     EXPECT_EQ(areaReal.envios(), 1);
     EXPECT_EQ(areaReal.arquivosDaPasta(a.principal).size(), 1);
@@ -260,7 +261,7 @@ TEST_F(TesteGerente, FailedStartLeavesNoFolderOpen)
     QTemporaryDir dir;
     ItemFalso item(u("leia"), u(".txt"), escreveArquivo(dir, u("leia.txt")));
     servico.limparRequisicoes();
-    IResponse r = janela->callbacks.UploadFiles({&item}, false);
+    IResponse r = janela->callbacks.UploadFiles({ &item }, false);
     EXPECT_EQ(r->Tipo(), TResponseType::Error);
     EXPECT_EQ(r->Mensagem(), u("Nenhuma pasta está aberta: os arquivos não foram enviados."));
     EXPECT_TRUE(servico.requisicoes().isEmpty());
@@ -282,10 +283,12 @@ TEST_F(TesteGerente, InvalidJsonIsShownAndNoRequestUsesAMissingId)
         RespostaFalsa resposta;
     };
     const Caso casos[] = {
-        {"cadastro quebrado", u("cadastros/%1").arg(a.cadastro), RespostaFalsa::json(200, R"({"cod_cad": )")},
-        {"cadastro em HTML", u("cadastros/%1").arg(a.cadastro), paginaDeEntrada()},
-        {"pasta principal quebrada", u("cadastros/%1/pastas").arg(a.cadastro), RespostaFalsa::json(200, "[{]")},
-        {"subpastas em HTML", u("pastas/%1/subpastas").arg(a.principal), paginaDeEntrada()},
+        { "cadastro quebrado", u("cadastros/%1").arg(a.cadastro),
+            RespostaFalsa::json(200, R"({"cod_cad": )") },
+        { "cadastro em HTML", u("cadastros/%1").arg(a.cadastro), paginaDeEntrada() },
+        { "pasta principal quebrada", u("cadastros/%1/pastas").arg(a.cadastro),
+            RespostaFalsa::json(200, "[{]") },
+        { "subpastas em HTML", u("pastas/%1/subpastas").arg(a.principal), paginaDeEntrada() },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -296,7 +299,9 @@ TEST_F(TesteGerente, InvalidJsonIsShownAndNoRequestUsesAMissingId)
         g->Start(QString::number(a.cadastro), QString());
         bool mostrou = false;
         for (const auto &[tipo, texto] : janela->respostas)
-            mostrou = mostrou || (tipo == TResponseType::Error && texto.startsWith(u("O serviço respondeu com dados inválidos: ")));
+            mostrou = mostrou
+                || (tipo == TResponseType::Error
+                    && texto.startsWith(u("O serviço respondeu com dados inválidos: ")));
         EXPECT_TRUE(mostrou);
         for (const RequisicaoGravada &r : servico.requisicoes())
             EXPECT_FALSE(r.caminhoBruto.contains("//")) << r.caminhoBruto.toStdString();
@@ -308,11 +313,12 @@ TEST_F(TesteGerente, InvalidJsonIsShownAndNoRequestUsesAMissingId)
 TEST_F(TesteGerente, RenameSendsTheListedNameAndOnlyTheListedMembers)
 {
     const AreaComPastas a = preparaArea(*this, areaReal, servico);
-    const qint64 id = areaReal.criarArquivo(a.principal, u("relatorio_final.pdf.PDF"), "%PDF-1.4", u("Relatório"));
+    const qint64 id
+        = areaReal.criarArquivo(a.principal, u("relatorio_final.pdf.PDF"), "%PDF-1.4", u("Relatório"));
     auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
     JanelaFalsa *janela = JanelaFalsa::ultima;
     g->Start(QString::number(a.cadastro), QString());
-    for (const char *nova : {"Relatório final", "Relatório final 2"}) {
+    for (const char *nova : { "Relatório final", "Relatório final 2" }) {
         JanelaFalsa::Quadro *q = janela->quadro(janela->quadros.back()->texto());
         ASSERT_NE(q, nullptr);
         auto copia = std::make_shared<TGrArquivo>(*q->arquivo);
@@ -326,8 +332,8 @@ TEST_F(TesteGerente, RenameSendsTheListedNameAndOnlyTheListedMembers)
         const QJsonObject corpo = QJsonDocument::fromJson(put.corpo).object();
         EXPECT_EQ(corpo.value(u("nome_arq")).toString(), u("relatorio_final.pdf.pdf"));
         EXPECT_EQ(corpo.value(u("descricao_arq")).toString(), u(nova));
-        for (const char *nunca : {"status_arq", "ocerizar_arq", "assinar_arq", "oculto_arq", "cod_prc_arq", "ordem_arq",
-                                  "validar_duplicado_arq", "temporario_arq", "eh_pades_arq", "extension"})
+        for (const char *nunca : { "status_arq", "ocerizar_arq", "assinar_arq", "oculto_arq", "cod_prc_arq",
+                 "ordem_arq", "validar_duplicado_arq", "temporario_arq", "eh_pades_arq", "extension" })
             EXPECT_FALSE(corpo.contains(QLatin1String(nunca))) << nunca;
         EXPECT_EQ(areaReal.arquivo(id)->value(u("nome_arq")).toString(), u("relatorio_final.pdf.pdf"));
         janela->callbacks.RefreshFolder();
@@ -345,7 +351,8 @@ TEST_F(TesteGerente, DownloadThatCannotBeOpenedIsTold)
     g->DownloadFileView(QString::number(id));
     ASSERT_EQ(ui.openedDocuments.size(), 1);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(u("Não foi possível abrir o arquivo "))) << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(ui.messages[0].text.startsWith(u("Não foi possível abrir o arquivo ")))
+        << ui.messages[0].text.toStdString();
     EXPECT_TRUE(ui.messages[0].text.contains(ui.openedDocuments[0])) << ui.messages[0].text.toStdString();
     EXPECT_TRUE(QFile::exists(ui.openedDocuments[0]));
 }

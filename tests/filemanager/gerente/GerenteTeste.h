@@ -56,7 +56,11 @@ public:
     std::shared_ptr<TGrArquivo> File() const override { return m_arquivo; }
     QString DisplayName() const override { return m_nome; }
     bool Busy() const override { return ocupado; }
-    void SetBusy(bool b) override { confereThread(); ocupado = b; }
+    void SetBusy(bool b) override
+    {
+        confereThread();
+        ocupado = b;
+    }
     void StartUpload() override { confereThread(); ++iniciados; erro.clear(); }
     void EndUpload(bool sent) override
     {
@@ -128,7 +132,11 @@ public:
     }
     void SetUploadVisible(bool v) override { confereThread(); envioVisivel = v; }
     void SetNovaPastaVisible(bool v) override { confereThread(); novaPastaVisivel = v; }
-    void SetFolderOpen(bool v) override { confereThread(); pastaAberta = v; }
+    void SetFolderOpen(bool v) override
+    {
+        confereThread();
+        pastaAberta = v;
+    }
     FrameHandle AddFolderFrame(const QString &name, const QJsonObject &folder, const FolderFrameCallbacks &cb) override
     {
         confereThread();

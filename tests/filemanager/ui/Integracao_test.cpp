@@ -165,7 +165,8 @@ TEST(JanelaComGerente, EnviarVaiParaAPastaMostradaEDoisCliquesGuardamUmaVez)
     const qint64 cadastro = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("124"));
     const qint64 principal = area.pastaPrincipal(cadastro);
     const qint64 notas = area.criarPasta(principal, QStringLiteral("Notas"));
-    area.criarArquivo(principal, QStringLiteral("x.pdf"), "%PDF-1.4", QString::fromUtf8("Nota\x1b[31m\tvermelha\x7f"));
+    area.criarArquivo(
+        principal, QStringLiteral("x.pdf"), "%PDF-1.4", QString::fromUtf8("Nota\x1b[31m\tvermelha\x7f"));
     QTemporaryDir dir;
     const QString primeiro = criaArquivo(dir, QStringLiteral("primeiro.txt"), 10);
     const QString segundo = criaArquivo(dir, QStringLiteral("segundo.txt"), 20);
@@ -206,7 +207,8 @@ TEST(JanelaComGerente, EnviarVaiParaAPastaMostradaEDoisCliquesGuardamUmaVez)
         auto *pasta = qobject_cast<TFramePasta *>(janela->ListFrames().at(0));
         ASSERT_TRUE(pasta);
         clica(pasta->lblName);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return janela->PathText() == QStringLiteral("Arquivos > Notas"); }, 15000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return janela->PathText() == QStringLiteral("Arquivos > Notas"); }, 15000));
         clica(janela->btnUpload);
         EXPECT_EQ(janela->lblCurrentPath2->text(), QStringLiteral("Arquivos > Notas"));
 

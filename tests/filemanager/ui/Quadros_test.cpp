@@ -177,7 +177,8 @@ TEST(QuadroEnvio, OcupadoNaoEditaNemRemove)
     QTemporaryDir dir;
     QWidget painel;
     auto *quadro = new TFrameFileUpload(&painel);
-    quadro->LoadFileData(criaArquivo(dir, QStringLiteral("relatorio.pdf"), 5), QStringLiteral("1"), TViewMode::LARGE, {});
+    quadro->LoadFileData(
+        criaArquivo(dir, QStringLiteral("relatorio.pdf"), 5), QStringLiteral("1"), TViewMode::LARGE, {});
     bool removido = false;
     quadro->SetDeleteFile([&](TFrameFileUpload *) { removido = true; });
 
@@ -229,15 +230,15 @@ TEST(Quadros, CaracteresDeControleAparecemComoInterrogacao)
     EXPECT_EQ(arquivo->lblName->toolTip(), QStringLiteral("nota?.pdf"));
 
     auto *pasta = new TFramePasta(&painel);
-    pasta->LoadFolderData(QJsonObject{{QStringLiteral("cod_pas"), 3},
-                                      {QStringLiteral("descr_pas"), QString::fromUtf8("Pasta\x1b]0;x\x07")},
-                                      {QStringLiteral("abrir_pas"), QStringLiteral("S")}});
+    pasta->LoadFolderData(QJsonObject { { QStringLiteral("cod_pas"), 3 },
+        { QStringLiteral("descr_pas"), QString::fromUtf8("Pasta\x1b]0;x\x07") },
+        { QStringLiteral("abrir_pas"), QStringLiteral("S") } });
     EXPECT_EQ(pasta->lblName->text(), QStringLiteral("Pasta?]0;x?"));
 
     QTemporaryDir dir;
     auto *envio = new TFrameFileUpload(&painel);
     envio->LoadFileData(criaArquivo(dir, QString::fromUtf8("linha\nquebrada.txt"), 3), QStringLiteral("1"),
-                        TViewMode::LARGE, {});
+        TViewMode::LARGE, {});
     EXPECT_EQ(envio->lblFileName->text(), QStringLiteral("linha?quebrada"));
     envio->ShowError(QString::fromUtf8("falhou\x1b[0m"));
     EXPECT_EQ(envio->lblError->text(), QStringLiteral("falhou?[0m"));

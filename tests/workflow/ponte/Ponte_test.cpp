@@ -547,10 +547,12 @@ TEST_F(OperacoesPonte, ProcessoSemNavegadorDizOndeEstaOArquivo)
     ASSERT_EQ(arquivos.size(), 1);
     ASSERT_EQ(ui.messages.size(), 1);
     const QString texto = ui.messages[0].text;
-    EXPECT_TRUE(texto.startsWith(QString::fromUtf8("Não foi possível abrir o navegador"))) << texto.toStdString();
+    EXPECT_TRUE(texto.startsWith(QString::fromUtf8("Não foi possível abrir o navegador")))
+        << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("\"oficio.pdf\""))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("na pasta %1 ").arg(arquivos.first()))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QString::fromUtf8("código do arquivo %1").arg(arquivos.firstKey()))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("código do arquivo %1").arg(arquivos.firstKey())))
+        << texto.toStdString();
     EXPECT_FALSE(texto.contains(QString::fromLatin1(kChaveLogin)));
     EXPECT_FALSE(texto.contains(QStringLiteral("credentials")));
     interfaceSemSegredos();

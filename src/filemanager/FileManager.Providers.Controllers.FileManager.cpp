@@ -3,10 +3,10 @@
 #include "environment/tabelas/JsonTabela.h"
 #include "filemanager/FileManager.Providers.Config.h"
 #include "filemanager/FileManager.Providers.FileServer.h"
+#include "filemanager/FileManager.Providers.Functions.h"
 #include "filemanager/FileManager.Providers.Request.h"
 #include "filemanager/Sincroniza.h"
 #include "filemanager/Vcl.Response.h"
-#include "environment/base/UserInterface.h"
 
 #include <exception>
 
@@ -31,6 +31,18 @@ FieldDef campo(const char *nome, FieldType tipo, int tamanho = 0)
 FieldDef texto(const char *nome) { return campo(nome, FieldType::String); }
 
 QString mensagemDe(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+// No request is built on a blank id ("cadastros//pastas"): the collector says what is missing.
+bool temId(const QString &id, const IResponse &r, const QString &falta)
+{
+    if (!id.trimmed().isEmpty())
+        return true;
+    r->AdicionarErro(falta);
+    return false;
+}
+
+const QString SemCadastro = QStringLiteral("O serviço de arquivos não informou o código do cadastro.");
+const QString SemPasta = QStringLiteral("Nenhuma pasta do serviço de arquivos está aberta.");
 
 } // namespace
 
@@ -75,6 +87,8 @@ TControllerFileManager::TControllerFileManager()
 IResponse TControllerFileManager::GetRegister(const QString &registerCode)
 {
     IResponse r = TResponse::New();
+    if (!temId(registerCode, r, SemCadastro))
+        return r;
     auto req = TFileManagerRequest::New(r);
     req->Resource(QStringLiteral("cadastros/") + registerCode).DataSet(&mtCadastro);
     req->Get();
@@ -84,9 +98,12 @@ IResponse TControllerFileManager::GetRegister(const QString &registerCode)
 IResponse TControllerFileManager::GetMainFolder()
 {
     IResponse r = TResponse::New();
+    const bool temLinha = mtCadastro.isOpen() && !mtCadastro.isEmpty();
+    const QString cadastro = temLinha ? mtCadastro.value(QStringLiteral("COD_CAD")).toString() : QString();
+    if (!temId(cadastro, r, SemCadastro))
+        return r;
     auto req = TFileManagerRequest::New(r);
-    req->Resource(QStringLiteral("cadastros/") + mtCadastro.value(QStringLiteral("COD_CAD")).toString()
-                  + QStringLiteral("/pastas"))
+    req->Resource(QStringLiteral("cadastros/") + cadastro + QStringLiteral("/pastas"))
         .AddQueryParam(QStringLiteral("raiz"), QStringLiteral("S"))
         .DataSet(&mtPastas);
     req->Get(true);
@@ -100,6 +117,8 @@ IResponse TControllerFileManager::GetSubFolders(const QString &folderId)
         mtPastas.emptyDataSet();
     if (!TFileManagerConfig::instance().ShowSubPastas())
         return r;
+    if (!temId(folderId, r, SemPasta))
+        return r;
     auto req = TFileManagerRequest::New(r);
     req->Resource(QStringLiteral("pastas/") + folderId + QStringLiteral("/subpastas")).DataSet(&mtPastas);
     req->Get(true);
@@ -109,6 +128,10 @@ IResponse TControllerFileManager::GetSubFolders(const QString &folderId)
 IResponse TControllerFileManager::GetFiles(const QString &folderId)
 {
     IResponse r = TResponse::New();
+    if (mtArquivos.isOpen())
+        mtArquivos.emptyDataSet();
+    if (!temId(folderId, r, SemPasta))
+        return r;
     auto req = TFileManagerRequest::New(r);
     req->Resource(QStringLiteral("pastas/") + folderId + QStringLiteral("/arquivos")).DataSet(&mtArquivos);
     req->Get(true);
@@ -161,6 +184,8 @@ IResponse TControllerFileManager::CreateFolder(const QString &parentFolderId, co
                                                const TFolderPermissions &permissions)
 {
     IResponse r = TResponse::New();
+    if (!temId(parentFolderId, r, SemPasta))
+        return r;
     try {
         mtPastas.close();
         mtPastas.createDataSet();
@@ -193,7 +218,7 @@ IResponse TControllerFileManager::DownloadFile(const QString &fileId)
         std::shared_ptr<TServer> servidor = TServer::Instance();
         const QString caminho = servidor->Arquivo().DownloadFile(arquivo, servidor->PastaTemporaria(), r);
         if (!caminho.isEmpty())
-            Synchronize([&caminho] { userInterface().openDocument(caminho); });
+            Synchronize([&caminho] { TFunctions::AbreDocumento(caminho); });
     } catch (const std::exception &e) {
         r->AdicionarErro(mensagemDe(e));
     }

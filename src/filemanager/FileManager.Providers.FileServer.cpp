@@ -4,7 +4,6 @@
 #include "filemanager/FileManager.Providers.Functions.h"
 #include "filemanager/FileManager.Providers.Request.h"
 
-#include "environment/base/UserInterface.h"
 #include "workflow/WendraErros.h"
 
 #include <QAtomicInteger>
@@ -258,11 +257,30 @@ IResponse TArquivo::UploadFile(TGrArquivo &arquivo, IResponse resposta)
     auto req = TFileManagerRequest::New(resposta);
     req->Clear();
     req->Resource(QStringLiteral("arquivos")).SetFile(arquivo.Path).SetBodyJson(arquivo.ToJsonTexto());
-    if (req->Post()) {
-        const QJsonValue v = jsonOuNada(*req);
-        const QJsonValue obj = v.isArray() ? v.toArray().at(0) : v;
-        arquivo.Id = InteiroDeJson(obj.toObject().value(QStringLiteral("cod_arq")));
+    if (!req->Post())
+        return resposta;
+    // Sent only when the service says under which code it keeps the file: a 204, an empty
+    // body or a sign-in page in a 200 are not that.
+    const QString nome = QFileInfo(arquivo.Path).fileName();
+    QJsonValue v;
+    try {
+        v = req->RespostaJson();
+    } catch (const VardelError &e) {
+        resposta->AdicionarErro(QStringLiteral("O arquivo %1 não foi confirmado pelo serviço de arquivos. %2")
+                                    .arg(nome, e.message()));
+        return resposta;
     }
+    const QJsonValue obj = v.isArray() ? v.toArray().at(0) : v;
+    const qint64 id = InteiroDeJson(obj.toObject().value(QStringLiteral("cod_arq")));
+    if (id <= 0) {
+        resposta->AdicionarErro(QStringLiteral(
+            "O arquivo %1 não foi confirmado pelo serviço de arquivos: a resposta não traz o código do "
+            "arquivo (HTTP %2).")
+                                    .arg(nome)
+                                    .arg(req->Status()));
+        return resposta;
+    }
+    arquivo.Id = id;
     return resposta;
 }
 
@@ -374,9 +392,10 @@ QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, 
         // the document opens from the interface thread; a worker hands it over without waiting
         QCoreApplication *app = QCoreApplication::instance();
         if (!app || QThread::currentThread() == app->thread())
-            userInterface().openDocument(caminho);
+            TFunctions::AbreDocumento(caminho);
         else
-            QMetaObject::invokeMethod(app, [caminho] { userInterface().openDocument(caminho); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [caminho] { TFunctions::AbreDocumento(caminho); }, Qt::QueuedConnection);
     }
     return caminho;
 }
@@ -431,9 +450,17 @@ void TArquivo::DeleteFiles(const QString &id, QObject *contexto, RespostaCallbac
 
 void TArquivo::EditFile(std::shared_ptr<TGrArquivo> arquivo, QObject *contexto, RespostaCallback callback)
 {
-    emSegundoPlano(m_server.Pool(), contexto, std::move(callback), [arquivo](IResponse r) {
+    // A listed file sends what the listing gave and what an edit changes (its description),
+    // never defaults in place of what the service holds.
+    QByteArray corpo = arquivo->ToJsonTexto();
+    if (!arquivo->MembrosCarregados.isEmpty()) {
+        QStringList membros = arquivo->MembrosCarregados;
+        membros << QStringLiteral("cod_arq") << QStringLiteral("descricao_arq");
+        corpo = arquivo->ToJsonTexto(membros);
+    }
+    emSegundoPlano(m_server.Pool(), contexto, std::move(callback), [arquivo, corpo](IResponse r) {
         auto req = TFileManagerRequest::New(r);
-        req->Resource(QStringLiteral("arquivos/") + idTexto(arquivo->Id)).SetBodyJson(arquivo->ToJsonTexto()).Put();
+        req->Resource(QStringLiteral("arquivos/") + idTexto(arquivo->Id)).SetBodyJson(corpo).Put();
     });
 }
 
@@ -559,9 +586,11 @@ IResponse TPasta::MakeRelation(const QString &idCadastroPai, const QString &idPa
 
 TFolderPermissions TPasta::GetFolderPermisions(const QString &id)
 {
+    TFolderPermissions p;
+    if (id.trimmed().isEmpty())
+        return p;
     auto req = TFileManagerRequest::New();
     req->Resource(QStringLiteral("pastas/") + id);
-    TFolderPermissions p;
     if (!req->Get())
         return p;
     const QJsonValue v = jsonOuNada(*req);
@@ -580,6 +609,8 @@ TFolderPermissions TPasta::GetFolderPermisions(const QString &id)
 
 QString TPasta::GetMainFolderId(const QString &idCadastro)
 {
+    if (idCadastro.trimmed().isEmpty())
+        return {};
     auto req = TFileManagerRequest::New();
     req->Resource(QStringLiteral("cadastros/") + idCadastro + QStringLiteral("/pastas"))
         .AddQueryParam(QStringLiteral("raiz"), QStringLiteral("S"));

@@ -49,7 +49,9 @@ public:
     QList<TGrArquivo> GetFolderFiles(const QString &idPasta);
     bool DeleteFileById(const QString &id);
     // Refuses a file above MaxFileSize ("O tamanho máximo permitido é de …"); otherwise
-    // POST "arquivos" (multipart: "file" and "json"); the record takes the new cod_arq.
+    // POST "arquivos" (multipart: "file" and "json"); the record takes the new cod_arq. An
+    // answer without a positive cod_arq (a 204, an empty body, a page that is not JSON) is
+    // an error: the file counts as sent only when the service names it.
     IResponse UploadFile(TGrArquivo &arquivo, IResponse resposta);
     IResponse UploadFiles(const QList<TGrArquivo *> &arquivos);
     // POST "arquivos/pdf/compress"; only a 200 whose body is a PDF changes Path (a new file
@@ -58,9 +60,9 @@ public:
     // Writes the file under its service name made safe (base name only; "", ".", ".."
     // refused) into the folder, through a temporary file renamed at the end; only a 200 is
     // written. With an empty folder: a new folder inside the private temporary one (two
-    // downloads never share a file), then opened with userInterface().openDocument on the
-    // interface thread (handed over without waiting when called from a worker). Returns the
-    // path written; empty (and the reason in the
+    // downloads never share a file), then opened with TFunctions::AbreDocumento on the
+    // interface thread (handed over without waiting when called from a worker; a failed
+    // open is told to the user). Returns the path written; empty (and the reason in the
     // collector, when given) when nothing was written.
     QString DownloadFile(const TGrArquivo &arquivo, const QString &pasta, IResponse resposta = {});
     // The body of the download address (only of a 200; raises WendraTransporteErro on a

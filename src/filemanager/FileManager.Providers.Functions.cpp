@@ -1,5 +1,7 @@
 #include "filemanager/FileManager.Providers.Functions.h"
 
+#include "environment/base/UserInterface.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -54,6 +56,27 @@ QString TFunctions::GetTempDirectory()
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     return pasta;
+}
+
+QString TFunctions::TextoVisivel(QString texto)
+{
+    for (QChar &c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return texto;
+}
+
+bool TFunctions::AbreDocumento(const QString &caminho)
+{
+    if (userInterface().openDocument(caminho))
+        return true;
+    userInterface().messageBox(QStringLiteral("Atenção"),
+        QStringLiteral(
+            "Não foi possível abrir o arquivo %1: nenhum programa do sistema o abriu. O arquivo continua "
+            "nessa pasta.")
+            .arg(TextoVisivel(QDir::toNativeSeparators(caminho))),
+        MsgIcon::Warning);
+    return false;
 }
 
 } // namespace vardel

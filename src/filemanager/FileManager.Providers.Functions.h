@@ -17,6 +17,13 @@ public:
     static qint64 GetFileSize(const QString &caminho);
     // The system's temporary folder, with its trailing separator.
     static QString GetTempDirectory();
+    // A text of the service as it may be shown or printed: every control character (below
+    // U+0020, and U+007F) becomes "?".
+    static QString TextoVisivel(QString texto);
+    // Opens a local file in the program the system associates with it, through the
+    // user-interface port; when that fails the user is told ("Não foi possível abrir …").
+    // Interface thread only. Returns whether it opened.
+    static bool AbreDocumento(const QString &caminho);
 };
 
 } // namespace vardel

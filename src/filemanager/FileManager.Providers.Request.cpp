@@ -156,6 +156,11 @@ QJsonValue TFileManagerRequest::JSONValue()
     return m_json;
 }
 
+QJsonValue TFileManagerRequest::RespostaJson() const
+{
+    return JsonTabela::analisar(m_conteudo);
+}
+
 QString TFileManagerRequest::Endereco() const
 {
     const QString base = TFileManagerConfig::instance().FileServerURL();
@@ -307,7 +312,9 @@ bool TFileManagerRequest::executa(const QByteArray &metodo, bool tolerar404)
     const bool json = ehJson(m_tipo);
     bool carregado = false;
     if (m_tabela) {
-        if (json && !m_conteudo.trimmed().isEmpty()) {
+        // A success fills the table with whatever body came (one that is not JSON is an
+        // error, never an empty answer); a failure only with its JSON error rows.
+        if ((sucesso || json) && !m_conteudo.trimmed().isEmpty()) {
             try {
                 JsonTabela::carregar(*m_tabela, m_conteudo);
                 carregado = true;
@@ -317,7 +324,7 @@ bool TFileManagerRequest::executa(const QByteArray &metodo, bool tolerar404)
                 m_resposta->AdicionarErro(e.message());
                 return false;
             }
-        } else if (!sucesso && m_tabela->isOpen()) {
+        } else if (m_tabela->isOpen()) {
             m_tabela->emptyDataSet(); // never the rows of an earlier answer
         }
     }

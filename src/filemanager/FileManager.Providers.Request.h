@@ -22,7 +22,8 @@
 // "error" member of the answer object, or, when there is none, the status line ("HTTP 500
 // Internal Server Error"); transport failures are recorded too. Without a collector,
 // transport failures raise WendraTransporteErro. A tolerated 404 (Get(true)) is a success
-// that empties the attached table.
+// that empties the attached table. With a table attached, a success whose body is not JSON
+// is a failure ("O serviço respondeu com dados inválidos: …"), whatever its content type.
 //
 // Synchronous; use an object on one thread at a time (each execution has its own network
 // manager on the calling thread).
@@ -80,6 +81,9 @@ public:
     // The last answer as JSON: an object for "{…", an array for "[…"; otherwise raises
     // "The return content is not a valid JSON value.".
     QJsonValue JSONValue();
+    // The last answer as a JSON object or array; undefined for a blank body; raises
+    // VardelError "O serviço respondeu com dados inválidos: …" for anything else.
+    QJsonValue RespostaJson() const;
 
     bool Get(bool tolerar404 = false);
     bool Delete();

@@ -39,6 +39,11 @@ public:
     virtual std::shared_ptr<TGrArquivo> File() const = 0;
     // The name shown on the row (used in the messages about it).
     virtual QString DisplayName() const = 0;
+    // Busy: a send or a compression uses the record, from the press of "Enviar" or
+    // "Comprimir" until it failed, or, once sent, until the row is removed. A busy row takes
+    // no second send and no edit of its record (its edit and remove images are hidden).
+    virtual bool Busy() const = 0;
+    virtual void SetBusy(bool busy) = 0;
     // Sending begins: busy indicator on, error text cleared.
     virtual void StartUpload() = 0;
     // Sending ended; sent: the OK mark, and the row leaves the list shortly after.
@@ -116,6 +121,9 @@ public:
     // "Novo Arquivo" and "Nova Pasta" buttons.
     virtual void SetUploadVisible(bool visible) = 0;
     virtual void SetNovaPastaVisible(bool visible) = 0;
+    // Whether a folder is open: until one is (a new window, a start that failed), "Novo
+    // Arquivo" and "Nova Pasta" are disabled.
+    virtual void SetFolderOpen(bool open) = 0;
     // A frame appended to the list panel, named `name`; returns its handle.
     virtual FrameHandle AddFolderFrame(const QString &name, const QJsonObject &folder,
                                        const FolderFrameCallbacks &callbacks) = 0;

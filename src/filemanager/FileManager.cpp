@@ -41,7 +41,8 @@ QList<TFileManager::Transferencia> TFileManager::Transferencias(const QList<IUpl
 {
     QList<Transferencia> lista;
     for (IUploadItem *item : items)
-        lista.append({item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName()});
+        lista.append({ item, QPointer<QObject>(item->Context()), item->File(), item->DisplayName(), false,
+            QString() });
     return lista;
 }
 
@@ -382,6 +383,7 @@ void TFileManager::RefreshFolder()
     Synchronize([&] {
         m_view->SetUploadVisible(permissoes.contains(TFolderPermission::UPLOAD));
         m_view->SetNovaPastaVisible(novaPasta);
+        m_view->SetFolderOpen(!pasta.trimmed().isEmpty());
     });
 
     if (Show(m_controller->GetSubFolders(pasta)))
@@ -427,6 +429,7 @@ void TFileManager::LoadFiles()
         a->Id = t.value(QStringLiteral("COD_ARQ")).toInt();
         a->IdPasta = t.value(QStringLiteral("COD_PAS_ARQ")).toInt();
         a->ContentType = t.value(QStringLiteral("CONTENT_TYPE_ARQ")).toString();
+        // The name already carries its extension: the rule does not add it again.
         a->SetNome(t.value(QStringLiteral("NOME_ARQ")).toString());
         a->Descricao = t.value(QStringLiteral("DESCRICAO_ARQ")).toString();
         a->Tamanho = t.value(QStringLiteral("TAMANHO_ARQ")).toInt();
@@ -435,6 +438,10 @@ void TFileManager::LoadFiles()
         a->Excluir = t.value(QStringLiteral("EXCLUIR_ARQ")).toString();
         const QDateTime inclusao = t.value(QStringLiteral("DTA_INC_ARQ")).toDateTime();
         a->DataInclusao = inclusao.isValid() ? inclusao.toUTC() : QDateTime();
+        for (const char *coluna : { "COD_ARQ", "COD_PAS_ARQ", "CONTENT_TYPE_ARQ", "NOME_ARQ", "DESCRICAO_ARQ",
+                 "TAMANHO_ARQ", "DOWNLOAD_ARQ", "ALTERAR_ARQ", "EXCLUIR_ARQ", "DTA_INC_ARQ" })
+            if (!t.value(QLatin1String(coluna)).isNull())
+                a->MembrosCarregados << QString::fromLatin1(coluna).toLower();
         arquivos.push_back(std::move(a));
     }
     Synchronize([&] {
@@ -483,6 +490,7 @@ void TFileManager::Start(const QString &registerId, const QString &folderId)
 {
     RequireWindow("Start");
     SetRegisterId(registerId);
+    m_view->SetFolderOpen(false);
     RunWaitShowing(TituloAguarde, [this, registerId, folderId] {
         if (!Show(m_controller->GetRegister(registerId)))
             return;
@@ -505,6 +513,7 @@ void TFileManager::Start(TGrCadastro record, const QString &parentRegisterId)
     principal.Criar = PermissionFlag(m_folderPermissions, TFolderPermission::CREATE);
     principal.Upload = PermissionFlag(m_folderPermissions, TFolderPermission::UPLOAD);
     principal.MaxFileSize = TServer::Instance()->Arquivo().GetMaxFileSize() / BytesPorMegabyte;
+    m_view->SetFolderOpen(false);
     RunWaitShowing(TituloAguarde, [this, &record, parentRegisterId] {
         if (!Show(m_controller->CreateRegister(record)))
             return;
@@ -585,24 +594,11 @@ void TFileManager::DownloadFileView(const QString &fileId)
 
 QList<IUploadItem *> TFileManager::IdleItems(const QList<IUploadItem *> &items)
 {
-    m_busyItems.removeAll(QPointer<QObject>());
     QList<IUploadItem *> livres;
-    for (IUploadItem *item : items) {
-        bool ocupado = false;
-        for (const QPointer<QObject> &p : std::as_const(m_busyItems))
-            ocupado = ocupado || p.data() == item->Context();
-        if (!ocupado)
+    for (IUploadItem *item : items)
+        if (!item->Busy())
             livres.append(item);
-    }
     return livres;
-}
-
-void TFileManager::SetBusy(QObject *context, bool busy)
-{
-    if (busy)
-        m_busyItems.append(QPointer<QObject>(context));
-    else
-        m_busyItems.removeIf([context](const QPointer<QObject> &p) { return !p || p.data() == context; });
 }
 
 IResponse TFileManager::UploadFiles(const QList<IUploadItem *> &items, bool waitAll)
@@ -613,7 +609,18 @@ IResponse TFileManager::UploadFiles(const QList<IUploadItem *> &items, bool wait
         r->AdicionarErro(QStringLiteral("Não existe nenhum anexo para enviar"));
         return r;
     }
-    return waitAll ? UploadFilesWithoutThread(IdleItems(items)) : UploadFilesWithThread(IdleItems(items));
+    // Every row goes to the folder the page shows now, whichever was open when it was added.
+    bool numero = false;
+    const qint64 pasta = GetCurrentFolder().trimmed().toLongLong(&numero);
+    if (!numero || pasta <= 0) {
+        IResponse r = TResponse::New();
+        r->AdicionarErro(QStringLiteral("Nenhuma pasta está aberta: os arquivos não foram enviados."));
+        return r;
+    }
+    const QList<IUploadItem *> livres = IdleItems(items);
+    for (IUploadItem *item : livres)
+        item->File()->IdPasta = pasta;
+    return waitAll ? UploadFilesWithoutThread(livres) : UploadFilesWithThread(livres);
 }
 
 IResponse TFileManager::CompressFiles(const QList<IUploadItem *> &items, bool waitAll)
@@ -635,7 +642,7 @@ bool TFileManager::TransfereUmAUm(QList<Transferencia> &lista, const IResponse &
                                   const std::function<IResponse(TGrArquivo &)> &operacao)
 {
     for (const Transferencia &t : std::as_const(lista))
-        SetBusy(t.contexto, true);
+        t.item->SetBusy(true);
     bool concluiu = true;
     try {
         // The wait window keeps the interface alive while the files go one after another.
@@ -643,8 +650,10 @@ bool TFileManager::TransfereUmAUm(QList<Transferencia> &lista, const IResponse &
             for (Transferencia &t : lista) {
                 IResponse r = operacao(*t.arquivo);
                 t.ok = r->Sucesso();
-                if (!t.ok)
-                    resultado->AdicionarErro(falha.arg(t.nome, r->Mensagem()));
+                if (!t.ok) {
+                    t.motivo = r->Mensagem();
+                    resultado->AdicionarErro(falha.arg(t.nome, t.motivo));
+                }
             }
         });
     } catch (...) {
@@ -652,7 +661,8 @@ bool TFileManager::TransfereUmAUm(QList<Transferencia> &lista, const IResponse &
         concluiu = false;
     }
     for (const Transferencia &t : std::as_const(lista))
-        SetBusy(t.contexto, false);
+        if (t.contexto)
+            t.item->SetBusy(false);
     return concluiu;
 }
 
@@ -671,22 +681,29 @@ IResponse TFileManager::UploadFilesWithoutThread(const QList<IUploadItem *> &ite
         return resultado;
     if (std::any_of(lista.cbegin(), lista.cend(), [](const Transferencia &t) { return t.ok; }))
         m_view->SetCanRefresh(true);
-    for (const Transferencia &t : std::as_const(lista))
-        if (t.contexto)
+    // The rows sent leave; a row the service did not take stays with its reason, to be sent again.
+    for (const Transferencia &t : std::as_const(lista)) {
+        if (!t.contexto)
+            continue;
+        if (t.ok)
             t.item->DeleteFile();
+        else
+            t.item->ShowError(t.motivo);
+    }
     return resultado;
 }
 
 IResponse TFileManager::UploadFilesWithThread(const QList<IUploadItem *> &items)
 {
     for (IUploadItem *item : items) {
-        QObject *contexto = item->Context();
-        SetBusy(contexto, true);
+        item->SetBusy(true);
         item->StartUpload();
-        // Delivered on the interface thread, only while the item exists.
-        TServer::Instance()->Arquivo().UploadFile(item->File(), contexto, [this, item, contexto](IResponse r) {
-            SetBusy(contexto, false);
+        // Delivered on the interface thread, only while the item exists. A row sent stays busy
+        // until it is removed.
+        TServer::Instance()->Arquivo().UploadFile(item->File(), item->Context(), [this, item](IResponse r) {
             const bool ok = r->Sucesso();
+            if (!ok)
+                item->SetBusy(false);
             item->EndUpload(ok);
             if (!ok)
                 item->ShowError(r->Mensagem());
@@ -726,21 +743,21 @@ IResponse TFileManager::CompressFilesWithoutThread(const QList<IUploadItem *> &i
 IResponse TFileManager::CompressFilesWithThread(const QList<IUploadItem *> &items)
 {
     for (IUploadItem *item : items) {
-        QObject *contexto = item->Context();
-        SetBusy(contexto, true);
+        item->SetBusy(true);
         item->StartUpload();
         std::shared_ptr<TGrArquivo> arquivo = item->File();
-        TServer::Instance()->Arquivo().CompressFile(arquivo, contexto, [this, item, contexto, arquivo](IResponse r) {
-            SetBusy(contexto, false);
-            item->EndUpload(false);
-            if (r->Sucesso()) {
-                item->SetFileCompressed(true);
-                item->SetSizeText(TFunctions::FormatFileSize(TFunctions::GetFileSize(arquivo->Path)));
-                m_view->SetCanRefresh(true);
-            } else {
-                item->ShowError(r->Mensagem());
-            }
-        });
+        TServer::Instance()->Arquivo().CompressFile(
+            arquivo, item->Context(), [this, item, arquivo](IResponse r) {
+                item->SetBusy(false);
+                item->EndUpload(false);
+                if (r->Sucesso()) {
+                    item->SetFileCompressed(true);
+                    item->SetSizeText(TFunctions::FormatFileSize(TFunctions::GetFileSize(arquivo->Path)));
+                    m_view->SetCanRefresh(true);
+                } else {
+                    item->ShowError(r->Mensagem());
+                }
+            });
     }
     return TResponse::New();
 }

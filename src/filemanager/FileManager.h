@@ -109,6 +109,7 @@ private:
         std::shared_ptr<TGrArquivo> arquivo;
         QString nome;
         bool ok = false;
+        QString motivo;
     };
     static QList<Transferencia> Transferencias(const QList<IUploadItem *> &items);
     // Runs operacao on each record, one after another inside the wait window; each failure is
@@ -121,8 +122,7 @@ private:
     IResponse CompressFilesWithoutThread(const QList<IUploadItem *> &items);
     IResponse CompressFilesWithThread(const QList<IUploadItem *> &items);
     // The items that may start a transfer now (not busy with another one), in order.
-    QList<IUploadItem *> IdleItems(const QList<IUploadItem *> &items);
-    void SetBusy(QObject *context, bool busy);
+    static QList<IUploadItem *> IdleItems(const QList<IUploadItem *> &items);
 
     bool m_console;
     std::unique_ptr<IFileControlView> m_view;
@@ -134,9 +134,6 @@ private:
     QString m_currentFolder;
     TFilePermissions m_filePermissions;
     TFolderPermissions m_folderPermissions;
-    // Upload items whose record a background upload or compression is using (interface
-    // thread only).
-    QList<QPointer<QObject>> m_busyItems;
 };
 
 } // namespace vardel

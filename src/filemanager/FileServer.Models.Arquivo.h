@@ -7,13 +7,15 @@
 // Flags are "S"/"N", dates ISO 8601 in UTC (null when zero), sizes 64-bit.
 //
 // The name: SetNome applies the service's rule (lower case, plain ASCII, blanks and "\/:,"
-// as "_", the extension kept in Extension and appended when missing: "Relatório
-// Final.PDF" -> "relatorio_final.pdf.PDF"); SetNomeBruto stores a name as given.
+// as "_", the extension kept in Extension and appended unless the name already ends with it
+// in any case: "Relatório Final.PDF" -> "relatorio_final.pdf", "nota" with Extension ".pdf"
+// -> "nota.pdf"); SetNomeBruto stores a name as given (a name the service already holds).
 
-#include <QDateTime>
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace vardel
 {
@@ -47,6 +49,10 @@ public:
     QString Extension; // with its dot
     QString AssinarVertical = QStringLiteral("S");
     QString EhPades = QStringLiteral("N");
+    // The JSON members a listing filled (empty: a record of our own, every member is ours).
+    // A change to a listed file sends only these and the members it changes, never the
+    // defaults of members the service did not give.
+    QStringList MembrosCarregados;
 
     QString Nome() const { return m_nome; }
     void SetNome(const QString &nome);
@@ -55,6 +61,8 @@ public:
     QJsonObject ToJson() const;
     // The same as text, members in the service's order (the body sent).
     QByteArray ToJsonTexto() const;
+    // Only the members named (in the same order).
+    QByteArray ToJsonTexto(const QStringList &membros) const;
     static TGrArquivo FromJson(const QJsonObject &json);
 
 private:

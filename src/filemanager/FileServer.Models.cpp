@@ -113,7 +113,8 @@ void TGrArquivo::SetNome(const QString &nome)
         Extension = ext;
     else if (ext != Extension.trimmed() && !ext.trimmed().isEmpty())
         Extension = ext;
-    if (!convertido.endsWith(Extension))
+    // A name that already ends with its extension, in any case, is not extended again.
+    if (!convertido.endsWith(Extension, Qt::CaseInsensitive))
         convertido += Extension;
     m_nome = convertido;
 }
@@ -121,32 +122,37 @@ void TGrArquivo::SetNome(const QString &nome)
 namespace
 {
 
-JsonOrdenado arquivoOrdenado(const TGrArquivo &a)
+// Only the members named in `membros` when it is given (in the service's order all the same).
+JsonOrdenado arquivoOrdenado(const TGrArquivo &a, const QStringList *membros = nullptr)
 {
     JsonOrdenado j;
-    j.add(QStringLiteral("cod_arq"), a.Id)
-        .add(QStringLiteral("cod_pas_arq"), a.IdPasta)
-        .add(QStringLiteral("content_type_arq"), a.ContentType)
-        .add(QStringLiteral("nome_arq"), a.Nome())
-        .add(QStringLiteral("descricao_arq"), a.Descricao)
-        .add(QStringLiteral("tamanho_arq"), a.Tamanho)
-        .add(QStringLiteral("download_arq"), a.Download)
-        .add(QStringLiteral("alterar_arq"), a.Alterar)
-        .add(QStringLiteral("excluir_arq"), a.Excluir)
-        .add(QStringLiteral("dta_inc_arq"), DataHoraParaJson(a.DataInclusao))
-        .add(QStringLiteral("status_arq"), a.Status)
-        .add(QStringLiteral("ocerizar_arq"), a.Ocerizar)
-        .add(QStringLiteral("ocerizado_arq"), a.Ocerizado)
-        .add(QStringLiteral("assinar_arq"), a.Assinar)
-        .add(QStringLiteral("validar_duplicado_arq"), a.ValidarDuplicado)
-        .add(QStringLiteral("oculto_arq"), a.Oculto)
-        .add(QStringLiteral("cod_prc_arq"), a.Processo)
-        .add(QStringLiteral("ordem_arq"), a.Ordem)
-        .add(QStringLiteral("temporario_arq"), a.Temporario)
-        .add(QStringLiteral("data_expiracao_arq"), DataHoraParaJson(a.DataExpiracao))
-        .add(QStringLiteral("extension"), a.Extension)
-        .add(QStringLiteral("assinar_vertical_arq"), a.AssinarVertical)
-        .add(QStringLiteral("eh_pades_arq"), a.EhPades);
+    const auto add = [&](const QString &nome, const QJsonValue &valor) {
+        if (!membros || membros->contains(nome))
+            j.add(nome, valor);
+    };
+    add(QStringLiteral("cod_arq"), a.Id);
+    add(QStringLiteral("cod_pas_arq"), a.IdPasta);
+    add(QStringLiteral("content_type_arq"), a.ContentType);
+    add(QStringLiteral("nome_arq"), a.Nome());
+    add(QStringLiteral("descricao_arq"), a.Descricao);
+    add(QStringLiteral("tamanho_arq"), a.Tamanho);
+    add(QStringLiteral("download_arq"), a.Download);
+    add(QStringLiteral("alterar_arq"), a.Alterar);
+    add(QStringLiteral("excluir_arq"), a.Excluir);
+    add(QStringLiteral("dta_inc_arq"), DataHoraParaJson(a.DataInclusao));
+    add(QStringLiteral("status_arq"), a.Status);
+    add(QStringLiteral("ocerizar_arq"), a.Ocerizar);
+    add(QStringLiteral("ocerizado_arq"), a.Ocerizado);
+    add(QStringLiteral("assinar_arq"), a.Assinar);
+    add(QStringLiteral("validar_duplicado_arq"), a.ValidarDuplicado);
+    add(QStringLiteral("oculto_arq"), a.Oculto);
+    add(QStringLiteral("cod_prc_arq"), a.Processo);
+    add(QStringLiteral("ordem_arq"), a.Ordem);
+    add(QStringLiteral("temporario_arq"), a.Temporario);
+    add(QStringLiteral("data_expiracao_arq"), DataHoraParaJson(a.DataExpiracao));
+    add(QStringLiteral("extension"), a.Extension);
+    add(QStringLiteral("assinar_vertical_arq"), a.AssinarVertical);
+    add(QStringLiteral("eh_pades_arq"), a.EhPades);
     return j;
 }
 
@@ -194,6 +200,11 @@ QJsonObject TGrArquivo::ToJson() const
 QByteArray TGrArquivo::ToJsonTexto() const
 {
     return arquivoOrdenado(*this).texto();
+}
+
+QByteArray TGrArquivo::ToJsonTexto(const QStringList &membros) const
+{
+    return arquivoOrdenado(*this, &membros).texto();
 }
 
 TGrArquivo TGrArquivo::FromJson(const QJsonObject &j)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -80,10 +81,12 @@ TEST_F(ComandoArquivos, ListarPastasDepoisArquivos)
     const Saida s = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString() << s.erros.join('\n').toStdString();
     EXPECT_EQ(s.out,
-        QStringLiteral("PASTA\t%1\tNotas\t\t%3\nARQUIVO\t%2\tContrato assinado\t1,5 KB\t07/03/2025\n")
+        QStringLiteral("PASTA\t%1\tNotas\t\t%3\nARQUIVO\t%2\tContrato?assinado\t1,5 KB\t07/03/2025\n")
             .arg(notas)
             .arg(a)
-            .arg(QDateTime(QDate(2025, 3, 7), QTime(13, 20, 30), QTimeZone::utc()).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))));
+            .arg(QDateTime(QDate(2025, 3, 7), QTime(13, 20, 30), QTimeZone::utc())
+                     .toLocalTime()
+                     .toString(QStringLiteral("dd/MM/yyyy"))));
     qunsetenv("TZ");
     tzset();
     semSegredos(s);
@@ -175,6 +178,165 @@ TEST_F(ComandoArquivos, BaixarComNomeSeguro)
     EXPECT_EQ(falta.codigo, 1);
     EXPECT_EQ(falta.erros, QStringList { QString::fromUtf8("Arquivo não encontrado") });
     EXPECT_EQ(arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(id) }).codigo, 2);
+}
+
+// Answers the service did not give as data (a sign-in page, broken JSON) are failures, never
+// an empty listing or "no main folder"; nothing is printed, and no request is built on an
+// id that was never read.
+TEST_F(ComandoArquivos, ListarComRespostaInvalidaFalha)
+{
+    const qint64 cad = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("1"));
+    const QString principal = QString::number(area.pastaPrincipal(cad));
+    area.criarArquivo(area.pastaPrincipal(cad), QStringLiteral("a.pdf"), "abc");
+    RespostaFalsa html = RespostaFalsa::texto(200, "<html><body>Entrar</body></html>");
+    html.cabecalhos = { { "Content-Type", "text/html" } };
+    const RespostaFalsa quebrado = RespostaFalsa::json(200, R"([{"cod_pas": 1,)");
+    struct Caso {
+        const char *nome;
+        QString caminho;
+        RespostaFalsa resposta;
+    };
+    const Caso casos[] = {
+        { "cadastro em HTML", QStringLiteral("cadastros/%1").arg(cad), html },
+        { "cadastro quebrado", QStringLiteral("cadastros/%1").arg(cad), quebrado },
+        { "pasta principal quebrada", QStringLiteral("cadastros/%1/pastas").arg(cad), quebrado },
+        { "pasta principal em HTML", QStringLiteral("cadastros/%1/pastas").arg(cad), html },
+        { "subpastas quebradas", QStringLiteral("pastas/%1/subpastas").arg(principal), quebrado },
+        { "arquivos em HTML", QStringLiteral("pastas/%1/arquivos").arg(principal), html },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        servico.limparRequisicoes();
+        area.respostaCrua("GET", c.caminho, c.resposta);
+        const Saida s
+            = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
+        ASSERT_EQ(s.erros.size(), 1);
+        EXPECT_TRUE(
+            s.erros.first().startsWith(QString::fromUtf8("O serviço respondeu com dados inválidos: ")))
+            << s.erros.first().toStdString();
+        for (const RequisicaoGravada &r : servico.requisicoes())
+            EXPECT_FALSE(r.caminhoBruto.contains("//")) << r.caminhoBruto.toStdString();
+    }
+
+    // a register answered with an empty 200 is not a register
+    area.respostaCrua("GET", QStringLiteral("cadastros/%1").arg(cad), RespostaFalsa::texto(200, ""));
+    const Saida vazio
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+    EXPECT_EQ(vazio.codigo, 1);
+    EXPECT_TRUE(vazio.out.isEmpty());
+}
+
+// Control characters of the service's texts never reach the terminal: each is printed as "?",
+// in the listing and in the messages.
+TEST_F(ComandoArquivos, CaracteresDeControleViramInterrogacao)
+{
+    const qint64 cad = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("1"));
+    const qint64 principal = area.pastaPrincipal(cad);
+    const qint64 pasta = area.criarPasta(principal, QString::fromUtf8("Notas\x1b]0;tomado\x07\r\nfim"));
+    const qint64 arq = area.criarArquivo(
+        principal, QStringLiteral("a.pdf"), "abc", QString::fromUtf8("rel\x1b[2J\x7f\x01.pdf"));
+
+    const Saida s
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+    EXPECT_EQ(s.codigo, 0) << s.erros.join('\n').toStdString();
+    const QStringList linhas = s.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << s.out.toStdString();
+    EXPECT_EQ(linhas.at(0).section(QLatin1Char('\t'), 0, 2),
+        QStringLiteral("PASTA\t%1\tNotas?]0;tomado???fim").arg(pasta));
+    EXPECT_EQ(
+        linhas.at(1).section(QLatin1Char('\t'), 0, 2), QStringLiteral("ARQUIVO\t%1\trel?[2J??.pdf").arg(arq));
+
+    area.erroJson(500, QString::fromUtf8("falhou\x1b[31m agora"));
+    const Saida e
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.erros, QStringList { QStringLiteral("falhou?[31m agora") });
+
+    // the name written, when the service's name holds one, is printed the same way
+    area.renomearArquivo(arq, QString::fromUtf8("a\x1b[1mb.pdf"));
+    const QString destino = dir.filePath(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+    const Saida b = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(arq),
+        QStringLiteral("--destino"), destino });
+    EXPECT_EQ(b.codigo, 0) << b.erros.join('\n').toStdString();
+    EXPECT_EQ(b.out, QDir(destino).filePath(QStringLiteral("a?[1mb.pdf")) + QLatin1Char('\n'));
+}
+
+// The download is of the file asked for: metadata of another file, or without the file's
+// code, ends the command with an error and writes nothing.
+TEST_F(ComandoArquivos, BaixarSoOArquivoPedido)
+{
+    const qint64 cad = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("1"));
+    const qint64 pasta = area.pastaPrincipal(cad);
+    const qint64 pedido = area.criarArquivo(pasta, QStringLiteral("pedido.txt"), "certo");
+    const qint64 outro = area.criarArquivo(pasta, QStringLiteral("outro.txt"), "errado");
+    const QString destino = dir.filePath(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+    QJsonObject semCodigo = *area.arquivo(pedido);
+    semCodigo.remove(QStringLiteral("cod_arq"));
+    const QByteArray deOutro = QJsonDocument(*area.arquivo(outro)).toJson(QJsonDocument::Compact);
+    struct Caso {
+        const char *nome;
+        QByteArray corpo;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        { "dados de outro arquivo", deOutro,
+            "respondeu com os dados do arquivo OUTRO ao pedido do arquivo PEDIDO" },
+        { "em lista, de outro arquivo", "[" + deOutro + "]",
+            "respondeu com os dados do arquivo OUTRO ao pedido do arquivo PEDIDO" },
+        { "sem o código", QJsonDocument(semCodigo).toJson(QJsonDocument::Compact),
+            "não devolveu os dados do arquivo PEDIDO" },
+        { "objeto vazio", "{}", "não devolveu os dados do arquivo PEDIDO" },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        servico.limparRequisicoes();
+        area.respostaCrua(
+            "GET", QStringLiteral("arquivos/%1").arg(pedido), RespostaFalsa::json(200, c.corpo));
+        const Saida s = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"),
+            QString::number(pedido), QStringLiteral("--destino"), destino });
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
+        ASSERT_EQ(s.erros.size(), 1);
+        const QString esperada = QString::fromUtf8(c.mensagem)
+                                     .replace(QStringLiteral("OUTRO"), QString::number(outro))
+                                     .replace(QStringLiteral("PEDIDO"), QString::number(pedido));
+        EXPECT_TRUE(s.erros.first().contains(esperada)) << s.erros.first().toStdString();
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList());
+        for (const RequisicaoGravada &r : servico.requisicoes())
+            EXPECT_FALSE(r.caminho.endsWith(QStringLiteral("/download"))) << r.caminho.toStdString();
+    }
+
+    const Saida certo = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"),
+        QString::number(pedido), QStringLiteral("--destino"), destino });
+    EXPECT_EQ(certo.codigo, 0);
+    EXPECT_EQ(certo.out, QDir(destino).filePath(QStringLiteral("pedido.txt")) + QLatin1Char('\n'));
+}
+
+// An upload counts only when the service names the stored file.
+TEST_F(ComandoArquivos, EnviarSemConfirmacaoFalha)
+{
+    const qint64 cad = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("1"));
+    const qint64 pasta = area.pastaPrincipal(cad);
+    const QString txt = escreve(QStringLiteral("leia.txt"), "texto");
+    RespostaFalsa html = RespostaFalsa::texto(200, "<html>Entrar</html>");
+    html.cabecalhos = { { "Content-Type", "text/html" } };
+    const RespostaFalsa respostas[] = { html, RespostaFalsa::texto(200, ""), RespostaFalsa::texto(204, ""),
+        RespostaFalsa::json(200, R"({"status":"ok"})"), RespostaFalsa::json(200, R"({"cod_arq":0})") };
+    for (const RespostaFalsa &r : respostas) {
+        SCOPED_TRACE(r.corpo.toStdString() + " " + std::to_string(r.status));
+        area.respostaCrua("POST", QStringLiteral("arquivos"), r);
+        const Saida s
+            = arquivos({ QStringLiteral("enviar"), QStringLiteral("--pasta"), QString::number(pasta), txt });
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
+        ASSERT_EQ(s.erros.size(), 1);
+        EXPECT_TRUE(s.erros.first().contains(QString::fromUtf8("não foi confirmado")))
+            << s.erros.first().toStdString();
+    }
 }
 
 TEST_F(ComandoArquivos, SemContaDeServicoNaoConecta)

@@ -37,8 +37,8 @@ TEST(JsonTabela, FormasDoTexto)
         { R"(  [{"nome":"A"}, 3, "x", {"nome":"C"}])", { "A", "C" } },
         { R"({"data":{"nome":"D"}})", {} }, // "data" that is not an array: the object itself, no NOME
         { R"([])", {} },
-        { "<html>erro</html>", {} },
-        { R"({"nome": )", {} },
+        { "", {} },
+        { " \r\n ", {} },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.json);
@@ -54,6 +54,29 @@ TEST(JsonTabela, FormasDoTexto)
             EXPECT_EQ(n, int(c.nomes.size()));
         }
         EXPECT_TRUE(t.isOpen());
+    }
+}
+
+// A body that is not JSON is the service answering badly, never an empty answer: the loader
+// says so and leaves the table as it was.
+TEST(JsonTabela, TextoQueNaoEJsonEErro)
+{
+    const char *casos[] = { "<html>login</html>", R"({"nome": )", "\"texto\"", "42", "null",
+        "[{\"nome\":\"A\"}] lixo", "\x1b[31m{" };
+    for (const char *c : casos) {
+        SCOPED_TRACE(c);
+        MemTable t;
+        t.setFieldDefs({ campo("NOME", FieldType::String, 40) });
+        JsonTabela::carregar(t, QByteArray(R"([{"nome":"antes"}])"));
+        try {
+            JsonTabela::carregar(t, QByteArray(c));
+            ADD_FAILURE() << "carregou um texto que não é JSON";
+        } catch (const VardelError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O serviço respondeu com dados inválidos: ")))
+                << e.message();
+            EXPECT_FALSE(e.message().contains(QChar(0x1b)));
+        }
+        EXPECT_EQ(coluna(t, "NOME"), QStringList { QStringLiteral("antes") });
     }
 }
 

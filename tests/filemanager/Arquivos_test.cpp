@@ -81,7 +81,8 @@ TEST_F(Arquivos, EnviaListaAlteraEApaga)
     EXPECT_EQ(partes.at(1).cabecalho("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(partes.at(1).cabecalho("Content-Transfer-Encoding"), "8bit");
     const QJsonObject json = QJsonDocument::fromJson(partes.at(1).corpo).object();
-    EXPECT_EQ(json.value(QStringLiteral("nome_arq")).toString(), QStringLiteral("relatorio_final.pdf.PDF"));
+    EXPECT_EQ(json.value(QStringLiteral("nome_arq")).toString(),
+        QStringLiteral("relatorio_final.pdf")); // not extended again
     EXPECT_EQ(json.value(QStringLiteral("cod_pas_arq")).toInteger(), pasta);
 
     const TGrArquivo lido = server->Arquivo().GetFile(QString::number(a.Id));
@@ -90,7 +91,7 @@ TEST_F(Arquivos, EnviaListaAlteraEApaga)
     EXPECT_EQ(server->Arquivo().GetFile(QStringLiteral("999999")).Id, 0);
     const QList<TGrArquivo> todos = server->Arquivo().GetFiles(QString::number(cadastro));
     ASSERT_EQ(todos.size(), 1);
-    EXPECT_EQ(todos.first().Nome(), QStringLiteral("relatorio_final.pdf.PDF"));
+    EXPECT_EQ(todos.first().Nome(), QStringLiteral("relatorio_final.pdf"));
     EXPECT_TRUE(server->Arquivo().GetFiles(QStringLiteral("999999")).isEmpty());
 
     EXPECT_EQ(server->Arquivo().DownloadFile(a.Id, true), QByteArray("%PDF-1.4 conteudo"));

@@ -68,12 +68,16 @@ TEST(ModeloArquivo, RegraDoNome)
     struct Caso {
         const char *nome, *extensaoAntes, *nomeEsperado, *extensaoEsperada;
     } casos[] = {
-        { "Relatório Final.PDF", "", "relatorio_final.pdf.PDF", ".PDF" },
+        // a name that already ends with its extension, in any case, is not extended again
+        { "Relatório Final.PDF", "", "relatorio_final.pdf", ".PDF" },
+        { "relatorio_final.pdf.PDF", "", "relatorio_final.pdf.pdf", ".PDF" },
+        { "relatorio_final.pdf.pdf", ".PDF", "relatorio_final.pdf.pdf", ".pdf" },
+        { "relatorio", ".PDF", "relatorio.PDF", ".PDF" },
         { "nota.pdf", "", "nota.pdf", ".pdf" },
         { "Ação, Março:2025.xlsx", "", "acao__marco_2025.xlsx", ".xlsx" },
         { "pasta\\sub/arq.txt", "", "pasta_sub_arq.txt", ".txt" },
         { "sem extensao", ".pdf", "sem_extensao.pdf", ".pdf" }, // the extension kept is appended
-        { "foto.JPG", ".jpg", "foto.jpg.JPG", ".JPG" },
+        { "foto.JPG", ".jpg", "foto.jpg", ".JPG" },
         { "日本.txt", "", "??.txt", ".txt" },
     };
     for (const Caso &c : casos) {
@@ -83,6 +87,13 @@ TEST(ModeloArquivo, RegraDoNome)
         EXPECT_EQ(a.Nome(), QString::fromUtf8(c.nomeEsperado)) << c.nome;
         EXPECT_EQ(a.Extension, QString::fromUtf8(c.extensaoEsperada)) << c.nome;
     }
+    // applied again and again (every rename of a row), the name does not grow
+    TGrArquivo repetido;
+    repetido.SetNome(QStringLiteral("Relatório Final.PDF"));
+    for (int i = 0; i < 3; ++i)
+        repetido.SetNome(repetido.Nome());
+    EXPECT_EQ(repetido.Nome(), QStringLiteral("relatorio_final.pdf"));
+
     TGrArquivo bruto(7, QStringLiteral("Como Veio.PDF"));
     EXPECT_EQ(bruto.Id, 7);
     EXPECT_EQ(bruto.Nome(), QStringLiteral("Como Veio.PDF"));
@@ -120,6 +131,19 @@ TEST(ModeloArquivo, JsonNaOrdemDoServicoETamanhoDe64Bits)
         { QStringLiteral("dta_inc_arq"), QStringLiteral("2025-03-07T10:20:30-03:00") } });
     EXPECT_EQ(c.Nome(), QStringLiteral("../X Y.PDF"));
     EXPECT_EQ(c.DataInclusao, QDateTime(QDate(2025, 3, 7), QTime(13, 20, 30), Qt::UTC));
+}
+
+// A change to a listed file writes only the members asked for, in the service's order.
+TEST(ModeloArquivo, JsonSoDosMembrosPedidos)
+{
+    TGrArquivo a;
+    a.Id = 5;
+    a.SetNomeBruto(QStringLiteral("relatorio_final.pdf.PDF"));
+    a.Descricao = QStringLiteral("Relatório");
+    EXPECT_EQ(a.ToJsonTexto(
+                  { QStringLiteral("descricao_arq"), QStringLiteral("cod_arq"), QStringLiteral("nome_arq") }),
+        QByteArray(R"({"cod_arq":5,"nome_arq":"relatorio_final.pdf.PDF","descricao_arq":"Relatório"})"));
+    EXPECT_EQ(a.ToJsonTexto(QStringList {}), QByteArray("{}"));
 }
 
 TEST(ModeloCadastro, JsonComPastaPrincipalEPais)

@@ -129,6 +129,13 @@ void AreaArquivosFalsa::compressaoNaoPdf(bool ligar)
     m_compNaoPdf = ligar;
 }
 
+void AreaArquivosFalsa::respostaCrua(
+    const QByteArray &metodo, const QString &caminho, const RespostaFalsa &resposta, int vezes)
+{
+    QMutexLocker l(&m_mutex);
+    m_cruas.append({ metodo, caminho, resposta, vezes });
+}
+
 // ---- state
 
 qint64 AreaArquivosFalsa::criarPastaSemTrava(
@@ -363,6 +370,16 @@ RespostaFalsa AreaArquivosFalsa::atende(const RequisicaoGravada &r)
     }
     if (m_403Sempre || !autorizado(r))
         return erro(403, QStringLiteral("Token inválido ou expirado"));
+    const QString relativo = r.caminho.mid(m_prefixo.size() + 1);
+    for (qsizetype i = 0; i < m_cruas.size(); ++i) {
+        Crua &c = m_cruas[i];
+        if (c.metodo != r.metodo || c.caminho != relativo)
+            continue;
+        const RespostaFalsa resposta = c.resposta;
+        if (c.vezes > 0 && --c.vezes == 0)
+            m_cruas.removeAt(i);
+        return resposta;
+    }
     if (m_erroStatus != 0 && m_erroVezes != 0) {
         if (m_erroVezes > 0)
             --m_erroVezes;

@@ -15,8 +15,9 @@
 //
 // Addresses (below the files prefix; JSON answers "application/json; charset=utf-8"; errors
 // {"error": "..."}; an unknown id answers 404):
-//   GET    cadastros/{id}                 the register {cod_cad, tabela_cad, sistema_cad, origem_cad, cod_pas, descr_pas}
-//   POST   cadastros                      creates a register and its main folder (descr_pas of the body, of its
+//   GET    cadastros/{id}                 the register {cod_cad, tabela_cad, sistema_cad, origem_cad,
+//   cod_pas, descr_pas} POST   cadastros                      creates a register and its main folder
+//   (descr_pas of the body, of its
 //                                         mainFolder, or "Arquivos"); answers as GET
 //   POST   cadastros/lote                 the same for an array; answers the array
 //   DELETE cadastros/{id}                 with its folders and files
@@ -25,16 +26,18 @@
 //   GET    cadastros/{id}/pastas[?raiz=S] its folders (only the main one with raiz=S)
 //   GET    cadastros/{id}/arquivos        the files of all its folders
 //   GET|PUT|DELETE pastas/{id}            the folder object; PUT takes descr_pas and the flags
-//   POST   pastas/{id}                    a sub-folder of the folder (body: folder JSON); answers the new folder
-//   GET    pastas/{id}/subpastas          its sub-folders and the folders related to it
-//   GET    pastas/{id}/arquivos           its files
-//   POST   relacionamentopastas           {"pai_pas_rep": "..", "filho_pas_rep": ".."}
-//   GET    pastas/{p}/relacionamentopastas/{c}/possuirelacionamento   200 when related, else 404
-//   GET|PUT|DELETE arquivos/{id}          the file object (PUT takes nome_arq, descricao_arq and the flags)
-//   POST   arquivos                       multipart "file" (the bytes) + "json" (the record); answers the record
-//                                         with cod_arq, tamanho_arq = bytes received, content_type_arq of the part
+//   POST   pastas/{id}                    a sub-folder of the folder (body: folder JSON); answers the new
+//   folder GET    pastas/{id}/subpastas          its sub-folders and the folders related to it GET
+//   pastas/{id}/arquivos           its files POST   relacionamentopastas           {"pai_pas_rep": "..",
+//   "filho_pas_rep": ".."} GET    pastas/{p}/relacionamentopastas/{c}/possuirelacionamento   200 when
+//   related, else 404 GET|PUT|DELETE arquivos/{id}          the file object (PUT takes nome_arq,
+//   descricao_arq and the flags) POST   arquivos                       multipart "file" (the bytes) + "json"
+//   (the record); answers the record
+//                                         with cod_arq, tamanho_arq = bytes received, content_type_arq of the
+//                                         part
 //   GET    arquivos/{id}/download         the bytes (Content-Type of the file)
-//   POST   arquivos/pdf/compress          multipart "file": a PDF answers 200 application/pdf (a shorter PDF);
+//   POST   arquivos/pdf/compress          multipart "file": a PDF answers 200 application/pdf (a shorter
+//   PDF);
 //                                         anything else 400
 //   GET    ping                           200 {"status":"ok"}
 //   GET    configuracoes/conexao          {"server":..., "database":..., "port":...}
@@ -50,7 +53,10 @@
 // error, content type with a charset parameter), listaVaziaEm404 (an empty list answers 404
 // as some installations do), compressao400 / compressaoNaoPdf (compression fails with 400 /
 // answers 200 with an HTML page), and renomearArquivo to give a stored file any name
-// (traversal names like "../../x" or "/tmp/x" or "a\\..\\b").
+// (traversal names like "../../x" or "/tmp/x" or "a\\..\\b", or names with control
+// characters). respostaCrua replaces the answer to one address (after the authentication
+// check) by any answer: a 200 with a sign-in page, with invalid JSON or with an empty body, a
+// 204, the metadata of another file, ...
 
 #include "support/ServicoWendraFalso.h"
 
@@ -92,6 +98,10 @@ public:
     void listaVaziaEm404(bool ligar);
     void compressao400(bool ligar);
     void compressaoNaoPdf(bool ligar);
+    // The next `vezes` requests of that method to that address (below the files prefix, as
+    // "arquivos" or "cadastros/101"; any query) get `resposta` (vezes < 0: every one).
+    void respostaCrua(
+        const QByteArray &metodo, const QString &caminho, const RespostaFalsa &resposta, int vezes = 1);
 
     // ---- state
     qint64 criarCadastro(const QString &tabela, const QString &origem, const QString &descricaoPasta = QStringLiteral("Arquivos"));
@@ -134,6 +144,13 @@ private:
     int m_erroStatus = 0, m_erroVezes = 0;
     QString m_erroMensagem;
     int m_compressoes = 0, m_envios = 0;
+    struct Crua {
+        QByteArray metodo;
+        QString caminho;
+        RespostaFalsa resposta;
+        int vezes;
+    };
+    QList<Crua> m_cruas;
 
     qint64 m_proximo = 100;
     QMap<qint64, QJsonObject> m_cadastros;

@@ -37,6 +37,7 @@ public:
     int busyDepth = 0;
     int busyCalls = 0;
     bool terminate = false;
+    bool opens = true; // false: openDocument and openUrl fail (no program to open with)
 
     MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon,
                          MsgButtons buttons = Ok, MsgButton defaultButton = Ok) override
@@ -81,12 +82,12 @@ public:
     bool openDocument(const QString &path) override
     {
         openedDocuments << path;
-        return true;
+        return opens;
     }
     bool openUrl(const QString &url) override
     {
         openedUrls << url;
-        return true;
+        return opens;
     }
     void showErrorList(const QStringList &lines) override { errorLists.append(lines); }
     void notice(const QString &line) override { notices << line; }

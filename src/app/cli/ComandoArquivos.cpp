@@ -29,13 +29,22 @@ QString idObrigatorio(const std::optional<QString> &valor, const char *opcao)
     return QString::number(n);
 }
 
-// One field of a listing line: tabs and line breaks of the service's texts become blanks.
-QString campo(QString texto)
+// What a command prints of the service's texts (and of names): every control character,
+// tabs and line breaks included, as "?", so that nothing reaches the terminal as a command.
+QString campo(const QString &texto)
 {
-    for (QChar &c : texto)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-    return texto;
+    return TFunctions::TextoVisivel(texto);
+}
+
+// The elements of a list answer: nothing for a 404 or an empty body; an object is a list of one.
+QJsonArray lista(TFileManagerRequest &req)
+{
+    if (req.Status() == 404)
+        return {};
+    const QJsonValue v = req.RespostaJson();
+    if (v.isArray())
+        return v.toArray();
+    return v.isObject() ? QJsonArray { v } : QJsonArray {};
 }
 
 QString data(const QDateTime &d)
@@ -76,15 +85,25 @@ int listar(Context &ctx, Args &args, const std::optional<QString> &api)
         throw UsageError(QStringLiteral("argumentos a mais"));
     configura(api);
     LiberaServidor libera;
-    auto server = TServer::Instance();
 
     IResponse r = TResponse::New();
-    if (!TFileManagerRequest::New(r)->Resource(QStringLiteral("cadastros/") + cadastro).Get())
+    auto registro = TFileManagerRequest::New(r);
+    if (!registro->Resource(QStringLiteral("cadastros/") + cadastro).Get())
         throw VardelError(r->Mensagem());
+    if (!registro->RespostaJson().isObject() && lista(*registro).isEmpty())
+        throw VardelError(QStringLiteral("O serviço de arquivos não devolveu o cadastro %1.").arg(cadastro));
     QString pasta = pastaDada;
     if (pasta.isEmpty()) {
-        pasta = server->Pasta().GetMainFolderId(cadastro);
-        if (pasta.isEmpty())
+        auto raiz = TFileManagerRequest::New(r);
+        raiz->Resource(QStringLiteral("cadastros/") + cadastro + QStringLiteral("/pastas"))
+            .AddQueryParam(QStringLiteral("raiz"), QStringLiteral("S"));
+        if (!raiz->Get(true))
+            throw VardelError(r->Mensagem());
+        const QJsonArray raizes = lista(*raiz);
+        if (!raizes.isEmpty())
+            pasta
+                = QString::number(InteiroDeJson(raizes.first().toObject().value(QStringLiteral("cod_pas"))));
+        if (pasta.isEmpty() || pasta == QLatin1String("0"))
             throw VardelError(QStringLiteral("O cadastro %1 não tem pasta principal no serviço de arquivos.").arg(cadastro));
     }
 
@@ -97,17 +116,14 @@ int listar(Context &ctx, Args &args, const std::optional<QString> &api)
     if (!arquivos->Get(true))
         throw VardelError(r->Mensagem());
 
-    auto lista = [](TFileManagerRequest &req) {
-        if (req.Status() == 404 || req.Conteudo().trimmed().isEmpty())
-            return QJsonArray();
-        const QJsonValue v = req.JSONValue();
-        return v.isArray() ? v.toArray() : QJsonArray { v };
-    };
-    for (const QJsonValue &v : lista(*pastas)) {
+    // Both answers are read whole before a line is printed: a listing is printed entire or not at all.
+    const QJsonArray subpastas = lista(*pastas);
+    const QJsonArray daPasta = lista(*arquivos);
+    for (const QJsonValue &v : subpastas) {
         const TGrPasta p = TGrPasta::FromJson(v.toObject());
         ctx.out << "PASTA\t" << p.Id << '\t' << campo(p.Descricao) << "\t\t" << data(p.DataInclusao) << '\n';
     }
-    for (const QJsonValue &v : lista(*arquivos)) {
+    for (const QJsonValue &v : daPasta) {
         const TGrArquivo a = TGrArquivo::FromJson(v.toObject());
         if (QString::number(a.IdPasta) != pasta)
             continue; // rows of another folder are not this folder's
@@ -155,12 +171,12 @@ int enviar(Context &ctx, Args &args, const std::optional<QString> &api)
                 motivo = QStringLiteral("o serviço não informou o código do arquivo.");
         }
         if (motivo.isEmpty()) {
-            ctx.out << a.Id << ' ' << nome << '\n';
+            ctx.out << a.Id << ' ' << campo(nome) << '\n';
             ctx.out.flush();
         } else {
             ++falhas;
             ctx.out.flush();
-            reportError(VardelError(QStringLiteral("%1: %2").arg(nome, motivo)));
+            reportError(VardelError(campo(QStringLiteral("%1: %2").arg(nome, motivo))));
         }
     }
     return falhas ? Erro : Sucesso;
@@ -181,14 +197,25 @@ int baixar(Context &ctx, Args &args, const std::optional<QString> &api)
     auto req = TFileManagerRequest::New(r);
     if (!req->Resource(QStringLiteral("arquivos/") + id).Get())
         throw VardelError(r->Mensagem());
-    const QJsonValue v = req->JSONValue();
-    const TGrArquivo a = TGrArquivo::FromJson(v.isArray() ? v.toArray().at(0).toObject() : v.toObject());
+    // The file asked for and no other: the answer must name it.
+    const QJsonArray resposta = lista(*req);
+    const QJsonObject dados = resposta.isEmpty() ? QJsonObject() : resposta.first().toObject();
+    if (!dados.contains(QStringLiteral("cod_arq")))
+        throw VardelError(
+            QStringLiteral("O serviço de arquivos não devolveu os dados do arquivo %1: nada foi baixado.")
+                .arg(id));
+    const TGrArquivo a = TGrArquivo::FromJson(dados);
+    if (QString::number(a.Id) != id)
+        throw VardelError(
+            QStringLiteral("O serviço de arquivos respondeu com os dados do arquivo %1 ao pedido do arquivo "
+                           "%2: nada foi baixado.")
+                .arg(campo(dados.value(QStringLiteral("cod_arq")).toVariant().toString()), id));
     const QString escrito
-        = ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Baixando ") + a.Descricao,
+        = ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Baixando ") + campo(a.Descricao),
             [&] { return server->Arquivo().DownloadFile(a, caminhoSaida(*destino), r); });
     if (escrito.isEmpty())
         throw VardelError(r->Mensagem());
-    ctx.out << escrito << '\n';
+    ctx.out << campo(escrito) << '\n';
     return Sucesso;
 }
 
@@ -203,12 +230,17 @@ int comandoArquivos(Context &ctx)
     const QString operacao = resto.takeFirst();
     Args args(resto);
     const std::optional<QString> api = args.option(QStringLiteral("api"));
-    if (operacao == QLatin1String("listar"))
-        return listar(ctx, args, api);
-    if (operacao == QLatin1String("enviar"))
-        return enviar(ctx, args, api);
-    if (operacao == QLatin1String("baixar"))
-        return baixar(ctx, args, api);
+    try {
+        if (operacao == QLatin1String("listar"))
+            return listar(ctx, args, api);
+        if (operacao == QLatin1String("enviar"))
+            return enviar(ctx, args, api);
+        if (operacao == QLatin1String("baixar"))
+            return baixar(ctx, args, api);
+    } catch (const VardelError &e) {
+        // the service's texts in a message reach the terminal without their control characters
+        throw VardelError(campo(e.message()));
+    }
     throw UsageError(QStringLiteral("operação desconhecida: arquivos %1").arg(operacao));
 }
 

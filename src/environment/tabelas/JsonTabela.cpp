@@ -227,6 +227,18 @@ private:
     qsizetype m_proxima = 0;
 };
 
+// The start of a text for a message: at most 60 characters, control characters as "?".
+QString excerto(const QByteArray &texto)
+{
+    QString t = QString::fromUtf8(texto.left(240));
+    if (t.size() > 60)
+        t = t.left(60) + QStringLiteral("…");
+    for (QChar &c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return t;
+}
+
 QJsonValue valorParaJson(const FieldDef &d, const Value &v)
 {
     if (v.isNull())
@@ -288,17 +300,25 @@ QDateTime JsonTabela::dataHoraIso(const QString &texto)
     return dt;
 }
 
-int JsonTabela::carregar(MemTable &tabela, const QByteArray &json)
+QJsonValue JsonTabela::analisar(const QByteArray &json)
 {
     const QByteArray t = json.trimmed();
-    QJsonValue valor;
-    if (t.startsWith('{') || t.startsWith('[')) {
-        QJsonParseError erro {};
-        const QJsonDocument doc = QJsonDocument::fromJson(t, &erro);
-        if (erro.error == QJsonParseError::NoError)
-            valor = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
-    }
-    return carregar(tabela, valor);
+    if (t.isEmpty())
+        return {};
+    QJsonParseError erro {};
+    const QJsonDocument doc = QJsonDocument::fromJson(t, &erro);
+    if (erro.error != QJsonParseError::NoError || !(doc.isObject() || doc.isArray()))
+        throw VardelError(
+            QStringLiteral("O serviço respondeu com dados inválidos: o texto recebido não é JSON (erro na "
+                           "posição %1), começa com \"%2\".")
+                .arg(erro.error == QJsonParseError::NoError ? 0 : erro.offset + 1)
+                .arg(excerto(t)));
+    return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+}
+
+int JsonTabela::carregar(MemTable &tabela, const QByteArray &json)
+{
+    return carregar(tabela, analisar(json));
 }
 
 int JsonTabela::carregar(MemTable &tabela, const QJsonValue &json)

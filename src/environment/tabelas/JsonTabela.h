@@ -8,8 +8,9 @@
 //
 // What is loaded: one object (one row), an array of objects (one row each; other elements
 // are skipped), or, when the text is an object with a member "data" that is an array, the
-// objects of that array. A text that starts with neither "{" nor "[" (after blanks), or
-// that does not parse, loads no row.
+// objects of that array. A blank text loads no row; a text that is not a JSON object or
+// array raises VardelError "O serviço respondeu com dados inválidos: …" (the table is left
+// as it was).
 //
 // Columns: a table that already has field definitions keeps them; each member fills the
 // field of the same name without regard to case, and members without a field are ignored.
@@ -35,6 +36,9 @@ public:
     // Replaces the table's rows (and, without field definitions, its fields) by the JSON
     // text's records and opens the table on the first row. Returns the number of rows.
     static int carregar(MemTable &tabela, const QByteArray &json);
+    // A service's answer parsed: an object or an array; undefined for a blank text; raises
+    // VardelError "O serviço respondeu com dados inválidos: …" for anything else.
+    static QJsonValue analisar(const QByteArray &json);
     // The same from a parsed value (an object or an array; anything else loads no row).
     static int carregar(MemTable &tabela, const QJsonValue &json);
 

@@ -88,8 +88,8 @@ TFrameArquivo::TFrameArquivo(QWidget *owner)
 void TFrameArquivo::SetFile(std::unique_ptr<TGrArquivo> file)
 {
     m_file = file ? std::move(file) : std::make_unique<TGrArquivo>();
-    lblName->setText(m_file->Descricao);
-    lblName->setToolTip(m_file->Nome());
+    lblName->setText(TFunctions::TextoVisivel(m_file->Descricao));
+    lblName->setToolTip(TFunctions::TextoVisivel(m_file->Nome()));
     lblSize->setText(TFunctions::FormatFileSize(m_file->Tamanho));
     lblDate->setText(m_file->DataInclusao.isValid()
                          ? m_file->DataInclusao.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))
@@ -145,11 +145,10 @@ void TFrameArquivo::edit()
     m_callbacks.EditFile(changed, this, [self, text](bool ok) {
         if (!self)
             return;
+        // the service was sent a copy: on failure the row keeps its record as it was
         if (ok) {
             self->m_file->Descricao = text;
-            self->lblName->setText(text);
-        } else {
-            self->m_file->Descricao = self->lblName->text();
+            self->lblName->setText(TFunctions::TextoVisivel(text));
         }
     });
 }

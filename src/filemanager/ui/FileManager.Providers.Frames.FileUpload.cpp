@@ -1,6 +1,5 @@
 #include "filemanager/ui/FileManager.Providers.Frames.FileUpload.h"
 
-#include "environment/base/UserInterface.h"
 #include "filemanager/FileManager.Providers.Functions.h"
 #include "filemanager/ui/FileManager.Providers.Dialogs.Input.h"
 #include "filemanager/ui/FileManager.Providers.Modulos.Imagens.h"
@@ -67,10 +66,14 @@ TFrameFileUpload::TFrameFileUpload(QWidget *owner)
             [this](bool over) { SetUnderline(lblFileName, over); });
     connect(lblFileName, &TClickLabel::clicked, this, [this] {
         if (!m_file->Path.isEmpty())
-            userInterface().openDocument(m_file->Path);
+            TFunctions::AbreDocumento(m_file->Path);
     });
     connect(imgEdit, &TClickLabel::clicked, this, &TFrameFileUpload::editDescription);
-    connect(imgRemove, &TClickLabel::clicked, this, &TFrameFileUpload::DeleteFile);
+    connect(imgRemove, &TClickLabel::clicked, this, [this] {
+        // a row whose record a send or a compression is using is not taken away under it
+        if (!m_busy)
+            DeleteFile();
+    });
     applyLayout();
 }
 
@@ -124,8 +127,8 @@ void TFrameFileUpload::LoadFileData(const QString &path, const QString &folderId
     m_viewMode = viewMode;
     m_imageIndex = TDMImagens::IndexOf(extension);
     applyLayout();
-    lblFileName->setText(shown);
-    lblFileName->setToolTip(path);
+    lblFileName->setText(TFunctions::TextoVisivel(shown));
+    lblFileName->setToolTip(TFunctions::TextoVisivel(path));
     lblSize->setText(TFunctions::FormatFileSize(qMax<qint64>(size, 0)));
 
     TGrArquivo &f = *m_file;
@@ -151,10 +154,18 @@ QString TFrameFileUpload::DisplayName() const
     return lblFileName->text();
 }
 
+void TFrameFileUpload::SetBusy(bool busy)
+{
+    m_busy = busy;
+    imgRemove->setVisible(!busy && !m_sent);
+    imgEdit->setVisible(!busy && !m_sent);
+}
+
 void TFrameFileUpload::StartUpload()
 {
+    // The record is in use: neither removed nor edited until the send or compression ends.
     imgRemove->hide();
-    imgEdit->setVisible(m_viewMode != TViewMode::SMALL);
+    imgEdit->hide();
     lblError->clear();
     aiUpload->Start();
     aiUpload->show();
@@ -164,17 +175,18 @@ void TFrameFileUpload::EndUpload(bool sent)
 {
     aiUpload->Stop();
     aiUpload->hide();
+    m_sent = m_sent || sent;
     imgOk->setVisible(sent);
-    imgRemove->setVisible(!sent);
-    imgEdit->setVisible(!sent);
+    imgRemove->setVisible(!m_sent && !m_busy);
+    imgEdit->setVisible(!m_sent && !m_busy);
     if (sent)
         QTimer::singleShot(500, this, [this] { DeleteFile(); });
 }
 
 void TFrameFileUpload::ShowError(const QString &message)
 {
-    lblError->setText(message);
-    lblError->setToolTip(message);
+    lblError->setText(TFunctions::TextoVisivel(message));
+    lblError->setToolTip(TFunctions::TextoVisivel(message));
 }
 
 void TFrameFileUpload::SetSizeText(const QString &text)
@@ -190,14 +202,17 @@ void TFrameFileUpload::DeleteFile()
 
 void TFrameFileUpload::editDescription()
 {
+    // A send or a compression reads the record on a pool thread meanwhile.
+    if (m_busy || m_sent)
+        return;
     QString text;
     QPointer<TFrameFileUpload> self(this);
     const bool ok = TDialogsInput::Show(QStringLiteral("Informações do Arquivo"), text, m_file->Descricao);
-    if (!self || !ok)
+    if (!self || !ok || m_busy || m_sent)
         return;
     m_file->SetNome(text);
     m_file->Descricao = text;
-    lblFileName->setText(text);
+    lblFileName->setText(TFunctions::TextoVisivel(text));
 }
 
 }  // namespace vardel

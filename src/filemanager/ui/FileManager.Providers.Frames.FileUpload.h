@@ -38,6 +38,8 @@ public:
     // IUploadItem
     std::shared_ptr<TGrArquivo> File() const override { return m_file; }
     QString DisplayName() const override;
+    bool Busy() const override { return m_busy; }
+    void SetBusy(bool busy) override;
     void StartUpload() override;
     void EndUpload(bool sent) override;
     void ShowError(const QString &message) override;
@@ -65,6 +67,8 @@ private:
     TDeleteUploadCallBack m_delete;
     TViewMode m_viewMode = TViewMode::LARGE;
     bool m_compressed = false;
+    bool m_busy = false;
+    bool m_sent = false;
     int m_imageIndex = -1;
 };
 

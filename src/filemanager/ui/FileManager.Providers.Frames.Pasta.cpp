@@ -1,5 +1,6 @@
 #include "filemanager/ui/FileManager.Providers.Frames.Pasta.h"
 
+#include "filemanager/FileManager.Providers.Functions.h"
 #include "filemanager/ui/FileManager.Providers.Dialogs.Input.h"
 #include "filemanager/ui/FileManager.Providers.Frames.Arquivo.h"
 #include "filemanager/ui/FileManager.Providers.Modulos.Imagens.h"
@@ -76,7 +77,7 @@ TFramePasta::TFramePasta(QWidget *owner) : TFrameFileManagerBase(owner)
 void TFramePasta::LoadFolderData(const QJsonObject &folder)
 {
     m_folder = folder;
-    lblName->setText(folder.value(QLatin1String("descr_pas")).toString());
+    lblName->setText(TFunctions::TextoVisivel(folder.value(QLatin1String("descr_pas")).toString()));
     lblDate->setText(FormatListDate(folder.value(QLatin1String("dta_inc_pas")).toString()));
     m_permissions.clear();
     if (folder.value(QLatin1String("alterar_pas")).toString() == QLatin1String("S"))
@@ -132,11 +133,10 @@ void TFramePasta::edit()
     m_callbacks.EditFolder(changed, [self, text](bool ok) {
         if (!self)
             return;
+        // the service was sent a copy: on failure the row keeps its folder as it was
         if (ok) {
             self->m_folder.insert(QLatin1String("descr_pas"), text);
-            self->lblName->setText(text);
-        } else {
-            self->m_folder.insert(QLatin1String("descr_pas"), self->lblName->text());
+            self->lblName->setText(TFunctions::TextoVisivel(text));
         }
     });
 }

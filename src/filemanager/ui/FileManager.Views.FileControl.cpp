@@ -2,6 +2,7 @@
 
 #include "environment/base/UserInterface.h"
 #include "filemanager/FileManager.Providers.Config.h"
+#include "filemanager/FileManager.Providers.Functions.h"
 #include "filemanager/ui/FileManager.Providers.Dialogs.Input.h"
 #include "filemanager/ui/FileManager.Providers.Frames.Arquivo.h"
 #include "filemanager/ui/FileManager.Providers.Frames.FileUpload.h"
@@ -43,6 +44,8 @@ QPushButton { min-width: 96px; min-height: 28px; padding: 0 14px; border: 1px so
 QPushButton:hover { background: #F3F2F1; }
 QPushButton[principal="true"] { background: #0078D4; border-color: #0078D4; color: #FFFFFF; }
 QPushButton[principal="true"]:hover { background: #106EBE; }
+QPushButton:disabled, QPushButton[principal="true"]:disabled { background: #F3F2F1; border-color: #C8C6C4;
+                                                             color: #A19F9D; }
 QLabel#nenhumArquivo { color: #A19F9D; font-style: italic; padding: 24px; }
 QScrollArea { border: none; background: #FFFFFF; }
 )";
@@ -135,6 +138,8 @@ TFrmFileControl::TFrmFileControl(QWidget *owner) : QDialog(nullptr, Qt::Dialog |
 
     DragDropArea = new TFrmDragDropArea(pnlDragToUpload, [this](const QString &path) { AddFileItem(path); });
     btnNovaPasta->setVisible(TFileManagerConfig::instance().ShowNovaPasta());
+    SetFolderOpen(false); // until the manager opens a folder
+    imgPreviousFolder->hide(); // nothing to go back to yet
     pclFileControl->setCurrentWidget(tabFilesList);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -472,9 +477,15 @@ QString TFrmFileControl::PathText() const
 
 void TFrmFileControl::SetPathText(const QString &text)
 {
-    lblCurrentPath->setText(text);
+    lblCurrentPath->setText(TFunctions::TextoVisivel(text));
     if (pclFileControl->currentWidget() == tabUploadFiles)
-        lblCurrentPath2->setText(text);
+        lblCurrentPath2->setText(lblCurrentPath->text());
+}
+
+void TFrmFileControl::SetFolderOpen(bool open)
+{
+    btnUpload->setEnabled(open);
+    btnNovaPasta->setEnabled(open);
 }
 
 void TFrmFileControl::SetBackVisible(bool visible)

@@ -41,6 +41,7 @@ public:
     void ClearList() override;
     void SetUploadVisible(bool visible) override;
     void SetNovaPastaVisible(bool visible) override;
+    void SetFolderOpen(bool open) override;
     FrameHandle AddFolderFrame(const QString &name, const QJsonObject &folder,
                                const FolderFrameCallbacks &callbacks) override;
     FrameHandle AddFileFrame(const QString &name, std::unique_ptr<TGrArquivo> file,

@@ -593,8 +593,22 @@ void TFluxoLUMET::Processo(
         endereco += QStringLiteral("&continueTo=%2Fadmin%2Finbox%2Fsend/%2F")
             + QString::fromLatin1(QUrl::toPercentEncoding(idProcesso))
             + QStringLiteral("%3Fsys%3DZOV%26type%3D1%26folderId%3D") + pastaTexto;
-    if (!endereco.trimmed().isEmpty())
-        userInterface().openUrl(endereco);
+    if (endereco.trimmed().isEmpty() || userInterface().openUrl(endereco))
+        return;
+    // The local file is gone: the user is told where the service keeps it (never the address,
+    // which signs the user in).
+    QString onde = QStringLiteral("na pasta %1 do cadastro %2 (código do arquivo %3)")
+                       .arg(idPasta)
+                       .arg(cadastro)
+                       .arg(idArquivo);
+    if (!novoProcesso)
+        onde += QStringLiteral(", para o processo %1").arg(idProcesso);
+    userInterface().messageBox(QStringLiteral("Atenção"),
+        QStringLiteral(
+            "Não foi possível abrir o navegador na página de envio do Wendra. O arquivo \"%1\" foi enviado e "
+            "está no Wendra %2; continue o envio pelo Wendra.")
+            .arg(envio.Descricao, onde),
+        MsgIcon::Warning);
 }
 
 } // namespace vardel

@@ -127,3 +127,232 @@ TEST_F(TesteGerente, PingAndConnectionSettings)
     EXPECT_FALSE(g->Ping());
     EXPECT_TRUE(g->GetConnectionSettings().Server.isEmpty());
 }
+
+// ---------------------------------------------------------------- what the service did not do
+
+namespace
+{
+
+struct AreaComPastas {
+    qint64 cadastro, principal, notas;
+};
+
+AreaComPastas preparaArea(TesteGerente &, AreaArquivosFalsa &area, ServicoWendraFalso &servico)
+{
+    servico.tratar(area.tratador());
+    TFileManagerConfig::instance().SetAccessToken(area.tokenAcesso());
+    const qint64 cadastro = area.criarCadastro(u("EMPENHO"), u("5"));
+    const qint64 principal = area.pastaPrincipal(cadastro);
+    return { cadastro, principal, area.criarPasta(principal, u("Notas")) };
+}
+
+QString escreveArquivo(const QTemporaryDir &dir, const QString &nome)
+{
+    QFile f(dir.filePath(nome));
+    f.open(QIODevice::WriteOnly);
+    f.write("conteudo de " + nome.toUtf8());
+    return f.fileName();
+}
+
+RespostaFalsa paginaDeEntrada()
+{
+    RespostaFalsa h = RespostaFalsa::texto(200, "<html><body>Entrar no sistema</body></html>");
+    h.cabecalhos = { { "Content-Type", "text/html; charset=utf-8" } };
+    return h;
+}
+
+} // namespace
+
+// An answer without the stored file's code is no upload: the row stays, with the reason, and
+// nothing is marked sent, in both modes.
+TEST_F(TesteGerente, UploadTheServiceDidNotConfirmKeepsTheRow)
+{
+    const AreaComPastas a = preparaArea(*this, areaReal, servico);
+    auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(QString::number(a.cadastro), QString());
+    QTemporaryDir dir;
+    const RespostaFalsa respostas[] = { paginaDeEntrada(), RespostaFalsa::texto(200, ""),
+        RespostaFalsa::texto(204, ""), RespostaFalsa::json(200, R"({"mensagem":"recebido"})") };
+    for (bool todos : { false, true }) {
+        for (const RespostaFalsa &resposta : respostas) {
+            SCOPED_TRACE(std::string(todos ? "esperando todos, " : "em segundo plano, ")
+                + std::to_string(resposta.status) + " " + resposta.corpo.toStdString());
+            areaReal.respostaCrua("POST", u("arquivos"), resposta);
+            janela->podeAtualizar = false;
+            ItemFalso item(u("leia"), u(".txt"), escreveArquivo(dir, u("leia.txt")));
+            IResponse r = janela->callbacks.UploadFiles({ &item }, todos);
+            if (todos) {
+                EXPECT_EQ(r->Tipo(), TResponseType::Error);
+                EXPECT_TRUE(r->Mensagem().startsWith(u("O arquivo leia não foi enviado. Motivo: ")))
+                    << r->Mensagem().toStdString();
+            } else {
+                EXPECT_TRUE(r->Sucesso());
+                ASSERT_TRUE(espera([&] { return !item.fins.empty(); }));
+                EXPECT_EQ(item.fins, std::vector<bool> { false });
+            }
+            EXPECT_TRUE(item.erro.contains(u("não foi confirmado"))) << item.erro.toStdString();
+            EXPECT_EQ(item.excluido, 0);
+            EXPECT_FALSE(item.ocupado);
+            EXPECT_FALSE(janela->podeAtualizar);
+            EXPECT_EQ(item.File()->Id, 0);
+        }
+    }
+}
+
+// Every row goes to the folder the page shows when "Enviar" is pressed, whichever folder was
+// open when the row was added.
+TEST_F(TesteGerente, RowsGoToTheFolderShownWhenSent)
+{
+    const AreaComPastas a = preparaArea(*this, areaReal, servico);
+    auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(QString::number(a.cadastro), QString());
+    QTemporaryDir dir;
+    ItemFalso item(u("leia"), u(".txt"), escreveArquivo(dir, u("leia.txt")));
+    item.File()->IdPasta = a.principal; // added while the main folder was open
+
+    janela->quadro(u("Notas"))->cbPasta.OpenFolder(QString::number(a.notas), u("Notas"));
+    ASSERT_EQ(janela->caminho, u("Arquivos > Notas"));
+    for (bool todos : { true, false }) {
+        ItemFalso outro(u("outro"), u(".txt"), escreveArquivo(dir, u("outro.txt")));
+        outro.File()->IdPasta = a.principal;
+        janela->callbacks.UploadFiles({ &outro }, todos);
+        ASSERT_TRUE(espera([&] { return outro.excluido == 1 || !outro.fins.empty(); }));
+    }
+    EXPECT_EQ(areaReal.arquivosDaPasta(a.notas).size(), 2);
+    EXPECT_TRUE(areaReal.arquivosDaPasta(a.principal).isEmpty());
+}
+
+// A row sent stays busy until it leaves the list: pressing "Enviar" again 100 ms later, while
+// its OK mark shows, stores nothing more.
+TEST_F(TesteGerente, SecondPressWhileTheRowIsStillListedSendsNothing)
+{
+    const AreaComPastas a = preparaArea(*this, areaReal, servico);
+    auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(QString::number(a.cadastro), QString());
+    QTemporaryDir dir;
+    ItemFalso item(u("leia"), u(".txt"), escreveArquivo(dir, u("leia.txt")));
+    janela->callbacks.UploadFiles({ &item }, false);
+    QDeadlineTimer cem(100);
+    while (!cem.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    janela->callbacks.UploadFiles({ &item }, false);
+    ASSERT_TRUE(espera([&] { return !item.fins.empty(); }));
+    TServer::Instance()->AguardaTarefas();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item.fins, std::vector<bool> { true });
+    EXPECT_TRUE(item.ocupado);
+    EXPECT_EQ(areaReal.envios(), 1);
+    EXPECT_EQ(areaReal.arquivosDaPasta(a.principal).size(), 1);
+}
+
+// A start that failed opens no folder: the window keeps "Novo Arquivo" and "Nova Pasta"
+// disabled, and a send finds no folder to go to.
+TEST_F(TesteGerente, FailedStartLeavesNoFolderOpen)
+{
+    const AreaComPastas a = preparaArea(*this, areaReal, servico);
+    auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    janela->pastaAberta = true;
+    g->Start(u("999999"), QString());
+    EXPECT_FALSE(janela->pastaAberta);
+    QTemporaryDir dir;
+    ItemFalso item(u("leia"), u(".txt"), escreveArquivo(dir, u("leia.txt")));
+    servico.limparRequisicoes();
+    IResponse r = janela->callbacks.UploadFiles({ &item }, false);
+    EXPECT_EQ(r->Tipo(), TResponseType::Error);
+    EXPECT_EQ(r->Mensagem(), u("Nenhuma pasta está aberta: os arquivos não foram enviados."));
+    EXPECT_TRUE(servico.requisicoes().isEmpty());
+
+    auto bom = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+    JanelaFalsa *outra = JanelaFalsa::ultima;
+    bom->Start(QString::number(a.cadastro), QString());
+    EXPECT_TRUE(outra->pastaAberta);
+}
+
+// A 200 whose body is not JSON is the service failing, shown as such; no request is built on
+// the id it never gave.
+TEST_F(TesteGerente, InvalidJsonIsShownAndNoRequestUsesAMissingId)
+{
+    const AreaComPastas a = preparaArea(*this, areaReal, servico);
+    struct Caso {
+        const char *nome;
+        QString caminho;
+        RespostaFalsa resposta;
+    };
+    const Caso casos[] = {
+        { "cadastro quebrado", u("cadastros/%1").arg(a.cadastro),
+            RespostaFalsa::json(200, R"({"cod_cad": )") },
+        { "cadastro em HTML", u("cadastros/%1").arg(a.cadastro), paginaDeEntrada() },
+        { "pasta principal quebrada", u("cadastros/%1/pastas").arg(a.cadastro),
+            RespostaFalsa::json(200, "[{]") },
+        { "subpastas em HTML", u("pastas/%1/subpastas").arg(a.principal), paginaDeEntrada() },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        servico.limparRequisicoes();
+        areaReal.respostaCrua("GET", c.caminho, c.resposta);
+        auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+        JanelaFalsa *janela = JanelaFalsa::ultima;
+        g->Start(QString::number(a.cadastro), QString());
+        bool mostrou = false;
+        for (const auto &[tipo, texto] : janela->respostas)
+            mostrou = mostrou
+                || (tipo == TResponseType::Error
+                    && texto.startsWith(u("O serviço respondeu com dados inválidos: ")));
+        EXPECT_TRUE(mostrou);
+        for (const RequisicaoGravada &r : servico.requisicoes())
+            EXPECT_FALSE(r.caminhoBruto.contains("//")) << r.caminhoBruto.toStdString();
+    }
+}
+
+// Renaming a listed file sends its name under the service's rule, never extended again however
+// often it is renamed, and only the members the listing gave, plus the new description.
+TEST_F(TesteGerente, RenameSendsTheListedNameAndOnlyTheListedMembers)
+{
+    const AreaComPastas a = preparaArea(*this, areaReal, servico);
+    const qint64 id
+        = areaReal.criarArquivo(a.principal, u("relatorio_final.pdf.PDF"), "%PDF-1.4", u("Relatório"));
+    auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+    JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(QString::number(a.cadastro), QString());
+    for (const char *nova : { "Relatório final", "Relatório final 2" }) {
+        JanelaFalsa::Quadro *q = janela->quadro(janela->quadros.back()->texto());
+        ASSERT_NE(q, nullptr);
+        auto copia = std::make_shared<TGrArquivo>(*q->arquivo);
+        copia->Descricao = u(nova);
+        std::optional<bool> ok;
+        q->cbArquivo.EditFile(copia, q->handle.get(), [&](bool b) { ok = b; });
+        ASSERT_TRUE(espera([&] { return ok.has_value(); }));
+        EXPECT_TRUE(*ok);
+        const RequisicaoGravada put = servico.ultima();
+        ASSERT_EQ(put.metodo, "PUT");
+        const QJsonObject corpo = QJsonDocument::fromJson(put.corpo).object();
+        EXPECT_EQ(corpo.value(u("nome_arq")).toString(), u("relatorio_final.pdf.pdf"));
+        EXPECT_EQ(corpo.value(u("descricao_arq")).toString(), u(nova));
+        for (const char *nunca : { "status_arq", "ocerizar_arq", "assinar_arq", "oculto_arq", "cod_prc_arq",
+                 "ordem_arq", "validar_duplicado_arq", "temporario_arq", "eh_pades_arq", "extension" })
+            EXPECT_FALSE(corpo.contains(QLatin1String(nunca))) << nunca;
+        EXPECT_EQ(areaReal.arquivo(id)->value(u("nome_arq")).toString(), u("relatorio_final.pdf.pdf"));
+        janela->callbacks.RefreshFolder();
+    }
+}
+
+// A downloaded file that no program opens is said to the user, with where it lies.
+TEST_F(TesteGerente, DownloadThatCannotBeOpenedIsTold)
+{
+    const AreaComPastas a = preparaArea(*this, areaReal, servico);
+    const qint64 id = areaReal.criarArquivo(a.principal, u("nota.pdf"), "%PDF-1.4 nota");
+    auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
+    g->Start(QString::number(a.cadastro), QString());
+    ui.opens = false;
+    g->DownloadFileView(QString::number(id));
+    ASSERT_EQ(ui.openedDocuments.size(), 1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(u("Não foi possível abrir o arquivo ")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(ui.messages[0].text.contains(ui.openedDocuments[0])) << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(ui.openedDocuments[0]));
+}

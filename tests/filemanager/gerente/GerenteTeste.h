@@ -55,6 +55,12 @@ public:
     }
     std::shared_ptr<TGrArquivo> File() const override { return m_arquivo; }
     QString DisplayName() const override { return m_nome; }
+    bool Busy() const override { return ocupado; }
+    void SetBusy(bool b) override
+    {
+        confereThread();
+        ocupado = b;
+    }
     void StartUpload() override { confereThread(); ++iniciados; erro.clear(); }
     void EndUpload(bool sent) override
     {
@@ -75,6 +81,7 @@ public:
     QObject *Context() override { return m_contexto.get(); }
 
     int iniciados = 0;
+    bool ocupado = false;
     std::vector<bool> fins;
     QString erro;
     bool comprimido = false;
@@ -125,6 +132,11 @@ public:
     }
     void SetUploadVisible(bool v) override { confereThread(); envioVisivel = v; }
     void SetNovaPastaVisible(bool v) override { confereThread(); novaPastaVisivel = v; }
+    void SetFolderOpen(bool v) override
+    {
+        confereThread();
+        pastaAberta = v;
+    }
     FrameHandle AddFolderFrame(const QString &name, const QJsonObject &folder, const FolderFrameCallbacks &cb) override
     {
         confereThread();
@@ -232,6 +244,7 @@ public:
     bool podeAtualizar = false;
     bool envioVisivel = false;
     bool novaPastaVisivel = false;
+    bool pastaAberta = false;
     bool voltarVisivel = false;
     QString caminho = u("Arquivos");
     std::vector<std::unique_ptr<Quadro>> quadros;

@@ -282,11 +282,13 @@ TEST_F(TesteGerente, EmptyListsSendNothing)
     EXPECT_TRUE(servico.requisicoes().isEmpty());
 }
 
-TEST_F(TesteGerente, WaitAllUploadCollectsTheFailureAndEmptiesTheList)
+TEST_F(TesteGerente, WaitAllUploadCollectsTheFailureAndKeepsItsRow)
 {
     QTemporaryDir dir;
     auto g = novoGerente();
     JanelaFalsa *janela = JanelaFalsa::ultima;
+    g->Start(u("42"), u("10"));
+    janela->titulosEspera.clear();
     std::vector<std::unique_ptr<ItemFalso>> lista;
     lista.push_back(std::make_unique<ItemFalso>(u("boa"), u(".txt"), escreve(dir, u("boa.txt"))));
     lista.push_back(std::make_unique<ItemFalso>(u("falha"), u(".txt"), escreve(dir, u("falha.txt"))));
@@ -303,7 +305,11 @@ TEST_F(TesteGerente, WaitAllUploadCollectsTheFailureAndEmptiesTheList)
     EXPECT_EQ(r->Tipo(), TResponseType::Error);
     EXPECT_EQ(r->Mensagem(), u("O arquivo falha não foi enviado. Motivo: Arquivo duplicado"));
     EXPECT_EQ(area.totalEnvios(), 2);
-    EXPECT_TRUE(lista.empty()); // both left the window
+    // the row sent left the window; the one refused stays, with its reason, to be sent again
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0]->DisplayName(), u("falha"));
+    EXPECT_EQ(lista[0]->erro, u("Arquivo duplicado"));
+    EXPECT_FALSE(lista[0]->ocupado);
     EXPECT_TRUE(janela->podeAtualizar);
     EXPECT_EQ(janela->titulosEspera, QStringList{u("Aguarde...")});
 }
@@ -315,6 +321,7 @@ TEST_F(TesteGerente, BackgroundUploadShowsEachOutcomeOnItsItem)
     JanelaFalsa *janela = JanelaFalsa::ultima;
     ItemFalso boa(u("boa"), u(".txt"), escreve(dir, u("boa.txt")));
     ItemFalso falha(u("falha"), u(".txt"), escreve(dir, u("falha.txt")));
+    g->Start(u("42"), u("10"));
     area.atraso = 100;
 
     IResponse r = g->UploadFiles({&boa, &falha}, false);
@@ -338,6 +345,7 @@ TEST_F(TesteGerente, ItemFreedDuringBackgroundUploadIsNeverTouched)
     QTemporaryDir dir;
     auto g = novoGerente();
     auto item = std::make_unique<ItemFalso>(u("boa"), u(".txt"), escreve(dir, u("boa.txt")));
+    g->Start(u("42"), u("10"));
     area.atraso = 200;
     g->UploadFiles({item.get()}, false);
     item.reset(); // the row leaves the window while its file travels

@@ -146,3 +146,127 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
     RegisterFileControlViewFactory({});
     config.Reset();
 }
+
+// The window against the stateful area, as a user would use it: rows show the service's
+// control characters as "?"; files added while the main folder was open and sent after opening
+// "Notas" land in "Notas"; two presses of "Enviar" 100 ms apart store each file once.
+TEST(JanelaComGerente, EnviarVaiParaAPastaMostradaEDoisCliquesGuardamUmaVez)
+{
+    ScopedScriptedInterface ui;
+    ServicoWendraFalso servico;
+    AreaArquivosFalsa area;
+    servico.tratar(area.tratador());
+    TFileManagerConfig &config = TFileManagerConfig::instance();
+    config.Reset();
+    config.SetFileServerURL(servico.url() + QStringLiteral("api/files"));
+    config.SetAuthServerURL(servico.url() + QStringLiteral("api/auth"));
+    config.SetAccessToken(area.tokenAcesso());
+
+    const qint64 cadastro = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("124"));
+    const qint64 principal = area.pastaPrincipal(cadastro);
+    const qint64 notas = area.criarPasta(principal, QStringLiteral("Notas"));
+    area.criarArquivo(
+        principal, QStringLiteral("x.pdf"), "%PDF-1.4", QString::fromUtf8("Nota\x1b[31m\tvermelha\x7f"));
+    QTemporaryDir dir;
+    const QString primeiro = criaArquivo(dir, QStringLiteral("primeiro.txt"), 10);
+    const QString segundo = criaArquivo(dir, QStringLiteral("segundo.txt"), 20);
+
+    RegistraJanelaArquivos();
+    bool conduzido = false;
+    QTimer sondagem;
+    sondagem.setInterval(20);
+    QElapsedTimer relogio;
+    relogio.start();
+    QObject::connect(&sondagem, &QTimer::timeout, [&] {
+        TFrmFileControl *janela = janelaAberta();
+        if (relogio.elapsed() > 20000) {
+            sondagem.stop();
+            ADD_FAILURE() << "a janela não mostrou a pasta";
+            if (janela)
+                janela->close();
+            return;
+        }
+        if (!janela || janela->ListFrames().size() < 2)
+            return;
+        sondagem.stop();
+        conduzido = true;
+        EXPECT_TRUE(janela->btnUpload->isEnabled());
+        EXPECT_TRUE(janela->btnNovaPasta->isEnabled());
+        auto *arquivo = qobject_cast<TFrameArquivo *>(janela->ListFrames().at(1));
+        ASSERT_TRUE(arquivo);
+        EXPECT_EQ(arquivo->lblName->text(), QStringLiteral("Nota?[31m?vermelha?"));
+        captura(janela, QStringLiteral("arquivos-controles.png"));
+
+        // added on the main folder's page...
+        clica(janela->btnUpload);
+        janela->AddFileItem(primeiro);
+        janela->AddFileItem(segundo);
+        ASSERT_EQ(janela->UploadItems().size(), 2);
+        // ...sent from "Notas"
+        clica(janela->imgBack);
+        auto *pasta = qobject_cast<TFramePasta *>(janela->ListFrames().at(0));
+        ASSERT_TRUE(pasta);
+        clica(pasta->lblName);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return janela->PathText() == QStringLiteral("Arquivos > Notas"); }, 15000));
+        clica(janela->btnUpload);
+        EXPECT_EQ(janela->lblCurrentPath2->text(), QStringLiteral("Arquivos > Notas"));
+
+        clica(janela->btnEnviar);
+        QTest::qWait(100);
+        captura(janela, QStringLiteral("arquivos-enviando.png"), true);
+        for (TFrameFileUpload *item : janela->UploadItems()) {
+            EXPECT_TRUE(item->Busy());
+            EXPECT_FALSE(item->imgEdit->isVisibleTo(item));
+            EXPECT_FALSE(item->imgRemove->isVisibleTo(item));
+        }
+        clica(janela->btnEnviar);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return janela->UploadItems().isEmpty(); }, 15000));
+        EXPECT_EQ(area.envios(), 2);
+        EXPECT_EQ(area.arquivosDaPasta(notas).size(), 2);
+        EXPECT_EQ(area.arquivosDaPasta(principal).size(), 1);
+        janela->close();
+    });
+    sondagem.start();
+    TFileManager::New(false)->Start(QString::number(cadastro), QString());
+    EXPECT_TRUE(conduzido);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    TServer::Release();
+    RegisterFileControlViewFactory({});
+    config.Reset();
+}
+
+// A start that fails opens no folder: "Novo Arquivo" and "Nova Pasta" stay disabled.
+TEST(JanelaComGerente, InicioQueFalhouDeixaNovoArquivoENovaPastaDesabilitados)
+{
+    ScopedScriptedInterface ui;
+    ServicoWendraFalso servico;
+    AreaArquivosFalsa area;
+    servico.tratar(area.tratador());
+    TFileManagerConfig &config = TFileManagerConfig::instance();
+    config.Reset();
+    config.SetFileServerURL(servico.url() + QStringLiteral("api/files"));
+    config.SetAccessToken(area.tokenAcesso());
+    RegistraJanelaArquivos();
+    bool visto = false;
+    QTimer sondagem;
+    sondagem.setInterval(20);
+    QObject::connect(&sondagem, &QTimer::timeout, [&] {
+        TFrmFileControl *janela = janelaAberta();
+        if (!janela)
+            return;
+        sondagem.stop();
+        visto = true;
+        EXPECT_FALSE(janela->btnUpload->isEnabled());
+        EXPECT_FALSE(janela->btnNovaPasta->isEnabled());
+        captura(janela, QStringLiteral("arquivos-sem-pasta.png"));
+        janela->close();
+    });
+    sondagem.start();
+    TFileManager::New(false)->Start(QStringLiteral("999999"), QString());
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(ui.lastText(), QString::fromUtf8("Cadastro não encontrado"));
+    TServer::Release();
+    RegisterFileControlViewFactory({});
+    config.Reset();
+}

@@ -53,6 +53,7 @@ struct Janela : ::testing::Test {
         cb.CreateFolder = [this] { ++novasPastas; };
         janela.SetCallbacks(cb);
         janela.resize(900, 580);
+        janela.SetFolderOpen(true); // as the manager does once a folder is open
     }
 
     // (the upload page may be the hidden one)
@@ -205,6 +206,7 @@ TEST_F(Janela, VoltarDoEnvioAtualizaUmaVezDepoisDeEnviarEOCaminhoAcompanha)
     clica(janela.imgBack);
     EXPECT_EQ(atualizacoes, 1);
 
+    janela.SetBackVisible(true); // a sub-folder is open
     clica(janela.imgPreviousFolder);
     clica(janela.btnNovaPasta);
     EXPECT_EQ(anteriores, 1);

@@ -169,6 +169,81 @@ TEST(QuadroEnvio, NomeSublinhadoAoPassarAbreOArquivoLocalEEdicaoTrocaDescricaoEN
     EXPECT_EQ(quadro.GetFile()->Nome(), esperado.Nome());
 }
 
+// While a send or a compression uses the record, the row offers no edit and no removal, and
+// an edit asked for anyway changes nothing; a failed send gives both back.
+TEST(QuadroEnvio, OcupadoNaoEditaNemRemove)
+{
+    ScopedScriptedInterface ui;
+    QTemporaryDir dir;
+    QWidget painel;
+    auto *quadro = new TFrameFileUpload(&painel);
+    quadro->LoadFileData(
+        criaArquivo(dir, QStringLiteral("relatorio.pdf"), 5), QStringLiteral("1"), TViewMode::LARGE, {});
+    bool removido = false;
+    quadro->SetDeleteFile([&](TFrameFileUpload *) { removido = true; });
+
+    quadro->SetBusy(true);
+    quadro->StartUpload();
+    EXPECT_TRUE(quadro->Busy());
+    EXPECT_FALSE(quadro->imgEdit->isVisibleTo(&painel));
+    EXPECT_FALSE(quadro->imgRemove->isVisibleTo(&painel));
+    // no input dialog opens (one that did is closed, and counted)
+    int dialogos = 0;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TFrmInput *>(w); d && d->isVisible()) {
+                ++dialogos;
+                d->edtDescricao->setText(QStringLiteral("Outro nome"));
+                d->btnSalvar->click();
+            }
+    });
+    vigia.start();
+    QMetaObject::invokeMethod(quadro->imgEdit, "clicked");
+    QTest::qWait(100);
+    vigia.stop();
+    EXPECT_EQ(dialogos, 0);
+    EXPECT_EQ(quadro->GetFile()->Descricao, QStringLiteral("relatorio"));
+    EXPECT_EQ(quadro->GetFile()->Nome(), QStringLiteral("relatorio.pdf"));
+    QMetaObject::invokeMethod(quadro->imgRemove, "clicked");
+    EXPECT_FALSE(removido);
+
+    quadro->SetBusy(false);
+    quadro->EndUpload(false);
+    EXPECT_TRUE(quadro->imgEdit->isVisibleTo(&painel));
+    EXPECT_TRUE(quadro->imgRemove->isVisibleTo(&painel));
+    clica(quadro->imgRemove);
+    EXPECT_TRUE(removido);
+}
+
+// The service's control characters and a local name's are shown as "?" on every row.
+TEST(Quadros, CaracteresDeControleAparecemComoInterrogacao)
+{
+    QWidget painel;
+    auto *arquivo = new TFrameArquivo(&painel);
+    auto registro = std::make_unique<TGrArquivo>();
+    registro->Descricao = QString::fromUtf8("Nota\x1b[31m\r\nfim\x7f");
+    registro->SetNomeBruto(QString::fromUtf8("nota\x07.pdf"));
+    arquivo->SetFile(std::move(registro));
+    EXPECT_EQ(arquivo->lblName->text(), QStringLiteral("Nota?[31m??fim?"));
+    EXPECT_EQ(arquivo->lblName->toolTip(), QStringLiteral("nota?.pdf"));
+
+    auto *pasta = new TFramePasta(&painel);
+    pasta->LoadFolderData(QJsonObject { { QStringLiteral("cod_pas"), 3 },
+        { QStringLiteral("descr_pas"), QString::fromUtf8("Pasta\x1b]0;x\x07") },
+        { QStringLiteral("abrir_pas"), QStringLiteral("S") } });
+    EXPECT_EQ(pasta->lblName->text(), QStringLiteral("Pasta?]0;x?"));
+
+    QTemporaryDir dir;
+    auto *envio = new TFrameFileUpload(&painel);
+    envio->LoadFileData(criaArquivo(dir, QString::fromUtf8("linha\nquebrada.txt"), 3), QStringLiteral("1"),
+        TViewMode::LARGE, {});
+    EXPECT_EQ(envio->lblFileName->text(), QStringLiteral("linha?quebrada"));
+    envio->ShowError(QString::fromUtf8("falhou\x1b[0m"));
+    EXPECT_EQ(envio->lblError->text(), QStringLiteral("falhou?[0m"));
+}
+
 TEST(QuadroBase, FundoCinzaClaroEnquantoOMouseEstaSobreOQuadro)
 {
     TFrameArquivo quadro;

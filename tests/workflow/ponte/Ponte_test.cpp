@@ -534,6 +534,30 @@ TEST_F(OperacoesPonte, ProcessoEnviaApagaEAbreOEndereco)
     interfaceSemSegredos();
 }
 
+// No browser to open the send page: the user is told where the uploaded file is kept (the
+// local file is gone by then), and the address, which signs in, is not in the message.
+TEST_F(OperacoesPonte, ProcessoSemNavegadorDizOndeEstaOArquivo)
+{
+    const QString local = arquivoLocal("oficio.pdf");
+    ui.opens = false;
+    f->Processo(local, nullptr, true, {}, 0);
+    EXPECT_FALSE(QFile::exists(local));
+    ASSERT_EQ(ui.openedUrls.size(), 1);
+    const QMap<qint64, qint64> arquivos = fluxo.pastasDosArquivos();
+    ASSERT_EQ(arquivos.size(), 1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    const QString texto = ui.messages[0].text;
+    EXPECT_TRUE(texto.startsWith(QString::fromUtf8("Não foi possível abrir o navegador")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\"oficio.pdf\""))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("na pasta %1 ").arg(arquivos.first()))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("código do arquivo %1").arg(arquivos.firstKey())))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QString::fromLatin1(kChaveLogin)));
+    EXPECT_FALSE(texto.contains(QStringLiteral("credentials")));
+    interfaceSemSegredos();
+}
+
 TEST_F(TestePonte, ProcessoSemLoginDizPorque)
 {
     TFluxoLUMET f(base, kLogin, kSenha); // integration off

@@ -177,9 +177,10 @@ TEST_F(ComandoSisocpTest, AcimaAmbiguoRecusado)
         const Saida s = roda(comando({"sisocp", "--semestre", "1", "--acima", c.acima, "--saida", arquivo}));
         EXPECT_EQ(s.codigo, c.codigo) << c.acima << ' ' << s.err.toStdString();
         EXPECT_EQ(QFile::exists(arquivo), c.codigo == 0) << c.acima;
-        if (c.codigo == 2)
+        if (c.codigo == 2) {
             EXPECT_TRUE(s.err.contains(QStringLiteral("--acima \"") + QLatin1String(c.acima) + QLatin1Char('"')))
                 << s.err.toStdString();
+        }
     }
     // The same threshold written three ways gives the same file.
     QList<QByteArray> arquivos;

@@ -160,10 +160,10 @@ int enviar(Context &ctx, Args &args, const std::optional<QString> &api)
             IResponse r = TResponse::New();
             if (comprimir && a.Extension.toLower().contains(QLatin1String("pdf")))
                 ProgressoTransferencia::executa(ctx.progresso,
-                    QStringLiteral("Comprimindo ") + info.fileName(),
+                    QStringLiteral("Comprimindo ") + campo(info.fileName()),
                     [&] { return server->Arquivo().CompressFile(a, r); });
             if (r->Sucesso())
-                ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Enviando ") + info.fileName(),
+                ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Enviando ") + campo(info.fileName()),
                     [&] { return server->Arquivo().UploadFile(a, r); });
             if (!r->Sucesso())
                 motivo = r->Mensagem();

@@ -575,8 +575,9 @@ TEST(Sisocp, pastaQueNaoPodeSerCriadaNaoIniciaAGeracao)
     QDir::setCurrent(trabalho.path());
     const QString windows = QStringLiteral("c:\\Arquivos de programas\\SisOcp\\");
     for (const bool pastaEstranha : {false, true}) {
-        if (pastaEstranha)
+        if (pastaEstranha) {
             ASSERT_TRUE(QDir(trabalho.path()).mkdir(windows));
+        }
         ScopedScriptedInterface ui;
         Gravador g;
         auto w = abre();

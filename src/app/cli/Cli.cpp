@@ -36,6 +36,10 @@ const Command kCommands[] = {
     {"sisocp", "sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]",
      "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório em PDF.",
      comandoSisocp},
+    {"quebras", "quebras --semestre 1|2 [--acima VALOR] [--pdf ARQUIVO]",
+     "Lista as quebras da ordem cronológica de pagamentos do semestre (a seleção do sisocp, sem gerar o arquivo) "
+     "e, com --pdf, o relatório das quebras em PDF.",
+     comandoQuebras},
     {"diagnostico", "diagnostico", "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", comandoDiagnostico},
     {"cifra", "cifra [--bin]",
      "Cifra a primeira linha da entrada padrão com a chave configurada (Chave_Cifra) e mostra a forma hexadecimal "

@@ -1,11 +1,11 @@
 #include "exports/Anexo_I.h"
 
+#include "environment/base/UserInterface.h"
 #include "environment/firebird/Database.h"
 #include "environment/tabelas/Provider.h"
 #include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
-#include "environment/base/UserInterface.h"
 #include "exports/ArquivoTribunal.h"
 #include "exports/FonteMemTable.h"
 #include "exports/RelatorioBandas.h"
@@ -490,8 +490,9 @@ void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, QStringList &lista)
             arquivo.escreveLinha(linhaPagamento(t, c));
             if (DocumentoFiscal::invalido(insmf)) {
                 const Value numsub = fNumsub >= 0 ? t.value(fNumsub) : Value();
-                invalidos.append({textoEmpenho(t.value(c.nempg).toInt(), numsub.isNull() ? 0 : numsub.toInt()),
-                                  texto(t.value(c.nome)), insmf});
+                invalidos.append(
+                    { textoEmpenho(t.value(c.nempg).toInt(), numsub.isNull() ? 0 : numsub.toInt()),
+                        texto(t.value(c.nome)), insmf });
             }
         }
         t.next();

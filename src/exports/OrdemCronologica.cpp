@@ -1,12 +1,12 @@
 #include "exports/OrdemCronologica.h"
 
 #include "environment/base/Errors.h"
+#include "environment/base/UserInterface.h"
 #include "environment/tabelas/FilterExpression.h"
 #include "environment/tabelas/Provider.h"
 #include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
-#include "environment/base/UserInterface.h"
 #include "exports/FonteMemTable.h"
 #include "exports/RelatorioBandas.h"
 
@@ -811,8 +811,9 @@ QList<FornecedorInvalido> OrdemCronologica::fornecedoresInvalidos()
         const QString insmf = texto(t.value(fINSMF));
         if (!DocumentoFiscal::invalido(insmf))
             continue;
-        lista.append({textoEmpenho(t.value(fNEMPG).toInt(), t.value(fSUB).isNull() ? 0 : t.value(fSUB).toInt()),
-                      texto(t.value(fNOME)), insmf});
+        lista.append(
+            { textoEmpenho(t.value(fNEMPG).toInt(), t.value(fSUB).isNull() ? 0 : t.value(fSUB).toInt()),
+                texto(t.value(fNOME)), insmf });
     }
     t.first();
     return lista;

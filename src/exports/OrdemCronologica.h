@@ -17,8 +17,8 @@
 // the file on disk is replaced only by a complete new one.
 
 #include "environment/firebird/Database.h"
-#include "environment/tabelas/MemTable.h"
 #include "environment/firebird/Value.h"
+#include "environment/tabelas/MemTable.h"
 #include "exports/FornecedorInvalido.h"
 
 #include <QByteArray>

@@ -229,7 +229,7 @@ struct CasoArquivo {
     const char *acima;
     const char *golden;
     bool aviso;
-    qsizetype invalidos;  // rows whose supplier's tax id has wrong check digits
+    qsizetype invalidos; // rows whose supplier's tax id has wrong check digits
 };
 
 class ArquivoSisocp : public BaseOrdem, public ::testing::WithParamInterface<CasoArquivo> {};
@@ -278,11 +278,11 @@ TEST_P(ArquivoSisocp, IgualAoArquivoMontadoAMao)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ArquivoSisocp,
-                         ::testing::Values(CasoArquivo{"primeiro_semestre", 0, "80000,00", "sisocp_semestre1.txt", true, 10},
-                                           CasoArquivo{"segundo_semestre", 1, "80000", "sisocp_semestre2.txt", false, 1},
-                                           CasoArquivo{"acima_de_1234_5", 0, "1234,5", "sisocp_acima_1234.txt", true, 11},
-                                           CasoArquivo{"acima_com_ponto", 0, "1234.5", "sisocp_acima_1234.txt", true, 11}),
-                         [](const auto &info) { return std::string(info.param.nome); });
+    ::testing::Values(CasoArquivo { "primeiro_semestre", 0, "80000,00", "sisocp_semestre1.txt", true, 10 },
+        CasoArquivo { "segundo_semestre", 1, "80000", "sisocp_semestre2.txt", false, 1 },
+        CasoArquivo { "acima_de_1234_5", 0, "1234,5", "sisocp_acima_1234.txt", true, 11 },
+        CasoArquivo { "acima_com_ponto", 0, "1234.5", "sisocp_acima_1234.txt", true, 11 }),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(BaseOrdem, SemPagamentoNoSemestreSoOCabecalho)
 {
@@ -466,7 +466,7 @@ TEST_F(BaseOrdem, RodadaMortaComGatilhosDesligadosEReligadaNoInicioSeguinte)
     ordem.BtnImprimir(entrada());
     ASSERT_FALSE(ui.notices.isEmpty());
     EXPECT_TRUE(ui.notices.value(0).endsWith(u"TU_DESCEMP"_s));
-    for (const QString &n : ui.notices.mid(1))  // the tax ids with wrong check digits
+    for (const QString &n : ui.notices.mid(1)) // the tax ids with wrong check digits
         EXPECT_TRUE(n.startsWith(u"CPF/CNPJ inválido\t"_s)) << n.toStdString();
     EXPECT_EQ(gatilhosInativos(), QStringList());
     EXPECT_EQ(leArquivo(m_arquivo), leArquivo(dados("sisocp_semestre1.txt")));

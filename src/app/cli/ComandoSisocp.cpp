@@ -45,7 +45,7 @@ QString arquivoSalvo(Connection &conexao)
     return param.readString(QStringLiteral("VARDEL-") + cgc, QStringLiteral("SISOCP_Diretorio"));
 }
 
-}  // namespace
+} // namespace
 
 // The threshold as typed. A single separator used once before exactly three final digits
 // ("80.000", "80,000") reads as eighty thousand to an accountant and as eighty to the

@@ -1,6 +1,7 @@
 #include "app/ui/ComandosExportacao.h"
 
 #include "environment/base/Errors.h"
+#include "environment/base/UserInterface.h"
 #include "exports/Anexo_I.h"
 #include "exports/LocalizaEmpenho.h"
 #include "exports/OrdemCronologica.h"
@@ -8,8 +9,6 @@
 #include "exports/RelatorioBandas.h"
 #include "exports/planilha/PlanilhaCalc.h"
 #include "exports/ui/UCadSIOPS.h"
-#include "environment/base/UserInterface.h"
-
 
 namespace vardel {
 
@@ -22,7 +21,8 @@ Connection &conexaoDe(const ContextoComando &contexto)
 }
 }  // namespace
 
-namespace {
+namespace
+{
 
 // The list of suppliers whose tax id has wrong check digits, as a report the user can print.
 void previaInvalidos(const QList<FornecedorInvalido> &lista, const QString &entidade, const QString &origem)
@@ -43,11 +43,12 @@ EntradaOrdemCronologica entradaOrdem(const ParametrosSisocp &parametros)
 
 void mostraQuebras(const OrdemCronologica &ordem, const QuebrasOrdem &quebras)
 {
-    const auto doc = quebras.relatorio(ordem.entidade(), ordem.semestre(), ordem.DATAINICIAL(), ordem.DATAFINAL());
+    const auto doc
+        = quebras.relatorio(ordem.entidade(), ordem.semestre(), ordem.DATAINICIAL(), ordem.DATAFINAL());
     userInterface().previewReport(*doc, QString::fromUtf8(kTituloQuebrasOrdem));
 }
 
-}  // namespace
+} // namespace
 
 void ComandosExportacao::gerarSisocp(const ParametrosSisocp &parametros)
 {
@@ -55,7 +56,7 @@ void ComandosExportacao::gerarSisocp(const ParametrosSisocp &parametros)
     EntradaOrdemCronologica entrada = entradaOrdem(parametros);
     entrada.mostraFornecedoresInvalidos = [&ordem](const QList<FornecedorInvalido> &lista) {
         previaInvalidos(lista, ordem.entidade().clnt1,
-                        QStringLiteral("SISOCP - %1º Semestre de %2").arg(ordem.semestre() + 1).arg(ordem.ano()));
+            QStringLiteral("SISOCP - %1º Semestre de %2").arg(ordem.semestre() + 1).arg(ordem.ano()));
     };
     ordem.BtnImprimir(entrada);
 
@@ -63,10 +64,10 @@ void ComandosExportacao::gerarSisocp(const ParametrosSisocp &parametros)
     const int semJustificativa = quebras.semJustificativa();
     if (semJustificativa == 0)
         return;
-    const MsgButton resposta = userInterface().messageBox(
-        QStringLiteral("Atenção"),
-        QStringLiteral("A ordem cronológica de pagamentos do semestre tem %1 quebra(s) sem justificativa, que o "
-                       "Tribunal pode apontar. Deseja ver o relatório das quebras?")
+    const MsgButton resposta = userInterface().messageBox(QStringLiteral("Atenção"),
+        QStringLiteral(
+            "A ordem cronológica de pagamentos do semestre tem %1 quebra(s) sem justificativa, que o "
+            "Tribunal pode apontar. Deseja ver o relatório das quebras?")
             .arg(semJustificativa),
         MsgIcon::Warning, Yes | No, Yes);
     if (resposta == Yes)

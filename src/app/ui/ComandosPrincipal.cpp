@@ -158,7 +158,8 @@ void TFrmPrincipalSP::BtnVerificaOrdemClick()
         restaura();
     } catch (const std::exception &e) {
         restaura();
-        ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:") + mensagemDe(e), MsgIcon::None);
+        ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:") + mensagemDe(e),
+            MsgIcon::None);
         throw;
     } catch (...) {
         restaura();

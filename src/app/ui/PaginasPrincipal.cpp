@@ -334,9 +334,10 @@ void TFrmPrincipalSP::criaPaginaSisocp()
     auto *botoes = new QHBoxLayout;
     SpeedButton6 = botaoAcao(QStringLiteral("SpeedButton6"), QStringLiteral("Gerar Arquivos"), QStringLiteral("gerar"), c2);
     BtnVerificaOrdem = botaoAcao(QStringLiteral("BtnVerificaOrdem"), QStringLiteral("Verificar Ordem"),
-                                 QStringLiteral("lupa"), c2, false);
-    BtnVerificaOrdem->setToolTip(QStringLiteral("Mostra as quebras da ordem cronológica de pagamentos do semestre, "
-                                                "sem gerar o arquivo"));
+        QStringLiteral("lupa"), c2, false);
+    BtnVerificaOrdem->setToolTip(
+        QStringLiteral("Mostra as quebras da ordem cronológica de pagamentos do semestre, "
+                       "sem gerar o arquivo"));
     botoes->addWidget(SpeedButton6);
     botoes->addWidget(BtnVerificaOrdem);
     botoes->addSpacing(12);

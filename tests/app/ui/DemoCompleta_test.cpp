@@ -79,8 +79,9 @@ TEST_F(DemoCompleta, SisocpGeraOArquivoEMostraORelatorio)
     EXPECT_TRUE(ultima.text.contains(QStringLiteral(" quebra(s) sem justificativa")));
     EXPECT_EQ(ultima.buttons, Yes | No);
     EXPECT_EQ(ultima.defaultButton, Yes);
-    EXPECT_EQ(ui.previews, (QStringList{QStringLiteral("Ordem Cronológica de Pagamento..."),
-                                        QStringLiteral("Quebras da Ordem Cronológica de Pagamentos")}));
+    EXPECT_EQ(ui.previews,
+        (QStringList { QStringLiteral("Ordem Cronológica de Pagamento..."),
+            QStringLiteral("Quebras da Ordem Cronológica de Pagamentos") }));
     EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
 }
 
@@ -102,7 +103,7 @@ TEST_F(DemoCompleta, VerificarOrdemMostraAsQuebrasSemGerarArquivo)
     QTest::mouseClick(w.BtnVerificaOrdem, Qt::LeftButton);
 
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
-    EXPECT_EQ(ui.previews, QStringList{QStringLiteral("Quebras da Ordem Cronológica de Pagamentos")});
+    EXPECT_EQ(ui.previews, QStringList { QStringLiteral("Quebras da Ordem Cronológica de Pagamentos") });
     EXPECT_TRUE(textos.contains(QStringLiteral("QUEBRAS DA ORDEM CRONOLÓGICA DE PAGAMENTOS")));
     EXPECT_TRUE(textos.contains(QStringLiteral("1º Semestre de 2025 - Período: 01/01/2025 a 30/06/2025")));
     EXPECT_TRUE(textos.contains(QStringLiteral("sem justificativa")));

@@ -261,13 +261,18 @@ TEST(Criacao, controlesComValoresIniciais)
         const char *texto;
     };
     const Botao botoes[] = {
-        {"spfechar", "Sair"},         {"SpeedButton5", "SisOCP"},
-        {"SpeedButton2", "Parâmetros"}, {"SpeedButton4", "Anexos"},
-        {"SpeedButton7", "SisADI"},   {"SpeedButton11", "SIOPS"},
-        {"SpeedButton6", "Gerar Arquivos"}, {"BtnVerificaOrdem", "Verificar Ordem"},
-        {"SpeedButton10", "Gerar Arquivos"},
-        {"SpeedButton8", "&Gerar Arquivos"}, {"SpeedButton9", "&Verifica Empenho com Erro"},
-        {"BtnCad", "Dados Cadastrais"},
+        { "spfechar", "Sair" },
+        { "SpeedButton5", "SisOCP" },
+        { "SpeedButton2", "Parâmetros" },
+        { "SpeedButton4", "Anexos" },
+        { "SpeedButton7", "SisADI" },
+        { "SpeedButton11", "SIOPS" },
+        { "SpeedButton6", "Gerar Arquivos" },
+        { "BtnVerificaOrdem", "Verificar Ordem" },
+        { "SpeedButton10", "Gerar Arquivos" },
+        { "SpeedButton8", "&Gerar Arquivos" },
+        { "SpeedButton9", "&Verifica Empenho com Erro" },
+        { "BtnCad", "Dados Cadastrais" },
     };
     for (const Botao &b : botoes) {
         auto *botao = w.findChild<QAbstractButton *>(QString::fromLatin1(b.nome));
@@ -657,7 +662,7 @@ TEST(Sisocp, verificarOrdemAoLadoDeGerarArquivos)
     EXPECT_EQ(ui.messages.size(), 1);
     ASSERT_EQ(g.ordem.size(), 1);
     EXPECT_EQ(g.ordem[0].semestre, 1);
-    EXPECT_EQ(g.ordem[0].acima, (Decimal{123450, 2}));
+    EXPECT_EQ(g.ordem[0].acima, (Decimal { 123450, 2 }));
     EXPECT_EQ(g.ordem[0].contexto.conexao, &w->Conexao);
     EXPECT_TRUE(g.sisocp.isEmpty());
     EXPECT_TRUE(painelVisivel);

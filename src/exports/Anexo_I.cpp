@@ -1,10 +1,11 @@
 #include "exports/Anexo_I.h"
 
+#include "environment/base/UserInterface.h"
 #include "environment/firebird/Database.h"
 #include "environment/tabelas/Provider.h"
+#include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
-#include "environment/base/UserInterface.h"
 #include "exports/ArquivoTribunal.h"
 #include "exports/FonteMemTable.h"
 #include "exports/RelatorioBandas.h"
@@ -124,6 +125,11 @@ PeriodoAnexo periodoAnexo(int tag, int ano)
     return {QDate(ano, tag, 1), QDate(ano, tag, UltimoDiaMes(quint16(tag), ano))};
 }
 
+QString nomeAdiantamento(const QString &nome)
+{
+    return nome.size() > kLarguraNomeAdiantamento ? trimControl(nome.left(kLarguraNomeAdiantamento)) : nome;
+}
+
 void carregaAdiantamentos(Connection &conexao, const PeriodoAnexo &periodo, MemTable &tabela)
 {
     tabela.close();
@@ -131,6 +137,17 @@ void carregaAdiantamentos(Connection &conexao, const PeriodoAnexo &periodo, MemT
     q.param(QStringLiteral("INICIO")) = Value(QDateTime(periodo.inicio, QTime(0, 0)));
     q.param(QStringLiteral("FIM")) = Value(QDateTime(periodo.fim.addDays(1), QTime(0, 0)));
     loadFromQuery(tabela, q);
+    // The supplier's register allows longer names than the advances set.
+    const int fNome = tabela.checkedFieldIndex(QStringLiteral("NOME"));
+    for (tabela.first(); !tabela.eof(); tabela.next()) {
+        const QString nome = texto(tabela.value(fNome));
+        if (nome.size() <= kLarguraNomeAdiantamento)
+            continue;
+        tabela.edit();
+        tabela.setValue(fNome, nomeAdiantamento(nome));
+        tabela.post();
+    }
+    tabela.first();
 }
 
 QString linhaCabecalhoSisadi(const CabecalhoSisadi &c)
@@ -350,6 +367,7 @@ TFrmAnexo_I::~TFrmAnexo_I() = default;
 void TFrmAnexo_I::SpeedButton1Click()
 {
     m_linhasLista.clear();
+    m_invalidos.clear();
     m_arquivoGravado = false;
 
     // A run that was asked for the file always leaves the mode empty, also when it ends by
@@ -428,6 +446,8 @@ void TFrmAnexo_I::SpeedButton1Click()
         else
             userInterface().showErrorList(m_linhasLista);
     }
+    if (m_arquivoGravado)
+        avisaFornecedoresInvalidos(m_invalidos, mostraFornecedoresInvalidos);
 }
 
 void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, QStringList &lista)
@@ -456,18 +476,29 @@ void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, QStringList &lista)
     const int total = t.recordCount();
     if (progresso)
         progresso(0, total);
+    const int fNumsub = t.fieldIndex(QStringLiteral("NUMSUB"));
+    QList<FornecedorInvalido> invalidos;
     int n = 0;
     while (!t.eof()) {
         ++n;
         if (progresso)
             progresso(n, total);
-        if (trimControl(texto(t.value(c.insmf))).isEmpty())
+        const QString insmf = texto(t.value(c.insmf));
+        if (trimControl(insmf).isEmpty()) {
             lista << linhaLista(t, c);
-        else
+        } else {
             arquivo.escreveLinha(linhaPagamento(t, c));
+            if (DocumentoFiscal::invalido(insmf)) {
+                const Value numsub = fNumsub >= 0 ? t.value(fNumsub) : Value();
+                invalidos.append(
+                    { textoEmpenho(t.value(c.nempg).toInt(), numsub.isNull() ? 0 : numsub.toInt()),
+                        texto(t.value(c.nome)), insmf });
+            }
+        }
         t.next();
     }
     arquivo.commit();
+    m_invalidos = invalidos;
     m_arquivoGravado = true;
     userInterface().messageBox(QStringLiteral("OK"), QString::fromUtf8(kMsgArquivoCriado), MsgIcon::Information);
 }

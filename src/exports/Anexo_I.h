@@ -18,6 +18,7 @@
 
 #include "environment/tabelas/MemTable.h"
 #include "exports/ArquivoTribunal.h"
+#include "exports/FornecedorInvalido.h"
 #include "exports/Planilha.h"
 
 #include <QDate>
@@ -86,8 +87,13 @@ PeriodoAnexo periodoAnexo(int tag, int ano);
 // day after the period), in payment order.
 extern const char *const kSqlAdiantamentos;
 
+// Width of the supplier's name in the advances set: a longer name is cut to its first 50
+// characters and trimmed, and the file, the annex and the workbook all take that value.
+inline constexpr int kLarguraNomeAdiantamento = 50;
+QString nomeAdiantamento(const QString &nome);
+
 // Loads the payments of the period into the table (fields NEMPG, NOME, INSMF, INEST, VADEM,
-// DTPAG, CATEC, ATE, PKEMP, NUMSUB).
+// DTPAG, CATEC, ATE, PKEMP, NUMSUB); NOME as nomeAdiantamento gives it.
 void carregaAdiantamentos(Connection &conexao, const PeriodoAnexo &periodo, MemTable &tabela);
 
 // The SISADI records, one text line each (without line end).
@@ -133,6 +139,9 @@ public:
     std::function<void(int posicao, int maximo)> progresso;
     // Shows the list of left-out commitments (TFrmErro) with its lines; null: a message box.
     std::function<void(const QStringList &linhas)> mostraListaErros;
+    // Shows the payments of the file whose supplier's tax id has wrong check digits, after
+    // the warning that follows the run's own messages; null: one notice per payment.
+    MostraFornecedoresInvalidos mostraFornecedoresInvalidos;
     // The spreadsheet program for the workbook export; null: the export fails with a message.
     ProgramaPlanilha programaPlanilha;
 
@@ -142,6 +151,8 @@ public:
     // whether the SISADI file was written completely.
     const QStringList &linhasListaErros() const { return m_linhasLista; }
     bool arquivoGravado() const { return m_arquivoGravado; }
+    // The payments written to the SISADI file with a tax id of wrong check digits.
+    const QList<FornecedorInvalido> &fornecedoresInvalidos() const { return m_invalidos; }
     MemTable &qrRelatorio() { return m_qrRelatorio; }
 
 private:
@@ -152,6 +163,7 @@ private:
     EstadoAnexoI &m_estado;
     MemTable m_qrRelatorio;
     QStringList m_linhasLista;
+    QList<FornecedorInvalido> m_invalidos;
     bool m_arquivoGravado = false;
 };
 

@@ -1,11 +1,12 @@
 #include "exports/OrdemCronologica.h"
 
 #include "environment/base/Errors.h"
+#include "environment/base/UserInterface.h"
 #include "environment/tabelas/FilterExpression.h"
 #include "environment/tabelas/Provider.h"
+#include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
-#include "environment/base/UserInterface.h"
 #include "exports/FonteMemTable.h"
 #include "exports/RelatorioBandas.h"
 
@@ -749,11 +750,12 @@ void OrdemCronologica::gravaArquivo(const QString &caminho, const QStringList &l
         throw VardelError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
 }
 
-void OrdemCronologica::geraArquivo(const EntradaOrdemCronologica &entrada)
+void OrdemCronologica::preparaOrdem(const EntradaOrdemCronologica &entrada)
 {
     m_faltaCnpj = false;
     m_relatorio.reset();
     m_progresso = entrada.progresso;
+    m_semestre = entrada.semestre;
 
     lerEntidade();
     definePeriodo(m_entidade.mexer, entrada.semestre);
@@ -764,6 +766,11 @@ void OrdemCronologica::geraArquivo(const EntradaOrdemCronologica &entrada)
     seleciona(acima);
     agrupa();
     ordena();
+}
+
+void OrdemCronologica::geraArquivo(const EntradaOrdemCronologica &entrada)
+{
+    preparaOrdem(entrada);
     consulta();
 
     const QStringList linhas = registros(entrada.semestre, m_entidade.clnt1, m_entidade.pren);
@@ -784,6 +791,32 @@ void OrdemCronologica::BtnImprimir(const EntradaOrdemCronologica &entrada)
             MsgIcon::Error);
     if (entrada.visualizar && m_relatorio)
         userInterface().previewReport(*m_relatorio, QString::fromUtf8(kTituloOrdemCronologica));
+    avisaFornecedoresInvalidos(fornecedoresInvalidos(), entrada.mostraFornecedoresInvalidos);
+}
+
+QList<FornecedorInvalido> OrdemCronologica::fornecedoresInvalidos()
+{
+    MemTable &t = m_query1;
+    QList<FornecedorInvalido> lista;
+    if (!t.isOpen())
+        return lista;
+    const int fBALCO = t.checkedFieldIndex(QStringLiteral("BALCO"));
+    const int fNOME = t.checkedFieldIndex(QStringLiteral("NOME"));
+    const int fINSMF = t.checkedFieldIndex(QStringLiteral("INSMF"));
+    const int fNEMPG = t.checkedFieldIndex(QStringLiteral("NEMPG"));
+    const int fSUB = t.checkedFieldIndex(QStringLiteral("SUB"));
+    for (t.first(); !t.eof(); t.next()) {
+        if (ehMarcador(texto(t.value(fBALCO))))
+            continue;
+        const QString insmf = texto(t.value(fINSMF));
+        if (!DocumentoFiscal::invalido(insmf))
+            continue;
+        lista.append(
+            { textoEmpenho(t.value(fNEMPG).toInt(), t.value(fSUB).isNull() ? 0 : t.value(fSUB).toInt()),
+                texto(t.value(fNOME)), insmf });
+    }
+    t.first();
+    return lista;
 }
 
 }  // namespace vardel

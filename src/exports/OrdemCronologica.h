@@ -17,8 +17,9 @@
 // the file on disk is replaced only by a complete new one.
 
 #include "environment/firebird/Database.h"
-#include "environment/tabelas/MemTable.h"
 #include "environment/firebird/Value.h"
+#include "environment/tabelas/MemTable.h"
+#include "exports/FornecedorInvalido.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -46,6 +47,9 @@ struct EntradaOrdemCronologica {
     QString arquivo;                           // full name of the SISOCP file
     std::function<void(int, int)> progresso;   // row i (1-based) of n, after each row
     bool visualizar = true;                    // preview the report at the end
+    // Shows the rows whose supplier's tax id has wrong check digits, after the warning that
+    // follows the run's own messages; null: one notice per row.
+    MostraFornecedoresInvalidos mostraFornecedoresInvalidos;
 };
 
 // What the rows of the working set need from the database beyond the selection, fetched
@@ -101,10 +105,14 @@ public:
     OrdemCronologica &operator=(const OrdemCronologica &) = delete;
 
     // The whole run: period, database preparation, selection, grouping, order, the file,
-    // "Arquivo criado com sucesso !", the missing-tax-id warning and the report preview.
+    // "Arquivo criado com sucesso !", the missing-tax-id warning and the report preview;
+    // then the warning about tax ids with wrong check digits and their list.
     void BtnImprimir(const EntradaOrdemCronologica &entrada);
     // The first part of the run: everything up to the file and its success message.
     void geraArquivo(const EntradaOrdemCronologica &entrada);
+    // The selection of a run without the file: the entity, the period, the database
+    // preparation, the selection, the groups and the final order (Query1).
+    void preparaOrdem(const EntradaOrdemCronologica &entrada);
     // The second part: lays out the report of the working set (relatorio()).
     void montaRelatorio();
 
@@ -118,6 +126,10 @@ public:
     const DocumentoRelatorio *relatorio() const { return m_relatorio.get(); }
     bool faltaCnpj() const { return m_faltaCnpj; }
     const EntidadeOrdem &entidade() const { return m_entidade; }
+    int semestre() const { return m_semestre; }
+    // The rows of the working set (file order, placeholders left out) whose supplier's tax
+    // id has digits but wrong check digits or a length of neither CPF nor CNPJ.
+    QList<FornecedorInvalido> fornecedoresInvalidos();
 
     // ---- Steps, for the caller that wants them one by one (and for checks)
     // The threshold as the statement compares it: "80000.00".
@@ -167,6 +179,7 @@ private:
     EntidadeOrdem m_entidade;
     QString m_ano;
     int m_anoNumero = 0;
+    int m_semestre = -1;
     QDate m_inicio, m_fim;
     QString m_dataInicial, m_dataFinal;
     bool m_faltaCnpj = false;

@@ -4,6 +4,8 @@
 
 #include "exports/Anexo_I.h"
 
+#include "environment/texto/Rotinas.h"
+
 #include "BaseAdiantamentosTeste.h"
 #include "support/ScriptedUserInterface.h"
 #include "exports/RelatorioBandas.h"
@@ -16,6 +18,7 @@
 
 using namespace vardel;
 using namespace vardel::teste;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -150,12 +153,16 @@ TEST_F(AnexoTest, ArquivoDoAnoByteAByte)
     EXPECT_EQ(leArquivo(f.arquivoSisadi), kCabecalhoAno + kPagamentosAno);
     EXPECT_TRUE(f.arquivoGravado());
     EXPECT_TRUE(estado.modo.isEmpty());
-    // No report in the file flow; the success message.
+    // No report in the file flow; the success message, and after the list the warning
+    // about the tax id with wrong check digits (written as it is) with its row.
     EXPECT_TRUE(ui.previews.isEmpty());
-    ASSERT_EQ(ui.messages.size(), 1);
+    ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(ui.messages[0].caption, "OK");
     EXPECT_EQ(ui.messages[0].text, "Arquivo criado com sucesso !");
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(ui.messages[1].caption, "Atenção");
+    EXPECT_EQ(ui.messages[1].text, QString::fromUtf8(kMsgCpfCnpjInvalido));
+    EXPECT_EQ(ui.notices, QStringList { u"CPF/CNPJ inválido\t18/1\tFÁBIO ÇÃO\t111.222.333-44"_s });
     // Three suppliers without tax id: the fixed line, an empty line and three entries.
     EXPECT_EQ(janelas, 1);
     EXPECT_EQ(lista, (QStringList{QString::fromUtf8(kLinhaListaErros), QString(),
@@ -496,3 +503,93 @@ TEST_F(AnexoTest, ArquivoSisadiNaoPedeAsAssinaturas)
     f.SpeedButton1Click();
     EXPECT_TRUE(f.arquivoGravado());
 }
+
+// ------------------------------------------------- names longer than the set's NOME
+
+namespace
+{
+
+// A workbook in memory: the cells written, by name.
+class PlanilhaMemoria : public Planilha
+{
+public:
+    QHash<QString, QString> textos;
+    void abre(const QString &) override { }
+    void selecionaAba(const QString &) override { }
+    void setVisivel(bool v) override { m_visivel = v; }
+    bool visivel() const override { return m_visivel; }
+    qint64 leInteiro(const QString &) override { return 0; }
+    void escreveNumero(const QString &celula, double valor) override
+    {
+        textos.insert(celula, QString::number(valor));
+    }
+    void escreveTexto(const QString &celula, const QString &texto) override { textos.insert(celula, texto); }
+    void salvaComo(const QString &) override { }
+    void fecha() override { }
+
+private:
+    bool m_visivel = false;
+};
+
+} // namespace
+
+struct CasoNomeLongo {
+    const char *nome; // in the supplier's register
+    const char *noArquivo; // in the file, the annex and (capitalised) the workbook
+};
+
+class NomeLongoTest : public AnexoTest, public ::testing::WithParamInterface<CasoNomeLongo>
+{
+};
+
+TEST_P(NomeLongoTest, PrimeirosCinquentaCaracteresSemBrancosNasPontas)
+{
+    const CasoNomeLongo &c = GetParam();
+    const QString esperado = QString::fromUtf8(c.noArquivo);
+    ASSERT_LE(esperado.size(), 50);
+    base.conexao->execute(u"update DESFOR set NOME = ? where CODIF = 1"_s, { QString::fromUtf8(c.nome) });
+
+    // The SISADI file: field 5 of ANA's payments.
+    EstadoAnexoI estado;
+    estado.modo = QString::fromLatin1(kModoGerar);
+    TFrmAnexo_I f(*base.conexao, estado);
+    f.arquivoSisadi = saida.filePath(u"SisAdi_LUMET.txt"_s);
+    f.mostraListaErros = [](const QStringList &) {};
+    f.SpeedButton1Click();
+    const QList<QByteArray> linhas = leArquivo(f.arquivoSisadi).split('\n');
+    ASSERT_GT(linhas.size(), 2);
+    EXPECT_EQ(QString::fromLatin1(linhas[1].split(',').value(4)), esperado);
+
+    // The annex of January and the workbook take the same name.
+    QFile arq(saida.filePath(u"existe.xls"_s));
+    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+    arq.close();
+    EstadoAnexoI anexo;
+    anexo.planilha = arq.fileName();
+    TFrmAnexo_I janeiro(*base.conexao, anexo);
+    janeiro.Tag = 1;
+    auto planilha = std::make_shared<PlanilhaMemoria>();
+    janeiro.programaPlanilha = [&]() -> std::shared_ptr<Planilha> { return planilha; };
+    QStringList textos;
+    ui.onPreview = [&](const ReportDocument &r) { textos = comoDocumento(r)->pages().at(0).textStrings(); };
+    ui.buttonAnswers = { Yes };
+    janeiro.SpeedButton1Click();
+    EXPECT_TRUE(textos.contains(esperado)) << textos.join(u'|').toStdString();
+    EXPECT_EQ(planilha->textos.value(u"B3"_s), PrimeiraMaiuscula(esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NomeLongoTest,
+    ::testing::Values(
+        // 50 characters exactly: whole.
+        CasoNomeLongo { "ANA PAULA COSTA DE OLIVEIRA E SOUZA MAGALHAES PINT",
+            "ANA PAULA COSTA DE OLIVEIRA E SOUZA MAGALHAES PINT" },
+        // 60: the first 50.
+        CasoNomeLongo { "ANA PAULA COSTA DE OLIVEIRA E SOUZA MAGALHAES PINTO DA SILVA",
+            "ANA PAULA COSTA DE OLIVEIRA E SOUZA MAGALHAES PINT" },
+        // The cut ends in a blank: 49 are left.
+        CasoNomeLongo { "ANA PAULA COSTA DE OLIVEIRA E SOUZA MAGALHAES PIN TO DA SILVA",
+            "ANA PAULA COSTA DE OLIVEIRA E SOUZA MAGALHAES PIN" },
+        // Accented letters count as one character each.
+        CasoNomeLongo { "JOÃO ÂNGELO D'ÁVILA CONCEIÇÃO SIMÕES PEÇANHA GUIMARÃES ASSUNÇÃO",
+            "JOÃO ÂNGELO D'ÁVILA CONCEIÇÃO SIMÕES PEÇANHA GUIMA" }),
+    [](const auto &info) { return "caso" + std::to_string(info.index); });

@@ -229,6 +229,7 @@ struct CasoArquivo {
     const char *acima;
     const char *golden;
     bool aviso;
+    qsizetype invalidos; // rows whose supplier's tax id has wrong check digits
 };
 
 class ArquivoSisocp : public BaseOrdem, public ::testing::WithParamInterface<CasoArquivo> {};
@@ -259,10 +260,14 @@ TEST_P(ArquivoSisocp, IgualAoArquivoMontadoAMao)
         }
     }
 
+    // The run's own messages, then the warning about tax ids with wrong check digits (every
+    // semester of the data has some), whose rows stay in the file as they are.
     QString esperadas = QStringLiteral("OK: Arquivo criado com sucesso !");
     if (caso.aviso)
         esperadas += QStringLiteral("\nAtenção: ") + kAviso;
+    esperadas += QStringLiteral("\nAtenção: ") + QString::fromUtf8(kMsgCpfCnpjInvalido);
     EXPECT_EQ(mensagens(ui), esperadas);
+    EXPECT_EQ(ui.notices.size(), caso.invalidos) << ui.notices.join(u'\n').toStdString();
     ASSERT_GE(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
     if (caso.aviso) {
@@ -273,11 +278,11 @@ TEST_P(ArquivoSisocp, IgualAoArquivoMontadoAMao)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ArquivoSisocp,
-                         ::testing::Values(CasoArquivo{"primeiro_semestre", 0, "80000,00", "sisocp_semestre1.txt", true},
-                                           CasoArquivo{"segundo_semestre", 1, "80000", "sisocp_semestre2.txt", false},
-                                           CasoArquivo{"acima_de_1234_5", 0, "1234,5", "sisocp_acima_1234.txt", true},
-                                           CasoArquivo{"acima_com_ponto", 0, "1234.5", "sisocp_acima_1234.txt", true}),
-                         [](const auto &info) { return std::string(info.param.nome); });
+    ::testing::Values(CasoArquivo { "primeiro_semestre", 0, "80000,00", "sisocp_semestre1.txt", true, 10 },
+        CasoArquivo { "segundo_semestre", 1, "80000", "sisocp_semestre2.txt", false, 1 },
+        CasoArquivo { "acima_de_1234_5", 0, "1234,5", "sisocp_acima_1234.txt", true, 11 },
+        CasoArquivo { "acima_com_ponto", 0, "1234.5", "sisocp_acima_1234.txt", true, 11 }),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(BaseOrdem, SemPagamentoNoSemestreSoOCabecalho)
 {
@@ -459,8 +464,10 @@ TEST_F(BaseOrdem, RodadaMortaComGatilhosDesligadosEReligadaNoInicioSeguinte)
     ScopedScriptedInterface ui;
     OrdemCronologica ordem(*m_conexao);
     ordem.BtnImprimir(entrada());
-    EXPECT_EQ(ui.notices.size(), 1);
+    ASSERT_FALSE(ui.notices.isEmpty());
     EXPECT_TRUE(ui.notices.value(0).endsWith(u"TU_DESCEMP"_s));
+    for (const QString &n : ui.notices.mid(1)) // the tax ids with wrong check digits
+        EXPECT_TRUE(n.startsWith(u"CPF/CNPJ inválido\t"_s)) << n.toStdString();
     EXPECT_EQ(gatilhosInativos(), QStringList());
     EXPECT_EQ(leArquivo(m_arquivo), leArquivo(dados("sisocp_semestre1.txt")));
 

@@ -71,6 +71,13 @@ const Command kCommands[] = {
         "--pdf ARQUIVO\tgrava também o relatório da ordem cronológica em PDF\n"
         "--criar-pasta\tcria a pasta do arquivo quando ela não existe (--sim faz o mesmo)",
         comandoSisocp },
+    { "quebras", "quebras --semestre 1|2 [--acima VALOR] [--pdf ARQUIVO]",
+        "Lista as quebras da ordem cronológica de pagamentos do semestre (a seleção do sisocp, sem gerar o "
+        "arquivo) e, com --pdf, o relatório das quebras em PDF.",
+        "--semestre 1|2\tsemestre da seleção\n"
+        "--acima VALOR\tvalor a partir do qual os empenhos entram, como no sisocp (padrão: 80000,00)\n"
+        "--pdf ARQUIVO\tgrava também o relatório das quebras em PDF",
+        comandoQuebras },
     { "diagnostico", "diagnostico",
         "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", "",
         comandoDiagnostico },

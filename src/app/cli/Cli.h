@@ -43,6 +43,11 @@ struct UsageError : std::runtime_error {
 // refuses it where it checks its folder).
 QString caminhoSaida(const QString &caminho);
 
+// The SISOCP options shared by sisocp and quebras: --semestre 1|2 (the number) and the
+// threshold of --acima as the run reads it. Throw UsageError.
+int semestreDe(const std::optional<QString> &texto);
+QString limiteAcima(const QString &texto);
+
 class ProgressoTerminal;
 
 struct Context {
@@ -88,6 +93,7 @@ int comandoSisadi(Context &ctx);
 int comandoAnexo1(Context &ctx);
 int comandoEmpenhoErro(Context &ctx);
 int comandoSisocp(Context &ctx);
+int comandoQuebras(Context &ctx);
 int comandoDiagnostico(Context &ctx);
 int comandoCifra(Context &ctx);
 int comandoFluxo(Context &ctx);

@@ -7,7 +7,8 @@
 namespace vardel::cli {
 
 // sisadi [--saida ARQUIVO] [--elaborador NOME] [--responsavel NOME]: the SISADI file of the
-// year's advances; the payments left out for lack of a tax id go to standard error.
+// year's advances; the payments left out for lack of a tax id go to standard error, and
+// after them those whose tax id has wrong check digits.
 int comandoSisadi(Context &ctx)
 {
     const auto saida = ctx.args.option(QStringLiteral("saida"));
@@ -39,6 +40,10 @@ int comandoSisadi(Context &ctx)
     anexo.mostraListaErros = [&](const QStringList &linhas) {
         ctx.progresso.conclui();
         ctx.ui.messageBox(QStringLiteral("Listagem de Erros"), linhas.join(QLatin1Char('\n')), MsgIcon::Warning, Ok, Ok);
+    };
+    anexo.mostraFornecedoresInvalidos = [&ctx](const QList<FornecedorInvalido> &lista) {
+        for (const FornecedorInvalido &f : lista)
+            ctx.ui.notice(f.linha());
     };
     anexo.SpeedButton1Click();
     ctx.progresso.conclui();

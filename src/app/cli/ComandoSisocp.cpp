@@ -46,6 +46,8 @@ QString arquivoSalvo(Connection &conexao)
     return param.readString(QStringLiteral("VARDEL-") + cgc, QStringLiteral("SISOCP_Diretorio"));
 }
 
+} // namespace
+
 // The threshold as typed. A single separator used once before exactly three final digits
 // ("80.000", "80,000") reads as eighty thousand to an accountant and as eighty to the
 // number rules: refused. With both separators the regional settings say which groups and
@@ -86,15 +88,18 @@ QString limiteAcima(const QString &texto)
     return t;
 }
 
-}  // namespace
+int semestreDe(const std::optional<QString> &texto)
+{
+    if (!texto || (*texto != QLatin1String("1") && *texto != QLatin1String("2")))
+        throw UsageError(QStringLiteral("--semestre pede 1 ou 2"));
+    return texto->toInt();
+}
 
 // sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]:
 // the SISOCP file of the semester and the chronological-order report, without windows.
 int comandoSisocp(Context &ctx)
 {
-    const auto semestreTexto = ctx.args.option(QStringLiteral("semestre"));
-    if (!semestreTexto || (*semestreTexto != QLatin1String("1") && *semestreTexto != QLatin1String("2")))
-        throw UsageError(QStringLiteral("--semestre pede 1 ou 2"));
+    const int semestre = semestreDe(ctx.args.option(QStringLiteral("semestre")));
     const QString acima = limiteAcima(ctx.args.option(QStringLiteral("acima")).value_or(QStringLiteral("80000,00")));
     const auto saida = ctx.args.option(QStringLiteral("saida"));
     const auto pdf = ctx.args.option(QStringLiteral("pdf"));
@@ -133,7 +138,11 @@ int comandoSisocp(Context &ctx)
 
     OrdemCronologica ordem(conexao);
     EntradaOrdemCronologica entrada;
-    entrada.semestre = semestreTexto->toInt() - 1;
+    entrada.semestre = semestre - 1;
+    entrada.mostraFornecedoresInvalidos = [&ctx](const QList<FornecedorInvalido> &lista) {
+        for (const FornecedorInvalido &f : lista)
+            ctx.ui.notice(f.linha());
+    };
     entrada.acima = acima;
     entrada.arquivo = arquivo;
     entrada.progresso = [&ctx](int i, int n) {

@@ -1,13 +1,14 @@
 #include "app/ui/ComandosExportacao.h"
 
 #include "environment/base/Errors.h"
+#include "environment/base/UserInterface.h"
 #include "exports/Anexo_I.h"
 #include "exports/LocalizaEmpenho.h"
 #include "exports/OrdemCronologica.h"
+#include "exports/QuebrasOrdem.h"
+#include "exports/RelatorioBandas.h"
 #include "exports/planilha/PlanilhaCalc.h"
 #include "exports/ui/UCadSIOPS.h"
-#include "environment/base/UserInterface.h"
-
 
 namespace vardel {
 
@@ -20,15 +21,64 @@ Connection &conexaoDe(const ContextoComando &contexto)
 }
 }  // namespace
 
-void ComandosExportacao::gerarSisocp(const ParametrosSisocp &parametros)
+namespace
 {
-    OrdemCronologica ordem(conexaoDe(parametros.contexto));
+
+// The list of suppliers whose tax id has wrong check digits, as a report the user can print.
+void previaInvalidos(const QList<FornecedorInvalido> &lista, const QString &entidade, const QString &origem)
+{
+    const auto doc = relatorioFornecedoresInvalidos(lista, entidade, origem);
+    userInterface().previewReport(*doc, QString::fromUtf8(kTituloFornecedoresInvalidos));
+}
+
+EntradaOrdemCronologica entradaOrdem(const ParametrosSisocp &parametros)
+{
     EntradaOrdemCronologica entrada;
     entrada.semestre = parametros.semestre;
     entrada.acima = formataDecimal(parametros.acima, 2);
     entrada.arquivo = parametros.arquivo;
     entrada.progresso = parametros.progresso;
+    return entrada;
+}
+
+void mostraQuebras(const OrdemCronologica &ordem, const QuebrasOrdem &quebras)
+{
+    const auto doc
+        = quebras.relatorio(ordem.entidade(), ordem.semestre(), ordem.DATAINICIAL(), ordem.DATAFINAL());
+    userInterface().previewReport(*doc, QString::fromUtf8(kTituloQuebrasOrdem));
+}
+
+} // namespace
+
+void ComandosExportacao::gerarSisocp(const ParametrosSisocp &parametros)
+{
+    OrdemCronologica ordem(conexaoDe(parametros.contexto));
+    EntradaOrdemCronologica entrada = entradaOrdem(parametros);
+    entrada.mostraFornecedoresInvalidos = [&ordem](const QList<FornecedorInvalido> &lista) {
+        previaInvalidos(lista, ordem.entidade().clnt1,
+            QStringLiteral("SISOCP - %1º Semestre de %2").arg(ordem.semestre() + 1).arg(ordem.ano()));
+    };
     ordem.BtnImprimir(entrada);
+
+    const QuebrasOrdem quebras(QuebrasOrdem::linhasDaOrdem(ordem.Query1()));
+    const int semJustificativa = quebras.semJustificativa();
+    if (semJustificativa == 0)
+        return;
+    const MsgButton resposta = userInterface().messageBox(QStringLiteral("Atenção"),
+        QStringLiteral(
+            "A ordem cronológica de pagamentos do semestre tem %1 quebra(s) sem justificativa, que o "
+            "Tribunal pode apontar. Deseja ver o relatório das quebras?")
+            .arg(semJustificativa),
+        MsgIcon::Warning, Yes | No, Yes);
+    if (resposta == Yes)
+        mostraQuebras(ordem, quebras);
+}
+
+void ComandosExportacao::verificarOrdem(const ParametrosSisocp &parametros)
+{
+    OrdemCronologica ordem(conexaoDe(parametros.contexto));
+    ordem.preparaOrdem(entradaOrdem(parametros));
+    mostraQuebras(ordem, QuebrasOrdem(QuebrasOrdem::linhasDaOrdem(ordem.Query1())));
 }
 
 namespace {
@@ -46,6 +96,10 @@ void executaAnexo(const ContextoComando &contexto, int tag, EstadoAnexoI &estado
     anexo.responsavel = responsavel;
     anexo.progresso = progresso;
     anexo.mostraListaErros = [](const QStringList &linhas) { userInterface().showErrorList(linhas); };
+    anexo.mostraFornecedoresInvalidos = [&contexto](const QList<FornecedorInvalido> &lista) {
+        const QString entidade = contexto.qrCliente ? leEntidadeAnexo(*contexto.qrCliente).clnt1 : QString();
+        previaInvalidos(lista, entidade, QStringLiteral("SISADI - Adiantamentos do exercício"));
+    };
     OpcoesPlanilhaCalc opcoes;
     opcoes.mostraJanela = true;  // the workbook stays open in the user's office
     anexo.programaPlanilha = programaPlanilhaCalc(opcoes);

@@ -74,8 +74,13 @@ class ComandosExportacao {
 public:
     virtual ~ComandosExportacao() = default;
 
-    // "Gerar Arquivos" of the SISOCP page: file, supplier warning and report.
+    // "Gerar Arquivos" of the SISOCP page: file, supplier warning and report; then the
+    // suppliers whose tax id has wrong check digits, and, when the semester has breaks of
+    // the chronological order without justification, how many, with their report offered.
     virtual void gerarSisocp(const ParametrosSisocp &parametros);
+    // "Verificar Ordem" of the SISOCP page: the semester's selection without the file, and
+    // the report of its breaks of the chronological order in the preview.
+    virtual void verificarOrdem(const ParametrosSisocp &parametros);
     // "&Gerar Arquivos" of the SISADI page: file and the list of left-out commitments.
     virtual void gerarSisadi(const ParametrosSisadi &parametros);
     // "ANEXO I" of the annex list: report, then the workbook when a path is set.

@@ -130,6 +130,44 @@ void TFrmPrincipalSP::SpeedButton6Click()
     }
 }
 
+void TFrmPrincipalSP::BtnVerificaOrdemClick()
+{
+    UserInterface &ui = userInterface();
+    if (cbSemestre->currentIndex() < 0) {
+        ui.messageBox(kAtencao, QStringLiteral("Informe o semestre de Referência !"), MsgIcon::Warning);
+        cbSemestre->showPopup();
+        return;
+    }
+    auto restaura = [&] {
+        GA1->hide();
+        ui.setBusy(false);
+    };
+    try {
+        GA1->show();
+        ui.setBusy(true);
+        ui.processEvents();
+
+        ParametrosSisocp p;
+        p.contexto = contexto();
+        p.arquivo = edDirSISOCP->text();
+        p.semestre = cbSemestre->currentIndex();
+        p.acima = Decimal::parse(QString::number(edtAcima->value(), 'f', 2), 2);
+        p.progresso = progressoDe(ProgressBar1);
+        comandosExportacao().verificarOrdem(p);
+
+        restaura();
+    } catch (const std::exception &e) {
+        restaura();
+        ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:") + mensagemDe(e),
+            MsgIcon::None);
+        throw;
+    } catch (...) {
+        restaura();
+        ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:"), MsgIcon::None);
+        throw;
+    }
+}
+
 void TFrmPrincipalSP::SpeedButton8Click()
 {
     ProgressBar2->setValue(0);

@@ -333,7 +333,13 @@ void TFrmPrincipalSP::criaPaginaSisocp()
     l2->setSpacing(10);
     auto *botoes = new QHBoxLayout;
     SpeedButton6 = botaoAcao(QStringLiteral("SpeedButton6"), QStringLiteral("Gerar Arquivos"), QStringLiteral("gerar"), c2);
+    BtnVerificaOrdem = botaoAcao(QStringLiteral("BtnVerificaOrdem"), QStringLiteral("Verificar Ordem"),
+        QStringLiteral("lupa"), c2, false);
+    BtnVerificaOrdem->setToolTip(
+        QStringLiteral("Mostra as quebras da ordem cronológica de pagamentos do semestre, "
+                       "sem gerar o arquivo"));
     botoes->addWidget(SpeedButton6);
+    botoes->addWidget(BtnVerificaOrdem);
     botoes->addSpacing(12);
     GA1 = new QFrame(c2);
     GA1->setObjectName(QStringLiteral("GA1"));

@@ -149,6 +149,7 @@ void TFrmPrincipalSP::ligaComandos()
     // SISOCP.
     connect(sb, &QToolButton::clicked, this, &TFrmPrincipalSP::sbClick);
     connect(SpeedButton6, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton6Click);
+    connect(BtnVerificaOrdem, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnVerificaOrdemClick);
     // Anexos: the click on a row (eventFilter).
     ListView1->viewport()->installEventFilter(this);
     // SISADI.

@@ -117,6 +117,7 @@ public:
     QProgressBar *ProgressBar1;
     QFrame *GA1;
     QToolButton *SpeedButton6;
+    QToolButton *BtnVerificaOrdem; // "Verificar Ordem"
     // Anexos
     QTreeWidget *ListView1;
     // SISADI
@@ -142,6 +143,7 @@ public slots:
     void SpeedButton7Click();
     void SpeedButton11Click();
     void SpeedButton6Click();   // SISOCP generation (also SpeedButton10)
+    void BtnVerificaOrdemClick(); // breaks of the chronological order of the semester
     void SpeedButton8Click();   // SISADI generation
     void SpeedButton9Click();   // commitment error locator
     void ListView1Click();      // annex command

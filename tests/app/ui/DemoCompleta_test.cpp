@@ -2,6 +2,7 @@
 #include "app/ui/PrincipalSP.h"
 #include "environment/demo/BaseDemo.h"
 #include "environment/instalacao/Caminhos.h"
+#include "exports/RelatorioBandas.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QComboBox>
@@ -68,8 +69,46 @@ TEST_F(DemoCompleta, SisocpGeraOArquivoEMostraORelatorio)
     for (const auto &m : ui.messages)
         textos << m.text;
     EXPECT_TRUE(textos.contains(QStringLiteral("Arquivo criado com sucesso !"))) << textos.join('|').toStdString();
-    EXPECT_EQ(ui.previews, QStringList{QStringLiteral("Ordem Cronológica de Pagamento...")});
+    // The demonstration's semester has breaks without justification: after the run's own
+    // messages and report, one more message says how many and offers their report (the
+    // default answer, Yes, shows it).
+    ASSERT_FALSE(ui.messages.isEmpty());
+    const auto &ultima = ui.messages.last();
+    EXPECT_TRUE(ultima.text.startsWith(QStringLiteral("A ordem cronológica de pagamentos do semestre tem ")))
+        << ultima.text.toStdString();
+    EXPECT_TRUE(ultima.text.contains(QStringLiteral(" quebra(s) sem justificativa")));
+    EXPECT_EQ(ultima.buttons, Yes | No);
+    EXPECT_EQ(ultima.defaultButton, Yes);
+    EXPECT_EQ(ui.previews,
+        (QStringList { QStringLiteral("Ordem Cronológica de Pagamento..."),
+            QStringLiteral("Quebras da Ordem Cronológica de Pagamentos") }));
     EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+}
+
+TEST_F(DemoCompleta, VerificarOrdemMostraAsQuebrasSemGerarArquivo)
+{
+    ScopedScriptedInterface ui;
+    TFrmPrincipalSP w;
+    ASSERT_TRUE(w.criado());
+    w.show();
+    const QString arquivo = s_dir->path() + QStringLiteral("/verificar/Imp_LUMET.txt");
+    w.edDirSISOCP->setText(arquivo);
+    w.cbSemestre->setCurrentIndex(0);
+    w.SpeedButton5Click();
+    QStringList textos;
+    ui.onPreview = [&](const ReportDocument &r) {
+        for (int i = 0; i < r.pageCount(); ++i)
+            textos += static_cast<const DocumentoRelatorio &>(r).pages()[size_t(i)].textStrings();
+    };
+    QTest::mouseClick(w.BtnVerificaOrdem, Qt::LeftButton);
+
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.previews, QStringList { QStringLiteral("Quebras da Ordem Cronológica de Pagamentos") });
+    EXPECT_TRUE(textos.contains(QStringLiteral("QUEBRAS DA ORDEM CRONOLÓGICA DE PAGAMENTOS")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("1º Semestre de 2025 - Período: 01/01/2025 a 30/06/2025")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("sem justificativa")));
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_TRUE(w.GA1->isHidden());
 }
 
 TEST_F(DemoCompleta, SisadiGeraOArquivoDoAno)

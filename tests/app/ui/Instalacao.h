@@ -80,6 +80,7 @@ public:
     ~Gravador() override { defineComandosExportacao(m_anterior); }
 
     QList<ParametrosSisocp> sisocp;
+    QList<ParametrosSisocp> ordem; // "Verificar Ordem"
     QList<ParametrosSisadi> sisadi;
     QList<ParametrosAnexo> anexo;
     QList<ParametrosLocalizador> localizador;
@@ -87,6 +88,11 @@ public:
     std::function<void()> durante;
 
     void gerarSisocp(const ParametrosSisocp &p) override { sisocp << p; roda(); }
+    void verificarOrdem(const ParametrosSisocp &p) override
+    {
+        ordem << p;
+        roda();
+    }
     void gerarSisadi(const ParametrosSisadi &p) override { sisadi << p; roda(); }
     void gerarAnexoI(const ParametrosAnexo &p) override { anexo << p; roda(); }
     void localizarEmpenho(const ParametrosLocalizador &p) override { localizador << p; roda(); }

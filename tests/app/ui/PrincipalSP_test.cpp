@@ -261,12 +261,18 @@ TEST(Criacao, controlesComValoresIniciais)
         const char *texto;
     };
     const Botao botoes[] = {
-        {"spfechar", "Sair"},         {"SpeedButton5", "SisOCP"},
-        {"SpeedButton2", "Parâmetros"}, {"SpeedButton4", "Anexos"},
-        {"SpeedButton7", "SisADI"},   {"SpeedButton11", "SIOPS"},
-        {"SpeedButton6", "Gerar Arquivos"}, {"SpeedButton10", "Gerar Arquivos"},
-        {"SpeedButton8", "&Gerar Arquivos"}, {"SpeedButton9", "&Verifica Empenho com Erro"},
-        {"BtnCad", "Dados Cadastrais"},
+        { "spfechar", "Sair" },
+        { "SpeedButton5", "SisOCP" },
+        { "SpeedButton2", "Parâmetros" },
+        { "SpeedButton4", "Anexos" },
+        { "SpeedButton7", "SisADI" },
+        { "SpeedButton11", "SIOPS" },
+        { "SpeedButton6", "Gerar Arquivos" },
+        { "BtnVerificaOrdem", "Verificar Ordem" },
+        { "SpeedButton10", "Gerar Arquivos" },
+        { "SpeedButton8", "&Gerar Arquivos" },
+        { "SpeedButton9", "&Verifica Empenho com Erro" },
+        { "BtnCad", "Dados Cadastrais" },
     };
     for (const Botao &b : botoes) {
         auto *botao = w.findChild<QAbstractButton *>(QString::fromLatin1(b.nome));
@@ -626,6 +632,52 @@ TEST(Sisocp, erroChegaAoTratadorEAJanelaContinua)
     EXPECT_EQ(ui.messages.size(), 2);
     w->SpeedButton2Click();
     EXPECT_EQ(w->paginaAtual(), w->tsParametros);
+}
+
+TEST(Sisocp, verificarOrdemAoLadoDeGerarArquivos)
+{
+    Instalacao inst;
+    ScopedScriptedInterface ui;
+    Gravador g;
+    auto w = abre();
+    w->SpeedButton5Click();
+    EXPECT_EQ(w->BtnVerificaOrdem->parentWidget(), w->SpeedButton6->parentWidget());
+    EXPECT_TRUE(w->BtnVerificaOrdem->isVisible());
+    EXPECT_GT(w->BtnVerificaOrdem->x(), w->SpeedButton6->x());
+    EXPECT_NEAR(w->BtnVerificaOrdem->geometry().center().y(), w->SpeedButton6->geometry().center().y(), 2);
+
+    // Without a semester: the same message as "Gerar Arquivos", nothing runs.
+    QTest::mouseClick(w->BtnVerificaOrdem, Qt::LeftButton);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Informe o semestre de Referência !"));
+    w->cbSemestre->hidePopup();
+    EXPECT_TRUE(g.ordem.isEmpty());
+
+    // With one: the semester and the threshold, no folder asked for (no file is written).
+    w->edDirSISOCP->setText(inst.raiz() + QStringLiteral("/nao/existe/Imp_LUMET.txt"));
+    w->cbSemestre->setCurrentIndex(1);
+    w->edtAcima->setValue(1234.5);
+    bool painelVisivel = false;
+    g.durante = [&] { painelVisivel = w->GA1->isVisible(); };
+    QTest::mouseClick(w->BtnVerificaOrdem, Qt::LeftButton);
+    EXPECT_EQ(ui.messages.size(), 1);
+    ASSERT_EQ(g.ordem.size(), 1);
+    EXPECT_EQ(g.ordem[0].semestre, 1);
+    EXPECT_EQ(g.ordem[0].acima, (Decimal { 123450, 2 }));
+    EXPECT_EQ(g.ordem[0].contexto.conexao, &w->Conexao);
+    EXPECT_TRUE(g.sisocp.isEmpty());
+    EXPECT_TRUE(painelVisivel);
+    EXPECT_TRUE(w->GA1->isHidden());
+    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_FALSE(QFileInfo::exists(inst.raiz() + QStringLiteral("/nao")));
+
+    // An error: said, passed on, and the window goes on.
+    g.durante = [] { throw VardelError(QStringLiteral("Falha na leitura")); };
+    QTest::mouseClick(w->BtnVerificaOrdem, Qt::LeftButton);
+    ASSERT_GE(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("O seguinte erro ocorreu:Falha na leitura"));
+    EXPECT_TRUE(w->GA1->isHidden());
+    EXPECT_EQ(ui.busyDepth, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

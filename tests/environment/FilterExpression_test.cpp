@@ -180,6 +180,10 @@ TEST(FilterExpressionData, LeDatasRegionaisEIso)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("07/03/2025")), QDateTime(dia(2025, 3, 7), QTime(0, 0)));
     EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("31/12/2025")), QDateTime(dia(2025, 12, 31), QTime(0, 0)));
+    // A session without regional settings (LANG=C, C.UTF-8) reads them too.
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("01/01/2023")), QDateTime(dia(2023, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("7/3/2025")), QDateTime(dia(2025, 3, 7), QTime(0, 0)));
     QLocale::setDefault(anterior);
 }
 

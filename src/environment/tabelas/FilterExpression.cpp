@@ -209,8 +209,9 @@ QDateTime parseDateTimeLiteral(const QString &text)
         // The program's short date: day, month, year, whatever the regional order.
         const QLocale loc;
         QString separador = QStringLiteral("/");
+        // Only a date separator counts: the C locale's short format ("d MMM yyyy") has none.
         for (const QChar c : loc.dateFormat(QLocale::ShortFormat)) {
-            if (!c.isLetter() && c != QLatin1Char('\'')) {
+            if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-')) {
                 separador = QString(c);
                 break;
             }

@@ -10,6 +10,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace vardel;
 
 namespace {
@@ -642,8 +645,10 @@ TEST(Database, OpeningAMissingDatabaseRaisesTheIoError)
         c.open();
         FAIL();
     } catch (const FirebirdError &e) {
+        // The last line is the system's own text, in the language of the regional settings.
         EXPECT_EQ(e.message(), QStringLiteral("I/O error during \"open\" operation for file \"/tmp/nao/existe.fdb\"\n"
-                                              "-Error while trying to open file\n-No such file or directory"));
+                                              "-Error while trying to open file\n-")
+                + QString::fromLocal8Bit(std::strerror(ENOENT)));
         EXPECT_EQ(e.gdsCode(), 335544344);
     }
     EXPECT_FALSE(c.isOpen());

@@ -2,5 +2,11 @@
 # Configures and builds Vardel into build/ (programs in build/bin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+mkdir -p build
+# CMake's own output stays in build/configure.log; it is shown when the configuration fails.
+if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >build/configure.log 2>&1; then
+  cat build/configure.log >&2
+  echo "build: the configuration failed (above); nothing was built." >&2
+  exit 1
+fi
 cmake --build build --parallel "$(nproc)"

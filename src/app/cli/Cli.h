@@ -63,7 +63,7 @@ using CommandFunction = int (*)(Context &);
 // which needs a GUI application (offscreen); a command that draws nothing runs in a core
 // application and pays for no platform plugin or font configuration.
 enum class Desenho {
-    Nunca,  // never lays out a report nor paints
+    Nunca, // never lays out a report nor paints
     ComPdf, // only when given --pdf
     Sempre, // whenever it runs
 };

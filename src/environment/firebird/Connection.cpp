@@ -77,7 +77,7 @@ void Connection::open()
         return;
     if (d->hook)
         d->hook(*this);
-    attach();  // the hook may have opened it itself
+    attach(); // the hook may have opened it itself
 }
 
 void Connection::attach()
@@ -120,9 +120,9 @@ bool Connection::sameAttachment(const ConnectionParams &a, const ConnectionParam
         return cs.isEmpty() ? QStringLiteral("NONE") : cs;
     };
     return a.database == b.database && a.user == b.user && a.password == b.password && a.role == b.role
-           && fb::dialectOf(a) == fb::dialectOf(b) && charset(a) == charset(b)
-           && a.connectTimeoutSeconds == b.connectTimeoutSeconds
-           && bibliotecaCliente(a.clientLibrary) == bibliotecaCliente(b.clientLibrary);
+        && fb::dialectOf(a) == fb::dialectOf(b) && charset(a) == charset(b)
+        && a.connectTimeoutSeconds == b.connectTimeoutSeconds
+        && bibliotecaCliente(a.clientLibrary) == bibliotecaCliente(b.clientLibrary);
 }
 
 void Connection::createDatabase(const QString &location, const ConnectionParams &params)

@@ -167,7 +167,7 @@ bool arquivoLocalAusente(const QString &caminho)
 bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo)
 {
     Connection conexao;
-    return ExisteBaseDados(nomeArquivo, codigo, conexao);  // closed as it goes
+    return ExisteBaseDados(nomeArquivo, codigo, conexao); // closed as it goes
 }
 
 bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo, Connection &conexao)

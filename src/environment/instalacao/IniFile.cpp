@@ -137,8 +137,8 @@ struct Versao {
     bool operator==(const Versao &o) const
     {
         return dispositivo == o.dispositivo && inode == o.inode && tamanho == o.tamanho
-               && modificado.tv_sec == o.modificado.tv_sec && modificado.tv_nsec == o.modificado.tv_nsec
-               && alterado.tv_sec == o.alterado.tv_sec && alterado.tv_nsec == o.alterado.tv_nsec;
+            && modificado.tv_sec == o.modificado.tv_sec && modificado.tv_nsec == o.modificado.tv_nsec
+            && alterado.tv_sec == o.alterado.tv_sec && alterado.tv_nsec == o.alterado.tv_nsec;
     }
 };
 
@@ -169,7 +169,7 @@ public:
         timespec agora {};
         clock_gettime(CLOCK_REALTIME, &agora);
         const bool recente = versao.modificado.tv_sec + kSegurancaSegundos >= agora.tv_sec
-                             || versao.alterado.tv_sec + kSegurancaSegundos >= agora.tv_sec;
+            || versao.alterado.tv_sec + kSegurancaSegundos >= agora.tv_sec;
         std::lock_guard<std::mutex> trava(m_trava);
         if (recente)
             m_lidos.remove(caminho);

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Whole processes on the 100000-commitment demonstration installation, each next to what
-# isql-fb does with the same database in the same run (hyperfine interleaves nothing, so the
-# pairs run back to back and the ratios, not the times, are what to compare on a loaded
-# machine):
+# isql-fb does with the same database in the same run, compared by CPU time (user + system)
+# with the two sides run alternately: on a machine loaded by other work the ratios, not the
+# times, are what to compare:
 #   - vardel-cli diagnostico (the whole start-up and its checks) next to isql-fb connecting
 #     and answering one query;
 #   - vardel-cli sisadi (a year of 100000 advance payments) next to isql-fb fetching the
 #     SISADI statement into /dev/null.
 # The installation is <build>/bench/inicio100k (VARDEL_BENCH_INICIO), created once, with the
-# advances topped up to 100000. Needs hyperfine and isql-fb (scripts/setup.sh installs them).
+# advances topped up to 100000. Needs isql-fb (scripts/setup.sh installs it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BIN="${VARDEL_BIN:-build/bin}"
@@ -63,9 +63,28 @@ and a.dtpag >= timestamp '$ANO-01-01 00:00' and a.dtpag < timestamp '$((ANO + 1)
 order by A.dtpag, a.pkemp, a.numsub;
 SQL
 
-hyperfine -N --warmup 3 --runs "$RODADAS" \
-  -n "isql-fb: conecta e consulta" "isql-fb -q -i $TMP/consulta.sql $BASE" \
-  -n "vardel-cli diagnostico" "$BIN/vardel-cli --instalacao $DIR diagnostico"
-hyperfine -N --warmup 1 --runs "$(( (RODADAS + 3) / 4 ))" \
-  -n "isql-fb: busca do SISADI" "isql-fb -q -i $TMP/sisadi.sql -o /dev/null $BASE" \
-  -n "vardel-cli sisadi" "$BIN/vardel-cli --instalacao $DIR sisadi --saida $TMP/sisadi.txt"
+# CPU time (user + system, from the shell's own accounting of its children) of each pair,
+# run alternately so that both sides see the same load; the medians and their ratio.
+mede() {
+  local nome="$1" rodadas="$2" ta=() tb=() i t ca cb
+  local TIMEFORMAT='%3U %3S'
+  read -ra ca <<<"$3"
+  read -ra cb <<<"$4"
+  for ((i = 0; i < rodadas; i++)); do
+    t=$( { time "${ca[@]}" >/dev/null 2>&1; } 2>&1 )
+    ta+=("$(awk '{ printf "%.0f", ($1 + $2) * 1000 }' <<<"$t")")
+    t=$( { time "${cb[@]}" >/dev/null 2>&1; } 2>&1 )
+    tb+=("$(awk '{ printf "%.0f", ($1 + $2) * 1000 }' <<<"$t")")
+  done
+  local ma mb
+  ma="$(printf '%s\n' "${ta[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+  mb="$(printf '%s\n' "${tb[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+  printf '%s: %s ms / %s ms de CPU (medianas de %s rodadas) = %sx\n' "$nome" "$mb" "$ma" "$rodadas" \
+    "$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", b / a }')"
+}
+
+mede "vardel-cli diagnostico / isql-fb conecta e consulta" "$RODADAS" \
+  "isql-fb -q -i $TMP/consulta.sql $BASE" "$BIN/vardel-cli --instalacao $DIR diagnostico"
+mede "vardel-cli sisadi / isql-fb busca do SISADI" "$(( (RODADAS + 3) / 4 ))" \
+  "isql-fb -q -i $TMP/sisadi.sql -o /dev/null $BASE" \
+  "$BIN/vardel-cli --instalacao $DIR sisadi --saida $TMP/sisadi.txt"

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,6 +235,97 @@ TEST_F(Instalacao, MainWindowConnectionOpensTheYearlyDatabase)
     EXPECT_EQ(q.field("CGC").toString(), QStringLiteral("12.345.678/0001-90"));
     q.close();
     EXPECT_TRUE(conexao.isOpen());  // stays open without queries
+}
+
+// Attachments to the yearly database, as the engine counts them.
+static int anexacoes(Connection &conexao)
+{
+    Query q(conexao, "select count(*) as n from mon$attachments where mon$system_flag = 0");
+    q.open();
+    return q.field("N").toInt();
+}
+
+// The probes' attachments end as the connections they guard are attached: the main window's
+// connection is its probe's attachment, the data module's probe ends once its connection is
+// attached, and a probe kept for a caller stays open only while the caller holds it.
+TEST_F(Instalacao, ProbesLeaveNoAttachmentBehind)
+{
+    criaAnual();
+    criaPcasp();
+    Connection principal;
+    preparaConexaoPrincipal(principal);
+    principal.open();
+    ASSERT_TRUE(principal.isOpen());
+    EXPECT_EQ(anexacoes(principal), 1);
+
+    EstadoModuloDados estado;
+    Connection modulo;
+    preparaConexaoModulo(modulo, estado);
+    modulo.open();
+    ASSERT_TRUE(modulo.isOpen());
+    EXPECT_EQ(modulo.params().charset, QStringLiteral("WIN1252"));
+    EXPECT_EQ(anexacoes(principal), 2);
+    modulo.close();
+    EXPECT_EQ(anexacoes(principal), 1);
+
+    {
+        Connection sonda;
+        EXPECT_TRUE(ExisteBaseDados(QStringLiteral("LUMET2025.FDB"), QStringLiteral("D"), sonda));
+        EXPECT_TRUE(sonda.isOpen());
+        EXPECT_EQ(anexacoes(principal), 2);
+    }
+    EXPECT_EQ(anexacoes(principal), 1);
+    Connection falha;
+    EXPECT_FALSE(ExisteBaseDados(QStringLiteral("LUMET2030.FDB"), QStringLiteral("D"), falha));
+    EXPECT_FALSE(falha.isOpen());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// What makes two attachments the same: the parameters that reach the engine, with the
+// client library by the file it loads; the driver layer's names and the trimming of text do
+// not count.
+TEST(MesmaAnexacao, ParametersThatReachTheEngine)
+{
+    ConnectionParams base;
+    base.database = QStringLiteral("/bases/LUMET2025.FDB");
+    base.password = QStringLiteral("segredo");
+    base.connectTimeoutSeconds = 15;
+    base.clientLibrary = QStringLiteral("fbclient.dll");
+    struct Caso {
+        const char *nome;
+        std::function<void(ConnectionParams &)> muda;
+        bool mesma;
+    };
+    const Caso casos[] = {
+        { "iguais", [](ConnectionParams &) {}, true },
+        { "NONE escrito", [](ConnectionParams &p) { p.charset = QStringLiteral("none"); }, true },
+        { "outra DLL do Windows",
+            [](ConnectionParams &p) { p.clientLibrary = QStringLiteral("FBCLIENT.DLL"); }, true },
+        { "biblioteca vazia", [](ConnectionParams &p) { p.clientLibrary.clear(); }, true },
+        { "nomes do driver",
+            [](ConnectionParams &p) {
+                p.extra.insert(QStringLiteral("WaitOnLocks"), QStringLiteral("True"));
+            },
+            true },
+        { "corte de brancos", [](ConnectionParams &p) { p.trimChar = true; }, true },
+        { "WIN1252", [](ConnectionParams &p) { p.charset = QStringLiteral("WIN1252"); }, false },
+        { "outra base", [](ConnectionParams &p) { p.database = QStringLiteral("/bases/LUMET2026.FDB"); },
+            false },
+        { "outro usuário", [](ConnectionParams &p) { p.user = QStringLiteral("SYSDBA"); }, false },
+        { "outra senha", [](ConnectionParams &p) { p.password = QStringLiteral("outra"); }, false },
+        { "papel", [](ConnectionParams &p) { p.role = QStringLiteral("RDB$ADMIN"); }, false },
+        { "dialeto 1", [](ConnectionParams &p) { p.dialect = 1; }, false },
+        { "espera", [](ConnectionParams &p) { p.connectTimeoutSeconds = 0; }, false },
+        { "outra biblioteca",
+            [](ConnectionParams &p) { p.clientLibrary = QStringLiteral("/opt/fb/libfbclient.so"); }, false },
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        ConnectionParams outro = base;
+        k.muda(outro);
+        EXPECT_EQ(Connection::sameAttachment(base, outro), k.mesma);
+        EXPECT_EQ(Connection::sameAttachment(outro, base), k.mesma);
+    }
 }
 
 TEST_F(Instalacao, MainWindowConnectionEndsTheProgramWithoutItsDatabase)

@@ -1,10 +1,14 @@
 #include "environment/base/Errors.h"
 #include "environment/instalacao/IniFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace vardel;
 
@@ -265,3 +269,61 @@ TEST_F(IniFileTest, HugeLinesAndBinaryDoNotBreakTheRest)
 }
 
 } // namespace
+
+// A file read once and kept is read again whatever way it changes: written in place with the
+// same size and its modification time put back, replaced by another file, written again
+// within the same second, written through writeString, removed. The files are first left
+// alone for a few seconds, as an installation's files are.
+TEST_F(IniFileTest, AChangedFileIsReadAgain)
+{
+    write(QStringLiteral("A.ini"), "[LUMET]\nAno=2025\n");
+    write(QStringLiteral("B.ini"), "[LUMET]\nAno=2025\n");
+    write(QStringLiteral("C.ini"), "[LUMET]\nAno=2027\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const auto ano = [this](const char *nome) {
+        return IniFile(path(QString::fromLatin1(nome)))
+            .readString(QStringLiteral("LUMET"), QStringLiteral("Ano"));
+    };
+    EXPECT_EQ(ano("A.ini"), QStringLiteral("2025"));
+    EXPECT_EQ(ano("B.ini"), QStringLiteral("2025"));
+
+    // In place, the same size, the old modification time set again.
+    const QDateTime modificado = QFileInfo(path(QStringLiteral("A.ini"))).lastModified();
+    write(QStringLiteral("A.ini"), "[LUMET]\nAno=2026\n");
+    {
+        QFile f(path(QStringLiteral("A.ini")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modificado, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(ano("A.ini"), QStringLiteral("2026"));
+
+    // Replaced by another file of the same size and age.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("B.ini"))));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("C.ini")), path(QStringLiteral("B.ini"))));
+    EXPECT_EQ(ano("B.ini"), QStringLiteral("2027"));
+
+    // Written again and again, as fast as the file system stamps it.
+    for (const char *valor : { "2028", "2029", "2030" }) {
+        write(QStringLiteral("A.ini"), QByteArray("[LUMET]\nAno=") + valor + "\n");
+        EXPECT_EQ(ano("A.ini"), QString::fromLatin1(valor));
+    }
+
+    IniFile(path(QStringLiteral("A.ini")))
+        .writeString(QStringLiteral("LUMET"), QStringLiteral("Ano"), QStringLiteral("2031"));
+    EXPECT_EQ(ano("A.ini"), QStringLiteral("2031"));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("A.ini"))));
+    EXPECT_EQ(ano("A.ini"), QString());
+}
+
+// Of several names that differ only in case, the first in name order; the exact name first.
+TEST_F(IniFileTest, AmongSpellingsTheFirstInNameOrder)
+{
+    for (const char *nome : { "lumet.ini", "LUMET.INI", "Lumet.INI" })
+        write(QString::fromLatin1(nome), "[LUMET]\n");
+    EXPECT_EQ(
+        findFileIgnoringCase(tmp.path(), QStringLiteral("LuMeT.iNi")), path(QStringLiteral("LUMET.INI")));
+    EXPECT_EQ(
+        findFileIgnoringCase(tmp.path(), QStringLiteral("lumet.ini")), path(QStringLiteral("lumet.ini")));
+    QDir().mkdir(path(QStringLiteral("PASTA")));
+    EXPECT_EQ(findFileIgnoringCase(tmp.path(), QStringLiteral("pasta")), path(QStringLiteral("PASTA")));
+}

@@ -27,7 +27,7 @@ const Command kCommands[] = {
         "Mostra a pasta de cada código de caminho da instalação, uma por linha.",
         "CODIGO\tcódigo de caminho da instalação: B (base do exercício), BA (a do exercício anterior), TB "
         "(base de tabelas), D (pasta do exercício na estação) e os demais códigos do sistema",
-        comandoCaminho },
+        comandoCaminho, Desenho::Nunca },
     { "criar-base-demo", "criar-base-demo PASTA [--ano AAAA] [--empenhos N] [--substituir]",
         "Cria na pasta uma instalação de demonstração: Lumet.ini, a base do exercício com dados fictícios e "
         "a base de tabelas.",
@@ -43,7 +43,7 @@ const Command kCommands[] = {
         "documentos)\n"
         "--elaborador NOME\tquem elaborou, no cabeçalho do arquivo (padrão: o salvo para a entidade)\n"
         "--responsavel NOME\to responsável, no cabeçalho do arquivo (padrão: o salvo para a entidade)",
-        comandoSisadi },
+        comandoSisadi, Desenho::Nunca },
     { "anexo1",
         "anexo1 --mes 1..12 [--pdf ARQUIVO] [--planilha ARQUIVO --salvar-como ARQUIVO [--acumulativa]]",
         "Anexo I (adiantamentos) do mês em PDF e, com --planilha, a planilha de adiantamentos preenchida e "
@@ -59,7 +59,7 @@ const Command kCommands[] = {
         "Mostra o empenho da linha do arquivo do SISADI recusada pelo Tribunal.",
         "--linha N\tnúmero da linha recusada\n"
         "--arquivo ARQUIVO\tarquivo do SISADI (padrão: o salvo para a entidade)",
-        comandoEmpenhoErro },
+        comandoEmpenhoErro, Desenho::Nunca },
     { "sisocp", "sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]",
         "Gera o arquivo do SISOCP (ordem cronológica de pagamentos) do semestre e, com --pdf, o relatório "
         "em PDF.",
@@ -77,14 +77,15 @@ const Command kCommands[] = {
         "--semestre 1|2\tsemestre da seleção\n"
         "--acima VALOR\tvalor a partir do qual os empenhos entram, como no sisocp (padrão: 80000,00)\n"
         "--pdf ARQUIVO\tgrava também o relatório das quebras em PDF",
-        comandoQuebras },
+        comandoQuebras, Desenho::ComPdf },
     { "diagnostico", "diagnostico",
         "Inicia como o programa (instalação, bases, conexões, entidade) e mostra o que encontrou.", "",
-        comandoDiagnostico },
+        comandoDiagnostico, Desenho::Nunca },
     { "cifra", "cifra [--bin]",
         "Cifra a primeira linha da entrada padrão com a chave configurada (Chave_Cifra) e mostra a forma "
         "hexadecimal.",
-        "--bin\tmostra os códigos da forma binária, em decimal, separados por espaço", comandoCifra },
+        "--bin\tmostra os códigos da forma binária, em decimal, separados por espaço", comandoCifra,
+        Desenho::Nunca },
     { "fluxo", "fluxo OPERACAO [--api URL] ...",
         "Serviço de fluxo (Wendra). A senha do usuário vem de VARDEL_FLUXO_SENHA ou da primeira linha da "
         "entrada.",
@@ -97,7 +98,7 @@ const Command kCommands[] = {
         "conectar --usuario LOGIN\ta ponte da contabilidade na base do exercício: integração, login e pasta "
         "de cancelamento\n"
         "--api URL\tendereço do serviço (padrão: Wendra_Api_Url do Lumet.ini)",
-        comandoFluxo },
+        comandoFluxo, Desenho::Nunca },
     { "arquivos", "arquivos OPERACAO [--api URL] ...",
         "Área de arquivos do serviço de fluxo, com a conta de serviço de Arquivos_Usuario e Arquivos_Senha "
         "(ou VARDEL_ARQUIVOS_USUARIO e VARDEL_ARQUIVOS_SENHA).",
@@ -107,7 +108,7 @@ const Command kCommands[] = {
         "os PDF no serviço antes\n"
         "baixar --arquivo ID --destino PASTA\tbaixa o arquivo para a pasta e mostra o caminho gravado\n"
         "--api URL\tendereço do serviço (padrão: Wendra_Api_Url do Lumet.ini)",
-        comandoArquivos },
+        comandoArquivos, Desenho::Nunca },
 };
 
 // The console of a command: a message ends the progress line first, so it starts a line of
@@ -192,6 +193,37 @@ void printHelp(QTextStream &out)
 std::span<const Command> commands()
 {
     return kCommands;
+}
+
+bool precisaDesenhar(const QStringList &arguments)
+{
+    try {
+        Args common(arguments);
+        if (common.flag(QStringLiteral("help")) || common.flag(QStringLiteral("version")))
+            return false;
+        common.option(QStringLiteral("instalacao"));
+        common.flag(QStringLiteral("sim"));
+        QStringList rest = common.remaining();
+        if (rest.isEmpty())
+            return false;
+        const QString name = rest.takeFirst();
+        for (const Command &c : kCommands) {
+            if (name != QLatin1String(c.name))
+                continue;
+            switch (c.desenho) {
+            case Desenho::Nunca:
+                return false;
+            case Desenho::ComPdf:
+                return Args(rest).option(QStringLiteral("pdf")).has_value();
+            case Desenho::Sempre:
+                return true;
+            }
+        }
+        return false;
+    } catch (const UsageError &) {
+        // The run says what is wrong, and draws nothing.
+        return false;
+    }
 }
 
 QString helpText()

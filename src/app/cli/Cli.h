@@ -59,6 +59,15 @@ struct Context {
 
 using CommandFunction = int (*)(Context &);
 
+// What a command draws: reports are laid out with fonts and written through a paint device,
+// which needs a GUI application (offscreen); a command that draws nothing runs in a core
+// application and pays for no platform plugin or font configuration.
+enum class Desenho {
+    Nunca, // never lays out a report nor paints
+    ComPdf, // only when given --pdf
+    Sempre, // whenever it runs
+};
+
 // One command of the table that drives the dispatch, the general help and each command's
 // help ("vardel-cli COMANDO --help").
 struct Command {
@@ -68,11 +77,16 @@ struct Command {
     // The arguments and options, one per line: "--name VALUE<TAB>what it does" (empty: none).
     const char *options;
     CommandFunction run;
+    Desenho desenho = Desenho::Sempre;
 };
 
 // Runs vardel-cli with its arguments (without the program name); returns the exit code.
 // errTerminal: standard error is a terminal, so long work shows its progress there.
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool errTerminal = false);
+
+// Whether the command line names a command that will draw (see Desenho): the program then
+// starts a GUI application. Help, the version, usage errors and unknown commands draw nothing.
+bool precisaDesenhar(const QStringList &arguments);
 
 // The command table.
 std::span<const Command> commands();

@@ -45,7 +45,10 @@ int comandoDiagnostico(Context &ctx)
     // The probes, as the connections' before-connect runs them.
     const QString anual = QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
     const QString tabelas = QStringLiteral("TCE_PCASP.FDB");
-    const bool anualAbre = ExisteBaseDados(anual, QStringLiteral("D"));
+    // The year's probe holds its database open until the main window's connection has
+    // attached (its own probe then finds it open instead of opening it again).
+    Connection sondaAnual;
+    const bool anualAbre = ExisteBaseDados(anual, QStringLiteral("D"), sondaAnual);
     const bool tabelasAbre = ExisteBaseDados(tabelas, QStringLiteral("TD"));
     out << "Base anual: " << RetornaCaminho(QStringLiteral("B")) + anual << " - " << resultadoTeste(anualAbre) << '\n';
     out << "Base de tabelas: " << RetornaCaminho(QStringLiteral("TB")) + tabelas << " - " << resultadoTeste(tabelasAbre)
@@ -64,6 +67,7 @@ int comandoDiagnostico(Context &ctx)
     }
     if (userInterface().terminationRequested())
         return Erro;
+    sondaAnual.close();
     out << "Conexão da janela principal (Conexao): " << principal.params().database << " - aberta\n";
     out.flush();
     OrdemCronologica::reativaGatilhos(principal);

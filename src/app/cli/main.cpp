@@ -5,22 +5,32 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
-    // Reports are laid out and written to PDF with fonts: a GUI application without a
-    // screen (offscreen) unless the environment chose a platform.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     // Batch sessions (cron, CI, root) often have no runtime folder; Qt would warn about it on
     // standard error, where the job's own messages go.
     vardel::preparaPastaExecucao();
     // The local time zone read once, not at every date read from the database.
     vardel::FusoHorario::fixa();
-    QGuiApplication app(argc, argv);
-    vardel::TraducoesQt::instala(app);
-    QStringList args = QCoreApplication::arguments();
+    // Reports are laid out and written to PDF with fonts: a GUI application without a screen
+    // (offscreen, unless the environment chose a platform) for the commands that draw; the
+    // others need neither a platform plugin nor the font configuration.
+    std::unique_ptr<QCoreApplication> app;
+    if (vardel::cli::precisaDesenhar(args)) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    vardel::TraducoesQt::instala(*app);
+    args = QCoreApplication::arguments();
     args.removeFirst();
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -77,7 +77,12 @@ void Connection::open()
         return;
     if (d->hook)
         d->hook(*this);
-    if (d->att)  // the hook may have opened it itself
+    attach(); // the hook may have opened it itself
+}
+
+void Connection::attach()
+{
+    if (d->att)
         return;
     const ConnectionParams &p = d->params;
     if (p.database.trimmed().isEmpty())
@@ -92,6 +97,32 @@ void Connection::open()
     d->client = &c;
     d->att = Handle<IAttachment>(c, att);
     ++d->generation;
+}
+
+void Connection::adopt(Connection &other)
+{
+    if (&other == this || !other.d->att)
+        return;
+    if (d->att)
+        throw VardelError(QStringLiteral("The connection is already open"));
+    if (other.d->tra || !other.d->queries.isEmpty())
+        throw VardelError(QStringLiteral("An attachment in use cannot change connections"));
+    d->client = other.d->client;
+    d->att = std::move(other.d->att);
+    ++d->generation;
+    ++other.d->generation;
+}
+
+bool Connection::sameAttachment(const ConnectionParams &a, const ConnectionParams &b)
+{
+    const auto charset = [](const ConnectionParams &p) {
+        const QString cs = p.charset.trimmed().toUpper();
+        return cs.isEmpty() ? QStringLiteral("NONE") : cs;
+    };
+    return a.database == b.database && a.user == b.user && a.password == b.password && a.role == b.role
+        && fb::dialectOf(a) == fb::dialectOf(b) && charset(a) == charset(b)
+        && a.connectTimeoutSeconds == b.connectTimeoutSeconds
+        && bibliotecaCliente(a.clientLibrary) == bibliotecaCliente(b.clientLibrary);
 }
 
 void Connection::createDatabase(const QString &location, const ConnectionParams &params)

@@ -90,6 +90,16 @@ public:
     // hook left no database location.
     void open();
     void open(const ConnectionParams &params);  // setParams + open
+    // Attaches to params().database now, without the before-connect hook (for the hook
+    // itself, which may open the connection it configures). Does nothing when already open.
+    void attach();
+    // Takes over the attachment of other, open and without a transaction or a query (a probe
+    // that has just attached with the same attachment parameters): this connection, closed,
+    // becomes open on it and other ends closed. The parameters stay this connection's own.
+    void adopt(Connection &other);
+    // Whether two sets of parameters give the same attachment (location, user, password,
+    // role, dialect, character set, timeout and client library).
+    static bool sameAttachment(const ConnectionParams &a, const ConnectionParams &b);
     // Closes the open queries, rolls back an explicit transaction and detaches. Never
     // throws (a lost connection is closed all the same); safe when closed.
     void close();

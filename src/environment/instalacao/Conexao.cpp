@@ -166,6 +166,12 @@ bool arquivoLocalAusente(const QString &caminho)
 
 bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo)
 {
+    Connection conexao;
+    return ExisteBaseDados(nomeArquivo, codigo, conexao); // closed as it goes
+}
+
+bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo, Connection &conexao)
+{
     try {
         const IniFile ini(iniDiretorioIni());
         QString dll = ini.readString(kSecao, QStringLiteral("DLL"));
@@ -194,11 +200,11 @@ bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo)
         p.charset.clear();
         p.trimChar = false;
         p.clientLibrary = dll;
-        Connection conexao(p);
-        conexao.open();
-        conexao.close();
+        conexao.setParams(p);
+        conexao.attach();
         return true;
     } catch (...) {
+        conexao.close();
         return false;
     }
 }
@@ -212,7 +218,8 @@ void PrincipalConexaoBeforeConnect(Connection &conexao)
 
     const QString ano = ini.readString(kSecao, QStringLiteral("ano"), QStringLiteral("2007"));
     const QString arquivo = QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
-    if (!ExisteBaseDados(arquivo, QStringLiteral("D"))) {
+    Connection sonda;
+    if (!ExisteBaseDados(arquivo, QStringLiteral("D"), sonda)) {
         encerraPrograma(naoEncontrada(arquivo));
         return;
     }
@@ -231,6 +238,9 @@ void PrincipalConexaoBeforeConnect(Connection &conexao)
     p.trimChar = false;
     p.clientLibrary = dll;
     conexao.setParams(p);
+    // The probe has just attached as this connection would: its attachment is the connection.
+    if (Connection::sameAttachment(sonda.params(), p))
+        conexao.adopt(sonda);
 }
 
 void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
@@ -245,7 +255,9 @@ void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
 
     const QString ano = estado.mExercicio;
     const QString arquivo = QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
-    const bool existe = ExisteBaseDados(arquivo, QStringLiteral("D"));
+    // The probe's attachment holds the database open until the connection is attached.
+    Connection sonda;
+    const bool existe = ExisteBaseDados(arquivo, QStringLiteral("D"), sonda);
     if (existe || conexao.tag() == kTagReconexao) {
         const QString local = RetornaCaminho(QStringLiteral("B")) + arquivo;
         conexao.close();
@@ -260,6 +272,8 @@ void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
         p.trimChar = true;
         p.clientLibrary = dll;
         conexao.setParams(p);
+        if (existe)
+            conexao.attach();
     } else {
         conexao.setTag(0);
         encerraPrograma(naoEncontrada(arquivo));
@@ -272,7 +286,9 @@ void DMConexaoPCASPBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
     const QString dll = inicioModulo(conexao, estado, ini);
 
     const QString arquivo = QStringLiteral("TCE_PCASP.FDB");
-    if (ExisteBaseDados(arquivo, QStringLiteral("TD"))) {
+    // The probe's attachment holds the database open until the connection is attached.
+    Connection sonda;
+    if (ExisteBaseDados(arquivo, QStringLiteral("TD"), sonda)) {
         const QString local = RetornaCaminho(QStringLiteral("TB")) + arquivo;
         ConnectionParams p;
         parametrosComuns(p);
@@ -285,6 +301,7 @@ void DMConexaoPCASPBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
         p.trimChar = false;
         p.clientLibrary = dll;
         conexao.setParams(p);
+        conexao.attach();
     } else {
         encerraPrograma(naoEncontrada(arquivo));
     }

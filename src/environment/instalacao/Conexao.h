@@ -22,6 +22,11 @@ QString senhaBaseDados();
 // "B") + nomeArquivo opens and closes. Never throws; a missing file, a bad path, an
 // unreachable server or a missing client library answer false.
 bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo);
+// The same probe, its attachment kept open in sonda (on true) instead of closed: sonda then
+// holds the database open in the engine, so the connection that attaches next does not
+// reopen it, and a connection with the same attachment parameters can adopt it
+// (Connection::adopt). sonda must be closed and have no before-connect hook of its own.
+bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo, Connection &sonda);
 // Whether a plain path of this machine surely holds no database file: nothing is there (or
 // a folder is). A path this user cannot look at is not known to be absent.
 bool arquivoLocalAusente(const QString &caminho);

@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <dirent.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace vardel
 {
@@ -119,6 +125,79 @@ bool hasLineBreak(const QString &s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
 
+// What identifies a version of a file: a file replaced (a new inode), rewritten (another
+// size or change time) or touched reads as another version.
+struct Versao {
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    off_t tamanho = 0;
+    timespec modificado {};
+    timespec alterado {};
+
+    bool operator==(const Versao &o) const
+    {
+        return dispositivo == o.dispositivo && inode == o.inode && tamanho == o.tamanho
+            && modificado.tv_sec == o.modificado.tv_sec && modificado.tv_nsec == o.modificado.tv_nsec
+            && alterado.tv_sec == o.alterado.tv_sec && alterado.tv_nsec == o.alterado.tv_nsec;
+    }
+};
+
+std::optional<Versao> versaoDe(const QString &caminho)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(caminho).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return Versao { info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim };
+}
+
+// The contents of the files read, by path and version: the installation file is read a dozen
+// times as the program starts. A file changed in the last seconds is not kept: the clock
+// that stamps the files may not tell two writes of the same second apart.
+class LeituraRecente
+{
+public:
+    std::optional<Contents> busca(const QString &caminho, const Versao &versao)
+    {
+        std::lock_guard<std::mutex> trava(m_trava);
+        const auto it = m_lidos.constFind(caminho);
+        if (it == m_lidos.cend() || !(it->versao == versao))
+            return std::nullopt;
+        return it->conteudo;
+    }
+    void guarda(const QString &caminho, const Versao &versao, const Contents &conteudo)
+    {
+        timespec agora {};
+        clock_gettime(CLOCK_REALTIME, &agora);
+        const bool recente = versao.modificado.tv_sec + kSegurancaSegundos >= agora.tv_sec
+            || versao.alterado.tv_sec + kSegurancaSegundos >= agora.tv_sec;
+        std::lock_guard<std::mutex> trava(m_trava);
+        if (recente)
+            m_lidos.remove(caminho);
+        else
+            m_lidos.insert(caminho, { versao, conteudo });
+    }
+    void esquece(const QString &caminho)
+    {
+        std::lock_guard<std::mutex> trava(m_trava);
+        m_lidos.remove(caminho);
+    }
+
+private:
+    static constexpr time_t kSegurancaSegundos = 2;
+    struct Lido {
+        Versao versao;
+        Contents conteudo;
+    };
+    std::mutex m_trava;
+    QHash<QString, Lido> m_lidos;
+};
+
+LeituraRecente &leituras()
+{
+    static LeituraRecente l;
+    return l;
+}
+
 } // namespace
 
 struct IniFile::Data {
@@ -135,10 +214,20 @@ struct IniFile::Data {
     // The file's contents now; a missing or unreadable file is an empty one.
     Contents load() const
     {
-        QFile file(resolved());
-        if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+        const QString caminho = resolved();
+        const std::optional<Versao> versao = versaoDe(caminho);
+        if (!versao)
             return {};
-        return parseText(decodificaTexto(file.readAll()));
+        if (std::optional<Contents> guardado = leituras().busca(caminho, *versao))
+            return *guardado;
+        QFile file(caminho);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        Contents c = parseText(decodificaTexto(file.readAll()));
+        // Kept only when the file did not change while it was read.
+        if (versaoDe(caminho) == versao)
+            leituras().guarda(caminho, *versao, c);
+        return c;
     }
 };
 
@@ -247,6 +336,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     // The new contents go to a temporary file beside the old one, which replaces it only
     // when complete: a failed write leaves the old file as it was.
     QSaveFile file(target);
+    leituras().esquece(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw VardelError(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(target, file.errorString()));
@@ -258,15 +348,24 @@ QString findFileIgnoringCase(const QString &dir, const QString &name)
     if (!prefix.isEmpty() && !prefix.endsWith(QLatin1Char('/')) && !prefix.endsWith(QLatin1Char('\\')))
         prefix += QLatin1Char('/');
     const QString exact = prefix + name;
-    if (name.isEmpty() || QFileInfo::exists(exact))
+    struct stat info;
+    if (name.isEmpty() || ::stat(QFile::encodeName(exact).constData(), &info) == 0)
         return exact;
-    const QDir folder(dir.isEmpty() ? QStringLiteral(".") : dir);
-    const QStringList entries
-        = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries)
-        if (sameName(entry, name))
-            return prefix + entry;
-    return exact;
+    // The folder's entries as they come, without a look at each: of several names that
+    // differ only in case, the first in name order.
+    DIR *folder = ::opendir(QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir).constData());
+    if (!folder)
+        return exact;
+    QString found;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QString entryName = QFile::decodeName(entry->d_name);
+        if (entryName == QLatin1String(".") || entryName == QLatin1String(".."))
+            continue;
+        if (sameName(entryName, name) && (found.isEmpty() || entryName < found))
+            found = entryName;
+    }
+    ::closedir(folder);
+    return found.isEmpty() ? exact : prefix + found;
 }
 
 } // namespace vardel

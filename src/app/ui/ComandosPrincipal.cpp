@@ -101,33 +101,7 @@ void TFrmPrincipalSP::SpeedButton6Click()
         }
     }
 
-    auto restaura = [&] {
-        GA1->hide();
-        ui.setBusy(false);
-    };
-    try {
-        GA1->show();
-        ui.setBusy(true);
-        ui.processEvents();
-
-        ParametrosSisocp p;
-        p.contexto = contexto();
-        p.arquivo = edDirSISOCP->text();
-        p.semestre = cbSemestre->currentIndex();
-        p.acima = Decimal::parse(QString::number(edtAcima->value(), 'f', 2), 2);
-        p.progresso = progressoDe(ProgressBar1);
-        comandosExportacao().gerarSisocp(p);
-
-        restaura();
-    } catch (const std::exception &e) {
-        restaura();
-        ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:") + mensagemDe(e), MsgIcon::None);
-        throw;
-    } catch (...) {
-        restaura();
-        ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:"), MsgIcon::None);
-        throw;
-    }
+    executaSisocp(&ComandosExportacao::gerarSisocp);
 }
 
 void TFrmPrincipalSP::BtnVerificaOrdemClick()
@@ -138,6 +112,14 @@ void TFrmPrincipalSP::BtnVerificaOrdemClick()
         cbSemestre->showPopup();
         return;
     }
+    executaSisocp(&ComandosExportacao::verificarOrdem);
+}
+
+// One SISOCP run of the page (the file, or the check of its order) with the busy panel shown
+// while it lasts; an error is shown and passed on to the handler.
+void TFrmPrincipalSP::executaSisocp(void (ComandosExportacao::*acao)(const ParametrosSisocp &))
+{
+    UserInterface &ui = userInterface();
     auto restaura = [&] {
         GA1->hide();
         ui.setBusy(false);
@@ -153,7 +135,7 @@ void TFrmPrincipalSP::BtnVerificaOrdemClick()
         p.semestre = cbSemestre->currentIndex();
         p.acima = Decimal::parse(QString::number(edtAcima->value(), 'f', 2), 2);
         p.progresso = progressoDe(ProgressBar1);
-        comandosExportacao().verificarOrdem(p);
+        (comandosExportacao().*acao)(p);
 
         restaura();
     } catch (const std::exception &e) {

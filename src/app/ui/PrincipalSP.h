@@ -29,6 +29,9 @@ class QTreeWidget;
 
 namespace vardel {
 
+class ComandosExportacao;
+struct ParametrosSisocp;
+
 class TBarraLateral;
 class TGrupoBarra;
 class TRadioGroup;
@@ -175,6 +178,7 @@ private:
     void carregaParametros();
     void salvaParametros();
     ContextoComando contexto();
+    void executaSisocp(void (ComandosExportacao::*acao)(const ParametrosSisocp &));
 
     bool m_criado = false;
     bool m_mostrado = false;

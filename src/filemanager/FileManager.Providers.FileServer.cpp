@@ -4,6 +4,7 @@
 #include "filemanager/FileManager.Providers.Functions.h"
 #include "filemanager/FileManager.Providers.Request.h"
 
+#include "environment/base/PassagemEntreThreads.h"
 #include "workflow/WendraErros.h"
 
 #include <QAtomicInteger>
@@ -63,6 +64,7 @@ public:
             e,
             [e, conclui = std::move(conclui), callback = std::move(callback),
                 resposta = std::move(resposta)] {
+                PassagemEntreThreads::recebe(e);
                 if (conclui)
                     conclui(resposta);
                 if (callback && (!e->m_temContexto || e->m_contexto))
@@ -82,8 +84,10 @@ void emSegundoPlano(QThreadPool &pool, QObject *contexto, RespostaCallback callb
     std::function<void(IResponse)> trabalho, RespostaCallback conclui = {})
 {
     auto *entregador = new Entregador(contexto);
-    pool.start([entregador, callback = std::move(callback), trabalho = std::move(trabalho),
+    PassagemEntreThreads::entrega(entregador);
+    pool.start([&pool, entregador, callback = std::move(callback), trabalho = std::move(trabalho),
                    conclui = std::move(conclui)]() mutable {
+        PassagemEntreThreads::recebe(entregador);
         IResponse r = TResponse::New();
         try {
             trabalho(r);
@@ -93,7 +97,9 @@ void emSegundoPlano(QThreadPool &pool, QObject *contexto, RespostaCallback callb
         } catch (...) {
             r->AdicionarErro(QStringLiteral("Erro inesperado na operação em segundo plano."));
         }
+        PassagemEntreThreads::entrega(entregador);
         Entregador::entrega(entregador, std::move(conclui), std::move(callback), std::move(r));
+        PassagemEntreThreads::entrega(&pool); // for whoever waits for the pool
     });
 }
 
@@ -149,6 +155,7 @@ TServer::TServer()
 TServer::~TServer()
 {
     m_pool->waitForDone();
+    PassagemEntreThreads::recebe(m_pool.get());
 }
 
 std::shared_ptr<TServer> TServer::Instance()
@@ -173,6 +180,7 @@ void TServer::Release()
 void TServer::AguardaTarefas()
 {
     m_pool->waitForDone();
+    PassagemEntreThreads::recebe(m_pool.get());
 }
 
 QString TServer::PastaTemporaria()

@@ -97,9 +97,13 @@ roda() { # name folder programs...
   for i in "${!alvos[@]}"; do
     local p="${alvos[$i]}" args=() inicio fim rc
     if [ -n "${filtros[$i]}" ]; then args=("--gtest_filter=-${filtros[$i]}"); fi
+    # Window tests: allocations made inside Qt (built without frame pointers) are traced by
+    # the slow unwinder, so that the suppressions can see Qt's frames.
+    local opcoes="${ASAN_OPTIONS:-}"
+    if [[ "$p" == *_ui_tests && -n "$opcoes" ]]; then opcoes="$opcoes:fast_unwind_on_malloc=0"; fi
     inicio=$(date +%s)
     set +e
-    timeout 3600 "$pasta/bin/$p" "${args[@]}" >"$pasta/sanitizers/$p.log" 2>&1
+    ASAN_OPTIONS="$opcoes" timeout 3600 "$pasta/bin/$p" "${args[@]}" >"$pasta/sanitizers/$p.log" 2>&1
     rc=$?
     set -e
     fim=$(date +%s)

@@ -643,7 +643,8 @@ TEST(Database, OpeningAMissingDatabaseRaisesTheIoError)
         FAIL();
     } catch (const FirebirdError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("I/O error during \"open\" operation for file \"/tmp/nao/existe.fdb\"\n"
-                                              "-Error while trying to open file\n-No such file or directory"));
+                                              "-Error while trying to open file\n-No such file or directory"))
+            << e.message().toStdString();
         EXPECT_EQ(e.gdsCode(), 335544344);
     }
     EXPECT_FALSE(c.isOpen());

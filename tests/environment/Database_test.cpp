@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace vardel;
@@ -642,8 +644,10 @@ TEST(Database, OpeningAMissingDatabaseRaisesTheIoError)
         c.open();
         FAIL();
     } catch (const FirebirdError &e) {
+        // the last line is the system's text for the error, in the language of its locale
         EXPECT_EQ(e.message(), QStringLiteral("I/O error during \"open\" operation for file \"/tmp/nao/existe.fdb\"\n"
-                                              "-Error while trying to open file\n-No such file or directory"))
+                                              "-Error while trying to open file\n-")
+                                   + QString::fromLocal8Bit(std::strerror(ENOENT)))
             << e.message().toStdString();
         EXPECT_EQ(e.gdsCode(), 335544344);
     }

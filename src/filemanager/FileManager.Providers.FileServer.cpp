@@ -4,6 +4,7 @@
 #include "filemanager/FileManager.Providers.Functions.h"
 #include "filemanager/FileManager.Providers.Request.h"
 
+#include "environment/base/PassagemEntreThreads.h"
 #include "workflow/WendraErros.h"
 
 #include <QAtomicInteger>
@@ -49,17 +50,24 @@ public:
             moveToThread(destino);
     }
 
-    // Called on the worker when the task is done.
-    static void entrega(Entregador *e, RespostaCallback callback, IResponse resposta)
+    // Called on the worker when the task is done. On the context's thread, first conclui
+    // (even when the context is gone: it only writes what the task's owner shares), then the
+    // callback while the context lives.
+    static void entrega(
+        Entregador *e, RespostaCallback conclui, RespostaCallback callback, IResponse resposta)
     {
-        if (!callback) {
+        if (!callback && !conclui) {
             QMetaObject::invokeMethod(e, [e] { e->deleteLater(); }, Qt::QueuedConnection);
             return;
         }
         QMetaObject::invokeMethod(
             e,
-            [e, callback = std::move(callback), resposta = std::move(resposta)] {
-                if (!e->m_temContexto || e->m_contexto)
+            [e, conclui = std::move(conclui), callback = std::move(callback),
+                resposta = std::move(resposta)] {
+                PassagemEntreThreads::recebe(e);
+                if (conclui)
+                    conclui(resposta);
+                if (callback && (!e->m_temContexto || e->m_contexto))
                     callback(resposta);
                 e->deleteLater();
             },
@@ -71,11 +79,15 @@ private:
     bool m_temContexto;
 };
 
+// trabalho runs on the pool; conclui and callback as Entregador::entrega says.
 void emSegundoPlano(QThreadPool &pool, QObject *contexto, RespostaCallback callback,
-    std::function<void(IResponse)> trabalho)
+    std::function<void(IResponse)> trabalho, RespostaCallback conclui = {})
 {
     auto *entregador = new Entregador(contexto);
-    pool.start([entregador, callback = std::move(callback), trabalho = std::move(trabalho)]() mutable {
+    PassagemEntreThreads::entrega(entregador);
+    pool.start([&pool, entregador, callback = std::move(callback), trabalho = std::move(trabalho),
+                   conclui = std::move(conclui)]() mutable {
+        PassagemEntreThreads::recebe(entregador);
         IResponse r = TResponse::New();
         try {
             trabalho(r);
@@ -85,7 +97,9 @@ void emSegundoPlano(QThreadPool &pool, QObject *contexto, RespostaCallback callb
         } catch (...) {
             r->AdicionarErro(QStringLiteral("Erro inesperado na operação em segundo plano."));
         }
-        Entregador::entrega(entregador, std::move(callback), std::move(r));
+        PassagemEntreThreads::entrega(entregador);
+        Entregador::entrega(entregador, std::move(conclui), std::move(callback), std::move(r));
+        PassagemEntreThreads::entrega(&pool); // for whoever waits for the pool
     });
 }
 
@@ -141,6 +155,7 @@ TServer::TServer()
 TServer::~TServer()
 {
     m_pool->waitForDone();
+    PassagemEntreThreads::recebe(m_pool.get());
 }
 
 std::shared_ptr<TServer> TServer::Instance()
@@ -165,6 +180,7 @@ void TServer::Release()
 void TServer::AguardaTarefas()
 {
     m_pool->waitForDone();
+    PassagemEntreThreads::recebe(m_pool.get());
 }
 
 QString TServer::PastaTemporaria()
@@ -426,18 +442,32 @@ IResponse TArquivo::DownloadFiles(const QString &idCadastro, const QString &past
     return r;
 }
 
+// The caller's record (an upload row's) stays the interface's while the task runs: the pool
+// works on a copy taken here, and what the service answered is written into the record on the
+// context's thread, before the callback.
 void TArquivo::UploadFile(std::shared_ptr<TGrArquivo> arquivo, QObject *contexto, RespostaCallback callback)
 {
-    emSegundoPlano(m_server.Pool(), contexto, std::move(callback), [this, arquivo](IResponse r) {
-        UploadFile(*arquivo, r);
-    });
+    auto copia = std::make_shared<TGrArquivo>(*arquivo);
+    emSegundoPlano(
+        m_server.Pool(), contexto, std::move(callback), [this, copia](IResponse r) { UploadFile(*copia, r); },
+        [arquivo, copia](IResponse r) {
+            if (r->Sucesso())
+                arquivo->Id = copia->Id;
+        });
 }
 
 void TArquivo::CompressFile(std::shared_ptr<TGrArquivo> arquivo, QObject *contexto, RespostaCallback callback)
 {
-    emSegundoPlano(m_server.Pool(), contexto, std::move(callback), [this, arquivo](IResponse r) {
-        CompressFile(*arquivo, r);
-    });
+    auto copia = std::make_shared<TGrArquivo>(*arquivo);
+    emSegundoPlano(
+        m_server.Pool(), contexto, std::move(callback),
+        [this, copia](IResponse r) { CompressFile(*copia, r); },
+        [arquivo, copia](IResponse r) {
+            if (r->Sucesso()) {
+                arquivo->Path = copia->Path;
+                arquivo->Tamanho = copia->Tamanho;
+            }
+        });
 }
 
 void TArquivo::DeleteFiles(const QString &id, QObject *contexto, RespostaCallback callback)
@@ -458,9 +488,10 @@ void TArquivo::EditFile(std::shared_ptr<TGrArquivo> arquivo, QObject *contexto, 
         membros << QStringLiteral("cod_arq") << QStringLiteral("descricao_arq");
         corpo = arquivo->ToJsonTexto(membros);
     }
-    emSegundoPlano(m_server.Pool(), contexto, std::move(callback), [arquivo, corpo](IResponse r) {
+    const QString id = idTexto(arquivo->Id);
+    emSegundoPlano(m_server.Pool(), contexto, std::move(callback), [id, corpo](IResponse r) {
         auto req = TFileManagerRequest::New(r);
-        req->Resource(QStringLiteral("arquivos/") + idTexto(arquivo->Id)).SetBodyJson(corpo).Put();
+        req->Resource(QStringLiteral("arquivos/") + id).SetBodyJson(corpo).Put();
     });
 }
 

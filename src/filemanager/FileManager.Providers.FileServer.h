@@ -74,7 +74,9 @@ public:
     qint64 GetMaxFileSize() const;
     void SetMaxFileSize(qint64 bytes);
 
-    // Background forms.
+    // Background forms. Upload and compression send a copy of the record; what the service
+    // answered (the code; the compressed file and its size) reaches the record itself on the
+    // context's thread, before the callback, even when the context is gone.
     void UploadFile(std::shared_ptr<TGrArquivo> arquivo, QObject *contexto, RespostaCallback callback);
     void CompressFile(std::shared_ptr<TGrArquivo> arquivo, QObject *contexto, RespostaCallback callback);
     void DeleteFiles(const QString &id, QObject *contexto, RespostaCallback callback);

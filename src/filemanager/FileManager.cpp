@@ -577,11 +577,12 @@ void TFileManager::DeleteFile(const QString &fileId, FrameHandle frame)
 void TFileManager::EditFile(std::shared_ptr<TGrArquivo> file, FrameHandle frame, std::function<void(bool)> done)
 {
     RequireWindow("EditFile");
-    TServer::Instance()->Arquivo().EditFile(std::move(file), frame, [this, done](IResponse r) {
-        m_view->HandleResponse(r);
-        if (done)
-            done(r->Sucesso());
-    });
+    TServer::Instance()->Arquivo().EditFile(
+        std::move(file), frame, [this, done = std::move(done)](IResponse r) {
+            m_view->HandleResponse(r);
+            if (done)
+                done(r->Sucesso());
+        });
 }
 
 void TFileManager::DownloadFileView(const QString &fileId)

@@ -53,7 +53,6 @@ private:
     QByteArray m_pendente; // the first byte of a deflate body, until the second comes
     bool m_recebeu = false; // some compressed byte arrived
     bool m_fimDoFluxo = false; // the last member ended with its trailer
-    bool m_primeiroBloco = true;
     Falha m_falha = Falha::Nenhuma;
 };
 

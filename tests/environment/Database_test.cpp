@@ -645,10 +645,11 @@ TEST(Database, OpeningAMissingDatabaseRaisesTheIoError)
         c.open();
         FAIL();
     } catch (const FirebirdError &e) {
-        // The last line is the system's own text, in the language of the regional settings.
+        // the last line is the system's text for the error, in the language of its locale
         EXPECT_EQ(e.message(), QStringLiteral("I/O error during \"open\" operation for file \"/tmp/nao/existe.fdb\"\n"
                                               "-Error while trying to open file\n-")
-                + QString::fromLocal8Bit(std::strerror(ENOENT)));
+                                   + QString::fromLocal8Bit(std::strerror(ENOENT)))
+            << e.message().toStdString();
         EXPECT_EQ(e.gdsCode(), 335544344);
     }
     EXPECT_FALSE(c.isOpen());

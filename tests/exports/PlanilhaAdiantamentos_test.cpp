@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The sheet takes the file's base name: OUTRA, not ADIANTAMENTOS.
         CasoFalha{"OUTRA", "a,b\n1,2\n", false, "A planilha \""},
         CasoFalha{"ADIANTAMENTOS", "h\nh\n901\nabc\n", false, "A célula A4 da aba \"ADIANTAMENTOS\" não contém um número: \"abc\""},
-        CasoFalha{"estragada", QByteArray("\xD0\xCF\x11\xE0 isto nao e uma planilha", 30), true,
+        CasoFalha{"estragada", QByteArray("\xD0\xCF\x11\xE0 isto nao e uma planilha"), true,
                   "Não foi possível abrir a planilha"},
         // Blanks, or a formula whose result is a text, are not the empty cell that ends the scan.
         CasoFalha{"brancos", "h\nh\n#901\n   \n#903", false, "A célula A4 da aba \"ADIANTAMENTOS\" não contém um número: \"   \"",

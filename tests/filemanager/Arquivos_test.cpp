@@ -355,13 +355,47 @@ TEST_F(Arquivos, ContextoDesfeitoNaoRecebeOCallbackEReleaseEspera)
     janela.reset(); // the window goes before the answers
     server.reset();
     TServer::Release(); // waits for the uploads
-    for (const auto &i : itens)
-        EXPECT_GT(i->Id, 0);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_EQ(chamados.load(), 0);
     EXPECT_EQ(area.envios(), 4);
+    // the records still take the codes the service gave
+    for (const auto &i : itens)
+        EXPECT_GT(i->Id, 0);
+}
+
+// The caller's record (an upload row's) is read by the interface meanwhile: the pool thread
+// works on a copy, and what the service answered reaches the record on the caller's thread.
+TEST_F(Arquivos, RegistroDoChamadorSoMudaNaThreadDoContexto)
+{
+    auto server = TServer::Instance();
+    auto janela = std::make_unique<QObject>();
+    auto a = std::make_shared<TGrArquivo>(
+        registro(escreve(QStringLiteral("b.pdf"), "%PDF-1.4 " + QByteArray(100, 'b'))));
+    const QString original = a->Path;
+    const qint64 tamanho = a->Tamanho;
+
+    IResponse compressao;
+    server->Arquivo().CompressFile(a, janela.get(), [&](IResponse r) { compressao = r; });
+    server->AguardaTarefas();
+    EXPECT_EQ(a->Path, original);
+    EXPECT_EQ(a->Tamanho, tamanho);
+    ASSERT_TRUE(esperaAte([&] { return compressao != nullptr; }));
+    ASSERT_TRUE(compressao->Sucesso()) << compressao->Mensagem();
+    EXPECT_TRUE(a->Path.endsWith(QLatin1String("compressed.pdf")));
+    EXPECT_NE(a->Tamanho, tamanho);
+
+    IResponse envio;
+    server->Arquivo().UploadFile(a, janela.get(), [&](IResponse r) {
+        envio = r;
+        EXPECT_GT(a->Id, 0); // already there when the callback runs
+    });
+    server->AguardaTarefas();
+    EXPECT_EQ(a->Id, 0);
+    ASSERT_TRUE(esperaAte([&] { return envio != nullptr; }));
+    ASSERT_TRUE(envio->Sucesso()) << envio->Mensagem();
+    EXPECT_TRUE(area.conteudo(a->Id).startsWith("%PDF-1.4 comprimido"));
 }
 
 } // namespace

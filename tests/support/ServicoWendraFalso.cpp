@@ -1,5 +1,7 @@
 #include "support/ServicoWendraFalso.h"
 
+#include "environment/base/PassagemEntreThreads.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QMutexLocker>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <deque>
+#include <functional>
 #include <zlib.h>
 
 namespace vardel::teste
@@ -506,9 +509,8 @@ ServicoWendraFalso::ServicoWendraFalso()
     m_thread = std::make_unique<QThread>();
     m_servidor = new Servidor(m_estado);
     m_servidor->moveToThread(m_thread.get());
-    m_thread->start();
-    QMetaObject::invokeMethod(
-        m_servidor, [this] { m_porta = m_servidor->iniciar(std::nullopt); }, Qt::BlockingQueuedConnection);
+    iniciaThread();
+    emSuaThread([this] { m_porta = m_servidor->iniciar(std::nullopt); });
 }
 
 ServicoWendraFalso::ServicoWendraFalso(const QSslConfiguration &tls)
@@ -518,23 +520,43 @@ ServicoWendraFalso::ServicoWendraFalso(const QSslConfiguration &tls)
     m_thread = std::make_unique<QThread>();
     m_servidor = new Servidor(m_estado);
     m_servidor->moveToThread(m_thread.get());
+    iniciaThread();
+    emSuaThread([this, tls] { m_porta = m_servidor->iniciar(tls); });
+}
+
+void ServicoWendraFalso::iniciaThread()
+{
+    // The thread's last steps come before the end of wait() in ~ServicoWendraFalso.
+    QObject::connect(
+        m_thread.get(), &QThread::finished, m_thread.get(), [this] { PassagemEntreThreads::entrega(this); },
+        Qt::DirectConnection);
     m_thread->start();
+}
+
+void ServicoWendraFalso::emSuaThread(const std::function<void()> &f)
+{
+    PassagemEntreThreads::entrega(this);
     QMetaObject::invokeMethod(
-        m_servidor, [this, tls] { m_porta = m_servidor->iniciar(tls); }, Qt::BlockingQueuedConnection);
+        m_servidor,
+        [this, &f] {
+            PassagemEntreThreads::recebe(this);
+            f();
+            PassagemEntreThreads::entrega(this);
+        },
+        Qt::BlockingQueuedConnection);
+    PassagemEntreThreads::recebe(this);
 }
 
 ServicoWendraFalso::~ServicoWendraFalso()
 {
     QThread *principal = QThread::currentThread();
-    QMetaObject::invokeMethod(
-        m_servidor,
-        [this, principal] {
-            m_servidor->parar();
-            m_servidor->moveToThread(principal);
-        },
-        Qt::BlockingQueuedConnection);
+    emSuaThread([this, principal] {
+        m_servidor->parar();
+        m_servidor->moveToThread(principal);
+    });
     m_thread->quit();
     m_thread->wait();
+    PassagemEntreThreads::recebe(this);
     delete m_servidor;
 }
 

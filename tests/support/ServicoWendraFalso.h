@@ -128,6 +128,9 @@ public:
     struct Estado;
 
 private:
+    void iniciaThread();
+    // Runs f on the service's thread and waits for it.
+    void emSuaThread(const std::function<void()> &f);
     std::shared_ptr<Estado> m_estado;
     std::unique_ptr<QThread> m_thread;
     class Servidor;

@@ -16,7 +16,15 @@ namespace {
 using GetMasterFn = IMaster *(*)();
 
 std::mutex g_clientsMutex;
-QHash<QString, fb::Client *> g_clients;  // loaded libraries live for the whole run
+
+// The loaded libraries live for the whole run, and so does their table: it is never destroyed,
+// so that a connection closed while the program exits still finds its client, and the clients
+// stay reachable to the end instead of being dropped with a destroyed table.
+QHash<QString, fb::Client *> &clients()
+{
+    static auto *const table = new QHash<QString, fb::Client *>;
+    return *table;
+}
 
 const char *const kPlatformClient = "libfbclient.so.2";
 
@@ -28,7 +36,7 @@ Client &loadClient(const QString &valorDll)
 {
     const QString library = bibliotecaCliente(valorDll);
     std::lock_guard<std::mutex> lock(g_clientsMutex);
-    if (Client *c = g_clients.value(library))
+    if (Client *c = clients().value(library))
         return *c;
     void *handle = dlopen(library.toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
@@ -51,7 +59,7 @@ Client &loadClient(const QString &valorDll)
     c->util = c->master->getUtilInterface();
     c->provider = c->master->getDispatcher();
     c->sqlcode = reinterpret_cast<SqlCodeFn>(dlsym(handle, "isc_sqlcode"));
-    g_clients.insert(library, c);
+    clients().insert(library, c);
     return *c;
 }
 

@@ -331,7 +331,7 @@ bool Value::toBool() const
                     naoConverte(v, QStringLiteral("um valor lógico"));
                 }
             },
-            [this](const QByteArray &v) { return Value(decodificaTexto(v)).toBool(); },
+            [](const QByteArray &v) { return Value(decodificaTexto(v)).toBool(); },
             [this](const auto &) -> bool { naoConverte(toString(), QStringLiteral("um valor lógico")); },
         },
         m_v);

@@ -13,12 +13,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <algorithm>
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
-namespace {
+namespace
+{
 
 QString textoErro(const std::exception &e)
 {
@@ -38,7 +39,8 @@ QString arquivoSalvo(Connection &conexao)
         if (!q.eof())
             cgc = q.field(QStringLiteral("CGC")).toString();
     }
-    const IniFile lumet(findFileIgnoringCase(DiretorioIni(QStringLiteral("Lumet.ini")), QStringLiteral("Lumet.ini")));
+    const IniFile lumet(
+        findFileIgnoringCase(DiretorioIni(QStringLiteral("Lumet.ini")), QStringLiteral("Lumet.ini")));
     const QString servidor = lumet.readString(QStringLiteral("LUMET"), QStringLiteral("Diretorio_Servidor"));
     if (servidor.isEmpty())
         return {};
@@ -48,59 +50,13 @@ QString arquivoSalvo(Connection &conexao)
 
 } // namespace
 
-// The threshold as typed. A single separator used once before exactly three final digits
-// ("80.000", "80,000") reads as eighty thousand to an accountant and as eighty to the
-// number rules: refused. With both separators the regional settings say which groups and
-// which is the decimal one ("80.000,00" in Brazil); another order is refused too.
-QString limiteAcima(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    const qsizetype pontos = t.count(QLatin1Char('.'));
-    const qsizetype virgulas = t.count(QLatin1Char(','));
-    const auto ambiguo = [&]() {
-        return UsageError(QStringLiteral("--acima \"%1\" é ambíguo: escreva o valor sem separador de milhar "
-                                         "(80000 ou 80000,00) ou com as duas casas decimais (80.000,00)")
-                              .arg(texto));
-    };
-    if (pontos + virgulas == 1) {
-        const qsizetype i = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
-        const QString depois = t.mid(i + 1);
-        if (depois.size() == 3 && std::all_of(depois.begin(), depois.end(), [](QChar c) { return c.isDigit(); }))
-            throw ambiguo();
-    }
-    if (pontos > 0 && virgulas > 0) {
-        const QLocale local;
-        const QString decimal = local.decimalPoint();
-        if (decimal == QLatin1String(",") || decimal == QLatin1String(".")) {
-            const QChar d = decimal.at(0);
-            const QChar g = d == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-            if (t.count(d) != 1 || t.lastIndexOf(g) > t.indexOf(d))
-                throw UsageError(QStringLiteral("--acima \"%1\" não segue a configuração regional: o separador de milhar "
-                                                "é \"%2\" e o decimal \"%3\" (80%2000%300)")
-                                     .arg(texto, QString(g), QString(d)));
-        }
-    }
-    try {
-        Decimal::parse(t, 2);
-    } catch (const ConversionError &e) {
-        throw UsageError(QStringLiteral("--acima: ") + e.message());
-    }
-    return t;
-}
-
-int semestreDe(const std::optional<QString> &texto)
-{
-    if (!texto || (*texto != QLatin1String("1") && *texto != QLatin1String("2")))
-        throw UsageError(QStringLiteral("--semestre pede 1 ou 2"));
-    return texto->toInt();
-}
-
 // sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]:
 // the SISOCP file of the semester and the chronological-order report, without windows.
 int comandoSisocp(Context &ctx)
 {
     const int semestre = semestreDe(ctx.args.option(QStringLiteral("semestre")));
-    const QString acima = limiteAcima(ctx.args.option(QStringLiteral("acima")).value_or(QStringLiteral("80000,00")));
+    const QString acima
+        = limiteAcima(ctx.args.option(QStringLiteral("acima")).value_or(QStringLiteral("80000,00")));
     const auto saida = ctx.args.option(QStringLiteral("saida"));
     const auto pdf = ctx.args.option(QStringLiteral("pdf"));
     const bool criarPasta = ctx.args.flag(QStringLiteral("criar-pasta"));
@@ -120,16 +76,19 @@ int comandoSisocp(Context &ctx)
     // The folder exists, or is created, only as a path of this machine.
     const QString pasta = pastaDoArquivo(arquivo);
     if (!pastaExiste(pasta)) {
-        const bool cria = criarPasta ||
-                          ctx.ui.messageBox(QStringLiteral("Aviso"),
-                                            QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
-                                            MsgIcon::Warning, Yes | No, No) == Yes;
+        const bool cria = criarPasta
+            || ctx.ui.messageBox(QStringLiteral("Aviso"),
+                   QStringLiteral("A Pasta \"") + pasta
+                       + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
+                   MsgIcon::Warning, Yes | No, No)
+                == Yes;
         if (!cria) {
             ctx.ui.messageBox(QStringLiteral("Atenção"),
-                              QStringLiteral("Você optou não criar a Pasta \"") + pasta +
-                                  QStringLiteral("\" será necessário criá-la manualmente para poder continar o processo, ou "
-                                                 "salvar o arquivo em uma outra Pasta já existente."),
-                              MsgIcon::Information, Ok, Ok);
+                QStringLiteral("Você optou não criar a Pasta \"") + pasta
+                    + QStringLiteral(
+                        "\" será necessário criá-la manualmente para poder continar o processo, ou "
+                        "salvar o arquivo em uma outra Pasta já existente."),
+                MsgIcon::Information, Ok, Ok);
             return Erro;
         }
         if (!criaPastaDestaMaquina(pasta))
@@ -156,7 +115,8 @@ int comandoSisocp(Context &ctx)
         ctx.progresso.conclui();
     } catch (const std::exception &e) {
         ctx.progresso.conclui();
-        ctx.ui.messageBox(QStringLiteral("Atenção"), QStringLiteral("O seguinte erro ocorreu:") + textoErro(e), MsgIcon::Error, Ok, Ok);
+        ctx.ui.messageBox(QStringLiteral("Atenção"),
+            QStringLiteral("O seguinte erro ocorreu:") + textoErro(e), MsgIcon::Error, Ok, Ok);
         throw;
     }
     ctx.out << "Arquivo SISOCP: " << QDir::toNativeSeparators(arquivo) << '\n';
@@ -164,9 +124,10 @@ int comandoSisocp(Context &ctx)
         ctx.progresso.inicia(QStringLiteral("SISOCP: gravando o relatório em PDF"));
         gravaPdf(*ordem.relatorio(), *pdf, QString::fromUtf8(kTituloOrdemCronologica));
         ctx.progresso.conclui();
-        ctx.out << "Relatório: " << QDir::toNativeSeparators(*pdf) << " (" << ordem.relatorio()->pageCount() << " páginas)\n";
+        ctx.out << "Relatório: " << QDir::toNativeSeparators(*pdf) << " (" << ordem.relatorio()->pageCount()
+                << " páginas)\n";
     }
     return Sucesso;
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

@@ -7,6 +7,7 @@
 #include "environment/base/Errors.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 using namespace vardel;
 
@@ -53,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     if (latin1)
         FUZZ_VERIFICA(c.CriptoHexToText(hex) == texto, texto);
 
-    // "128" form: texts of codes 1 to 255 under a key of codes up to 255.
+    // "128" form: texts of codes 1 to 255 under a key of codes up to 255; a text or a key of
+    // blanks and control characters only has no such form.
+    const auto branco = [](const QString &t) {
+        return std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() <= 0x20; });
+    };
     bool chave8 = true;
     for (QChar ch : chave)
         chave8 = chave8 && ch.unicode() <= 0xFF;
@@ -61,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     for (QChar ch : texto)
         texto8 = texto8 && ch.unicode() >= 1 && ch.unicode() <= 0xFF;
     const QString f128 = c.TextToCripto128(texto);
-    if (chave8 && texto8 && !texto.trimmed().isEmpty() && !chave.trimmed().isEmpty()) {
+    if (chave8 && texto8 && !branco(texto) && !branco(chave)) {
         FUZZ_VERIFICA(f128.size() == 2 + 2 * texto.size(), f128);
         FUZZ_VERIFICA(c.Cripto128ToText(f128) == texto, texto);
     }

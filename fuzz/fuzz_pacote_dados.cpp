@@ -25,12 +25,14 @@ QByteArray escreve(const DataPacket &p)
     return writeDataPacket(p.fields, linhas);
 }
 
+// A text field without a width reads with none (size 0) and is written with the width of its
+// longest value; every other property reads back as it was.
 bool mesmosCampos(const QList<FieldDef> &a, const QList<FieldDef> &b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].size != b[i].size
+        if (a[i].name != b[i].name || a[i].type != b[i].type || (a[i].size != 0 && a[i].size != b[i].size)
             || a[i].scale != b[i].scale || a[i].required != b[i].required)
             return false;
     }

@@ -1,6 +1,7 @@
 #include "app/cli/Cli.h"
 #include "environment/base/Errors.h"
 #include "environment/texto/Regional.h"
+#include "exports/OrdemCronologica.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -42,8 +43,10 @@ QString limiteAcima(const QString &texto)
                         .arg(texto, QString(g), QString(d)));
         }
     }
+    // Read here as the run reads it, so that a value the run cannot hold is a usage error and
+    // not a failure half way through the job.
     try {
-        Decimal::parse(t, 2);
+        (void)OrdemCronologica::textoAcima(t);
     } catch (const ConversionError &e) {
         throw UsageError(QStringLiteral("--acima: ") + e.message());
     }

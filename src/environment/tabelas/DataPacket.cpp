@@ -61,7 +61,25 @@ QString timeText(const QTime &t)
         + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
 }
 
-QString valueText(const FieldDef &f, const Value &v)
+// A text that its Windows-1252 bytes give back as the reader decodes them: not when it holds
+// characters Windows-1252 lacks, nor when those bytes happen to be UTF-8 ("Ã©" would read as "é").
+bool cabeEmTexto1252(const QString &texto)
+{
+    return decodificaTexto(paraWindows1252(texto)) == texto;
+}
+
+QByteArray utf16(const QString &texto)
+{
+    QByteArray bytes;
+    bytes.reserve(texto.size() * 2);
+    for (QChar c : texto) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QString valueText(const FieldDef &f, const Value &v, bool wideText)
 {
     const auto &s = v.storage();
     switch (f.type) {
@@ -92,6 +110,8 @@ QString valueText(const FieldDef &f, const Value &v)
     case FieldType::Blob:
         return QString::fromLatin1(v.toBytes().toBase64());
     case FieldType::Memo:
+        if (wideText)
+            return QString::fromLatin1(utf16(v.toString()).toBase64());
         return QString::fromLatin1(paraWindows1252(v.toString()).toBase64());
     case FieldType::String:
     case FieldType::Unknown:
@@ -302,6 +322,20 @@ QByteArray writeDataPacket(const QList<FieldDef> &fields, const std::vector<cons
     w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
     w.writeStartElement(QStringLiteral("METADATA"));
     w.writeStartElement(QStringLiteral("FIELDS"));
+    // Text contents go in Windows-1252 ("Text") unless one of the column's values would not
+    // come back from it: then the column's contents go in UTF-16 ("WideText").
+    std::vector<bool> largos(size_t(fields.size()), false);
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].type != FieldType::Memo)
+            continue;
+        for (const auto *row : rows) {
+            const Value &v = (*row)[size_t(i)];
+            if (!v.isNull() && !cabeEmTexto1252(v.toString())) {
+                largos[size_t(i)] = true;
+                break;
+            }
+        }
+    }
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef &f = fields[i];
         w.writeEmptyElement(QStringLiteral("FIELD"));
@@ -312,7 +346,8 @@ QByteArray writeDataPacket(const QList<FieldDef> &fields, const std::vector<cons
         if (f.type == FieldType::Blob)
             w.writeAttribute(QStringLiteral("SUBTYPE"), QStringLiteral("Binary"));
         if (f.type == FieldType::Memo)
-            w.writeAttribute(QStringLiteral("SUBTYPE"), QStringLiteral("Text"));
+            w.writeAttribute(QStringLiteral("SUBTYPE"),
+                largos[size_t(i)] ? QStringLiteral("WideText") : QStringLiteral("Text"));
         if (f.type == FieldType::Numeric) {
             w.writeAttribute(QStringLiteral("DECIMALS"), QString::number(f.scale));
             w.writeAttribute(QStringLiteral("WIDTH"), QStringLiteral("18"));
@@ -337,7 +372,7 @@ QByteArray writeDataPacket(const QList<FieldDef> &fields, const std::vector<cons
             const Value &v = (*row)[size_t(i)];
             if (v.isNull())
                 continue;
-            w.writeAttribute(fields[i].name, valueText(fields[i], v));
+            w.writeAttribute(fields[i].name, valueText(fields[i], v, largos[size_t(i)]));
         }
     }
     w.writeEndElement(); // ROWDATA
@@ -366,6 +401,9 @@ DataPacket readDataPacket(const QByteArray &bytes)
     std::vector<Kind> kinds;
     QHash<QString, int> porNome;
     bool achouPacote = false, achouCampos = false;
+    // every row holds one value per field: a field after the first row would leave the rows
+    // before it short
+    bool achouLinha = false;
 
     // the row being built from an original image (RowState 1), waiting for its modified image
     std::vector<Value> original;
@@ -384,6 +422,8 @@ DataPacket readDataPacket(const QByteArray &bytes)
             const QString attrname = a.value(QStringLiteral("attrname")).toString();
             if (attrname.isEmpty())
                 throw invalido(QStringLiteral("campo sem nome"));
+            if (achouLinha)
+                throw invalido(QStringLiteral("campo '%1' depois das linhas").arg(attrname));
             const QString fieldtype = a.value(QStringLiteral("fieldtype")).toString();
             Kind k;
             if (!fieldKind(fieldtype, a.value(QStringLiteral("SUBTYPE")).toString(), k))
@@ -407,6 +447,7 @@ DataPacket readDataPacket(const QByteArray &bytes)
             kinds.push_back(k);
             achouCampos = true;
         } else if (nome == u"ROW") {
+            achouLinha = true;
             const auto attrs = r.attributes();
             int estado = 0;
             std::vector<Value> row(size_t(p.fields.size()));

@@ -14,7 +14,8 @@
 // required field. A null value is an absent attribute.
 //
 // Writing: characters beyond ASCII are written as character references (&#231;), so the
-// packet is plain ASCII whatever reads it; texts of SUBTYPE="Text" contents are Windows-1252.
+// packet is plain ASCII whatever reads it; texts of SUBTYPE="Text" contents are Windows-1252,
+// those of a column holding a text that Windows-1252 would not give back UTF-16 ("WideText").
 //
 // Reading is lenient: unknown elements and attributes are skipped; the bytes are UTF-8 when
 // the declaration says so or they are valid UTF-8, else Windows-1252. Packets saved with a

@@ -93,6 +93,28 @@ TEST(MemTablePacote, TextosForaDoWindows1252)
     }
 }
 
+// Field names that cannot be XML attributes of the rows keep their names and values.
+TEST(MemTablePacote, NomesDeCampoQueNaoSaoAtributos)
+{
+    const QList<FieldDef> campos { campo("NOME FORNECEDOR", FieldType::String, 20),
+        campo("DESCRIÇÃO", FieldType::String, 20), campo("RowState", FieldType::Integer),
+        campo("A", FieldType::Integer), campo("a", FieldType::Integer), campo("1A", FieldType::Integer),
+        campo("A_1", FieldType::Integer) };
+    MemTable t(QStringLiteral("T"));
+    LinhasFonte fonte(campos, { { u("Padaria"), u("Pão"), 4, 1, 2, 3, 5 } });
+    t.load(fonte);
+    const QByteArray xml = t.saveToXml();
+    MemTable r(QStringLiteral("R"));
+    r.loadFromXml(xml);
+    ASSERT_EQ(r.fieldCount(), campos.size());
+    ASSERT_EQ(r.recordCount(), 1);
+    r.first();
+    for (int i = 0; i < r.fieldCount(); ++i) {
+        EXPECT_EQ(r.fieldDefs()[i].name, campos[i].name) << xml.constData();
+        EXPECT_TRUE(Value::compare(r.value(i), t.value(i)) == 0) << i << ' ' << xml.constData();
+    }
+}
+
 TEST(MemTablePacote, FormaEscrita)
 {
     // the report-signature table as the data module creates it

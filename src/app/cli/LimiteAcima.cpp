@@ -48,7 +48,7 @@ QString limiteAcima(const QString &texto)
     try {
         (void)OrdemCronologica::textoAcima(t);
     } catch (const ConversionError &e) {
-        throw UsageError(QStringLiteral("--acima: ") + e.message());
+        throw UsageError(QStringLiteral("--acima \"%1\": ").arg(texto) + e.message());
     }
     return t;
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -140,6 +141,59 @@ QByteArray asciiOnly(const QString &xml)
         out.append("&#").append(QByteArray::number(quint32(cp))).append(';');
     }
     return out;
+}
+
+// Whether a field name can be its rows' attribute as it is: a plain ASCII XML name, and not
+// the attribute that carries a row's state.
+bool nomeDeAtributo(const QString &nome)
+{
+    if (nome.isEmpty() || nome.compare(QLatin1String("RowState"), Qt::CaseInsensitive) == 0)
+        return false;
+    for (qsizetype i = 0; i < nome.size(); ++i) {
+        const char16_t c = nome[i].unicode();
+        const bool letra = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool resto = (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+        if (!letra && (i == 0 || !resto))
+            return false;
+    }
+    return true;
+}
+
+// The attribute of each field in the rows: its name when that is a plain XML name not taken
+// by another field (letter case aside, as the reader matches them), else a name made of it
+// (other characters as "_") and a number. The packet then gives the field's name in
+// "fieldname".
+QStringList atributosDosCampos(const QList<FieldDef> &fields)
+{
+    QStringList atributos(fields.size());
+    QSet<QString> usados;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString &nome = fields[i].name;
+        if (nomeDeAtributo(nome) && !usados.contains(nome.toUpper())) {
+            atributos[i] = nome;
+            usados.insert(nome.toUpper());
+        }
+    }
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!atributos[i].isEmpty())
+            continue;
+        QString base;
+        for (QChar c : fields[i].name)
+            base += c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.')
+                ? c
+                : u'_';
+        if (base.isEmpty() || !nomeDeAtributo(base.left(1)))
+            base.prepend(u'_');
+        for (int n = 1;; ++n) {
+            const QString candidato = base + u'_' + QString::number(n);
+            if (!usados.contains(candidato.toUpper())) {
+                atributos[i] = candidato;
+                usados.insert(candidato.toUpper());
+                break;
+            }
+        }
+    }
+    return atributos;
 }
 
 qint64 parseInt(const QString &s, bool &ok)
@@ -336,10 +390,13 @@ QByteArray writeDataPacket(const QList<FieldDef> &fields, const std::vector<cons
             }
         }
     }
+    const QStringList atributos = atributosDosCampos(fields);
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef &f = fields[i];
         w.writeEmptyElement(QStringLiteral("FIELD"));
-        w.writeAttribute(QStringLiteral("attrname"), f.name);
+        w.writeAttribute(QStringLiteral("attrname"), atributos[i]);
+        if (atributos[i] != f.name)
+            w.writeAttribute(QStringLiteral("fieldname"), f.name);
         w.writeAttribute(QStringLiteral("fieldtype"), typeName(f.type));
         if (f.required)
             w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
@@ -372,7 +429,7 @@ QByteArray writeDataPacket(const QList<FieldDef> &fields, const std::vector<cons
             const Value &v = (*row)[size_t(i)];
             if (v.isNull())
                 continue;
-            w.writeAttribute(fields[i].name, valueText(fields[i], v, largos[size_t(i)]));
+            w.writeAttribute(atributos[i], valueText(fields[i], v, largos[size_t(i)]));
         }
     }
     w.writeEndElement(); // ROWDATA
@@ -430,7 +487,8 @@ DataPacket readDataPacket(const QByteArray &bytes)
                 throw invalido(
                     QStringLiteral("tipo '%1' do campo '%2' não suportado").arg(fieldtype, attrname));
             FieldDef f;
-            f.name = attrname;
+            const QString fieldname = a.value(QStringLiteral("fieldname")).toString();
+            f.name = fieldname.isEmpty() ? attrname : fieldname;
             f.type = k.type;
             const int largura = a.value(QStringLiteral("WIDTH")).toInt();
             if (k.type == FieldType::String)

@@ -204,6 +204,7 @@ TEST(FilterExpressionData, LeDatasRegionaisEIso)
         parseDateTimeLiteral(QStringLiteral("7/3/2025 14:30")), QDateTime(dia(2025, 3, 7), QTime(14, 30)));
     EXPECT_FALSE(parseDateTimeLiteral(QStringLiteral("31/02/2025")).isValid());
     EXPECT_FALSE(parseDateTimeLiteral(QStringLiteral("")).isValid());
+    EXPECT_FALSE(parseDateTimeLiteral(QStringLiteral("07/03/-2025")).isValid());
     // The program's short date is day/month/year under any regional order.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("07/03/2025")), QDateTime(dia(2025, 3, 7), QTime(0, 0)));

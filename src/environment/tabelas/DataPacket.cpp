@@ -495,6 +495,11 @@ DataPacket readDataPacket(const QByteArray &bytes)
                 f.size = k.uni ? largura / 2 : largura;
             if (k.type == FieldType::Numeric) {
                 f.scale = a.value(QStringLiteral("DECIMALS")).toInt();
+                // what an exact amount holds (Decimal)
+                if (f.scale < 0 || f.scale > 18)
+                    throw invalido(QStringLiteral("o campo '%1' tem %2 casas decimais (no máximo 18)")
+                                       .arg(attrname)
+                                       .arg(f.scale));
                 f.size = 8;
             }
             f.required

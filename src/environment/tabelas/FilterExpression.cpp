@@ -234,7 +234,8 @@ QDateTime parseDateTimeLiteral(const QString &text)
                 d = d.addYears(100);
         }
     }
-    if (!d.isValid())
+    // a signed year ("07/03/-2025") is no date of this program
+    if (!d.isValid() || d.year() < 1)
         return {};
     QTime tm(0, 0);
     if (!timePart.isEmpty()) {

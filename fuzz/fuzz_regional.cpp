@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     const QDateTime literal = parseDateTimeLiteral(texto);
     if (literal.isValid())
         FUZZ_VERIFICA(
-            parseDateTimeLiteral(literal.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) == literal,
+            parseDateTimeLiteral(literal.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))) == literal,
             literal.toString(Qt::ISODate));
     // ISO dates of the services.
     const QDateTime iso = JsonTabela::dataHoraIso(texto);

@@ -254,6 +254,7 @@ TEST(MemTablePacote, PacoteInvalido)
         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA>",
         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"V\" fieldtype=\"fixed\" DECIMALS=\"21\"/></FIELDS>"
         "</METADATA><ROWDATA><ROW V=\"1.5\"/></ROWDATA></DATAPACKET>",
+        "<DATAPACKET><METADATA><FIELDS/></METADATA><ROWDATA><ROW RowState=\"1\"/></ROWDATA></DATAPACKET>",
         // a field after rows: the rows before it would have no value for it
         "<DATAPACKET><ROW A=\"1\"/><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS>"
         "</METADATA></DATAPACKET>",

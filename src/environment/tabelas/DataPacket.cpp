@@ -561,10 +561,11 @@ DataPacket readDataPacket(const QByteArray &bytes)
         throw invalido(r.errorString());
     if (!achouPacote)
         throw invalido(QStringLiteral("elemento DATAPACKET ausente"));
-    if (!achouCampos && !p.rows.empty())
-        throw invalido(QStringLiteral("campos ausentes"));
+    // an original image that no modified image followed is the row as it stands
     if (temOriginal)
         p.rows.push_back(std::move(original));
+    if (!achouCampos && !p.rows.empty())
+        throw invalido(QStringLiteral("campos ausentes"));
     return p;
 }
 

@@ -1,6 +1,6 @@
 #include "workflow/ClienteHttpWendra.h"
 
-#include "workflow/DecodificadorHttp.h"
+#include "workflow/LeitorRespostaHttp.h"
 #include "workflow/Wendra.Config.h"
 #include "workflow/WendraErros.h"
 
@@ -289,18 +289,9 @@ RespostaHttp ClienteHttpWendra::enviar(
     const QString s = servidor(url);
     using T = WendraTransporteErro::Tipo;
 
-    RespostaHttp r;
     QStringList errosTls;
-    bool falhaGravacao = false;
     bool prazoEsgotado = false;
-    std::optional<WendraTransporteErro> falha; // the body could not be taken
-    std::unique_ptr<DecodificadorHttp> decodificador;
-    qint64 recebidos = 0; // bytes as they travelled
-    auto falhar = [&](T tipo, const QString &mensagem) {
-        if (!falha)
-            falha.emplace(tipo, mensagem);
-        reply->abort();
-    };
+    LeitorRespostaHttp leitor(s, transfere, pedido.destino);
     QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(), [&](const QList<QSslError> &erros) {
         for (const QSslError &e : erros)
             errosTls << e.errorString();
@@ -312,45 +303,16 @@ RespostaHttp ClienteHttpWendra::enviar(
         if (!reply->isOpen())
             return; // aborted
         const QByteArray bloco = reply->readAll();
-        if (bloco.isEmpty() || falha || falhaGravacao)
-            return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!decodificador) {
-            decodificador = std::make_unique<DecodificadorHttp>(reply->rawHeader("Content-Encoding"));
-            if (!decodificador->suportado())
-                return falhar(T::RespostaInvalida,
-                    QStringLiteral("O servidor %1 respondeu numa codificação que o programa não lê (%2).")
-                        .arg(s, trecho(decodificador->nome())));
-        }
-        recebidos += bloco.size();
-        const QByteArray dados = decodificador->decodificar(bloco);
-        if (decodificador->falha() != DecodificadorHttp::Falha::Nenhuma)
-            return falhar(T::RespostaInvalida,
-                QStringLiteral("A resposta do servidor %1 veio compactada (%2) com dados corrompidos.")
-                    .arg(s, QString::fromLatin1(decodificador->nome())));
-        if (pedido.destino && status == 200) {
-            if (pedido.destino->write(dados) != dados.size()) {
-                falhaGravacao = true;
-                reply->abort();
-                return;
-            }
-            r.bytesGravados += dados.size();
-            return;
-        }
-        const bool limitada = !transfere || status < 200 || status >= 300;
-        if (limitada && qint64(r.corpo.size()) + dados.size() > kLimiteResposta)
-            return falhar(T::RespostaInvalida,
-                QStringLiteral("A resposta do serviço excedeu o limite de %1 MiB.")
-                    .arg(kLimiteResposta / (1024 * 1024)));
-        r.corpo += dados;
+        if (!leitor.recebe(status, reply->rawHeader("Content-Encoding"), bloco))
+            reply->abort();
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), ler);
     // The network layer may send a request again after a connection dropped half way; the
     // bytes taken already belong to the first answer, so that is a failure, not a new start.
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
-        if (recebidos > 0)
-            falhar(T::ConexaoEncerrada,
-                QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.").arg(s));
+        if (!leitor.recomeco())
+            reply->abort();
     });
     QTimer relogio;
     if (restanteMs > 0) {
@@ -377,11 +339,7 @@ RespostaHttp ClienteHttpWendra::enviar(
     }
     relogio.stop();
     ler(); // what the last signal left
-    if (falhaGravacao)
-        throw WendraErro(QStringLiteral("Não foi possível gravar o arquivo recebido: %1")
-                             .arg(pedido.destino->errorString()));
-    if (falha)
-        throw *falha;
+    leitor.verificaFalhas();
     if (prazoEsgotado)
         throw WendraTransporteErro(T::TempoEsgotado,
             QStringLiteral("Tempo esgotado: o servidor %1 não concluiu a resposta em %2 s.")
@@ -419,30 +377,12 @@ RespostaHttp ClienteHttpWendra::enviar(
                     .arg(int(reply->error())));
         }
     }
-    r.status = status.toInt();
-    r.razao = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    r.tipoConteudo = reply->rawHeader("Content-Type");
-    const bool semCorpo
-        = reply->operation() == QNetworkAccessManager::HeadOperation || r.status == 204 || r.status == 304;
-    // A body shorter than the length the answer announced was cut short, whatever the
-    // network layer made of the closed connection (both count the bytes as they travelled).
-    bool temTamanho = false;
-    const qint64 anunciado = reply->rawHeader("Content-Length").trimmed().toLongLong(&temTamanho);
-    if (!semCorpo && temTamanho && recebidos < anunciado)
-        throw WendraTransporteErro(T::ConexaoEncerrada,
-            QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.").arg(s));
-    // A compressed body ends with its trailer; one that stops before it was cut short even
-    // when the connection closed in good order.
-    if (decodificador && !semCorpo) {
-        decodificador->terminar();
-        if (decodificador->falha() != DecodificadorHttp::Falha::Nenhuma)
-            throw WendraTransporteErro(T::ConexaoEncerrada,
-                QStringLiteral("A resposta do servidor %1 terminou antes do fim dos dados compactados (%2).")
-                    .arg(s, QString::fromLatin1(decodificador->nome())));
-    }
-    if (r.status >= 300 && r.status < 400 && reply->hasRawHeader("Location"))
-        r.localizacao = reply->rawHeader("Location");
-    return r;
+    const bool semCorpo = reply->operation() == QNetworkAccessManager::HeadOperation || status.toInt() == 204
+        || status.toInt() == 304;
+    return leitor.conclui(status.toInt(),
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
+        reply->rawHeader("Content-Type"), reply->rawHeader("Content-Length"), reply->rawHeader("Location"),
+        semCorpo);
 }
 
 } // namespace vardel

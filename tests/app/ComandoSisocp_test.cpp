@@ -170,6 +170,8 @@ TEST_F(ComandoSisocpTest, AcimaAmbiguoRecusado)
         {"80.000", 2},    {"80,000", 2},    {"-80.000", 2},   {"1.234", 2},       {"80,000.00", 2},
         {"8.0,00,0", 2},  {"80000", 0},     {"80000,00", 0},  {"80000.00", 0},    {"1234,5", 0},
         {"80.000,00", 0}, {"1.234.567", 0}, {"80,0", 0},      {"80.0000", 0},
+        // beyond what the run holds with four decimal places
+        {"-8000808080008040", 2}, {"1000000000000000", 2},
     };
     for (const auto &c : casos) {
         const QString arquivo = saida.filePath(QStringLiteral("acima.txt"));

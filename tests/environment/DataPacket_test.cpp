@@ -72,6 +72,49 @@ TEST(MemTablePacote, IdaEVoltaDeTodosOsTipos)
     EXPECT_FALSE(r.hasChanges());
 }
 
+// Texts that Windows-1252 cannot carry, or whose Windows-1252 bytes read as UTF-8, come back
+// as they were (the column goes in UTF-16); a column of plain texts stays in Windows-1252.
+TEST(MemTablePacote, TextosForaDoWindows1252)
+{
+    for (const char *texto : { "Empenho 日本 ✓", "Ã©tica", "€ ok", "" }) {
+        MemTable t(QStringLiteral("T"));
+        LinhasFonte fonte(
+            { campo("TXT", FieldType::Memo), campo("OBS", FieldType::Memo) }, { { u(texto), u("ção") } });
+        t.load(fonte);
+        const QByteArray xml = t.saveToXml();
+        EXPECT_TRUE(xml.contains("attrname=\"OBS\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\""))
+            << xml.constData();
+        MemTable r(QStringLiteral("R"));
+        r.loadFromXml(xml);
+        ASSERT_EQ(r.recordCount(), 1);
+        r.first();
+        EXPECT_EQ(r.value(0).toString(), u(texto)) << xml.constData();
+        EXPECT_EQ(r.value(1).toString(), u("ção"));
+    }
+}
+
+// Field names that cannot be XML attributes of the rows keep their names and values.
+TEST(MemTablePacote, NomesDeCampoQueNaoSaoAtributos)
+{
+    const QList<FieldDef> campos { campo("NOME FORNECEDOR", FieldType::String, 20),
+        campo("DESCRIÇÃO", FieldType::String, 20), campo("RowState", FieldType::Integer),
+        campo("A", FieldType::Integer), campo("a", FieldType::Integer), campo("1A", FieldType::Integer),
+        campo("A_1", FieldType::Integer) };
+    MemTable t(QStringLiteral("T"));
+    LinhasFonte fonte(campos, { { u("Padaria"), u("Pão"), 4, 1, 2, 3, 5 } });
+    t.load(fonte);
+    const QByteArray xml = t.saveToXml();
+    MemTable r(QStringLiteral("R"));
+    r.loadFromXml(xml);
+    ASSERT_EQ(r.fieldCount(), campos.size());
+    ASSERT_EQ(r.recordCount(), 1);
+    r.first();
+    for (int i = 0; i < r.fieldCount(); ++i) {
+        EXPECT_EQ(r.fieldDefs()[i].name, campos[i].name) << xml.constData();
+        EXPECT_TRUE(Value::compare(r.value(i), t.value(i)) == 0) << i << ' ' << xml.constData();
+    }
+}
+
 TEST(MemTablePacote, FormaEscrita)
 {
     // the report-signature table as the data module creates it
@@ -209,6 +252,15 @@ TEST(MemTablePacote, PacoteInvalido)
         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"date\"/></FIELDS></METADATA>"
         "<ROWDATA><ROW A=\"20251301\"/></ROWDATA></DATAPACKET>",
         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA>",
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"V\" fieldtype=\"fixed\" DECIMALS=\"21\"/></FIELDS>"
+        "</METADATA><ROWDATA><ROW V=\"1.5\"/></ROWDATA></DATAPACKET>",
+        "<DATAPACKET><METADATA><FIELDS/></METADATA><ROWDATA><ROW RowState=\"1\"/></ROWDATA></DATAPACKET>",
+        // a field after rows: the rows before it would have no value for it
+        "<DATAPACKET><ROW A=\"1\"/><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS>"
+        "</METADATA></DATAPACKET>",
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA>"
+        "<ROW RowState=\"1\" A=\"1\"/><FIELD attrname=\"B\" fieldtype=\"i4\"/><ROW RowState=\"8\" B=\"2\"/>"
+        "</ROWDATA></DATAPACKET>",
     };
     for (const char *c : casos) {
         MemTable t(QStringLiteral("T"));

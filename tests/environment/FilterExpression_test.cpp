@@ -151,6 +151,34 @@ TEST(MemTableFiltro, SintaxeVerificadaAoDefinirCamposAoAtivar)
     EXPECT_FALSE(t.isOpen());
 }
 
+// Nesting past what the parser takes is refused with a message, never a stack overflow; long
+// chains of conditions (a list of ids) are evaluated and freed however long they are.
+TEST(MemTableFiltro, AninhamentoProfundoRecusadoCadeiaLongaAceita)
+{
+    MemTable t(QStringLiteral("Query1"));
+    carrega(t);
+    for (const QString &fundo : { QString(100000, u'(') + u("ID = 1") + QString(100000, u')'),
+             QStringLiteral("NOT ").repeated(100000) + u("ID = 1") }) {
+        try {
+            t.setFilter(fundo);
+            t.setFiltered(true);
+            FAIL() << "sem erro";
+        } catch (const DatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(u("Filtro inválido: parênteses e NOT aninhados demais")))
+                << e.message();
+        }
+        EXPECT_FALSE(t.filtered());
+    }
+    t.setFilter(QString(200, u'(') + u("ID = 1") + QString(200, u')'));
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), 1);
+
+    t.setFilter(
+        u("ID = 9 OR ").repeated(100000) + u("ID = 2 AND TI = 10") + u(" AND ID > 0").repeated(100000));
+    EXPECT_EQ(t.recordCount(), 1);
+    t.setFiltered(false);
+}
+
 TEST(MemTableFiltro, TrocaDeFiltroVoltaAoPrimeiro)
 {
     MemTable t(QStringLiteral("Query1"));
@@ -176,6 +204,7 @@ TEST(FilterExpressionData, LeDatasRegionaisEIso)
         parseDateTimeLiteral(QStringLiteral("7/3/2025 14:30")), QDateTime(dia(2025, 3, 7), QTime(14, 30)));
     EXPECT_FALSE(parseDateTimeLiteral(QStringLiteral("31/02/2025")).isValid());
     EXPECT_FALSE(parseDateTimeLiteral(QStringLiteral("")).isValid());
+    EXPECT_FALSE(parseDateTimeLiteral(QStringLiteral("07/03/-2025")).isValid());
     // The program's short date is day/month/year under any regional order.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(parseDateTimeLiteral(QStringLiteral("07/03/2025")), QDateTime(dia(2025, 3, 7), QTime(0, 0)));

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -61,7 +62,25 @@ QString timeText(const QTime &t)
         + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
 }
 
-QString valueText(const FieldDef &f, const Value &v)
+// A text that its Windows-1252 bytes give back as the reader decodes them: not when it holds
+// characters Windows-1252 lacks, nor when those bytes happen to be UTF-8 ("Ã©" would read as "é").
+bool cabeEmTexto1252(const QString &texto)
+{
+    return decodificaTexto(paraWindows1252(texto)) == texto;
+}
+
+QByteArray utf16(const QString &texto)
+{
+    QByteArray bytes;
+    bytes.reserve(texto.size() * 2);
+    for (QChar c : texto) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QString valueText(const FieldDef &f, const Value &v, bool wideText)
 {
     const auto &s = v.storage();
     switch (f.type) {
@@ -92,6 +111,8 @@ QString valueText(const FieldDef &f, const Value &v)
     case FieldType::Blob:
         return QString::fromLatin1(v.toBytes().toBase64());
     case FieldType::Memo:
+        if (wideText)
+            return QString::fromLatin1(utf16(v.toString()).toBase64());
         return QString::fromLatin1(paraWindows1252(v.toString()).toBase64());
     case FieldType::String:
     case FieldType::Unknown:
@@ -120,6 +141,59 @@ QByteArray asciiOnly(const QString &xml)
         out.append("&#").append(QByteArray::number(quint32(cp))).append(';');
     }
     return out;
+}
+
+// Whether a field name can be its rows' attribute as it is: a plain ASCII XML name, and not
+// the attribute that carries a row's state.
+bool nomeDeAtributo(const QString &nome)
+{
+    if (nome.isEmpty() || nome.compare(QLatin1String("RowState"), Qt::CaseInsensitive) == 0)
+        return false;
+    for (qsizetype i = 0; i < nome.size(); ++i) {
+        const char16_t c = nome[i].unicode();
+        const bool letra = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool resto = (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+        if (!letra && (i == 0 || !resto))
+            return false;
+    }
+    return true;
+}
+
+// The attribute of each field in the rows: its name when that is a plain XML name not taken
+// by another field (letter case aside, as the reader matches them), else a name made of it
+// (other characters as "_") and a number. The packet then gives the field's name in
+// "fieldname".
+QStringList atributosDosCampos(const QList<FieldDef> &fields)
+{
+    QStringList atributos(fields.size());
+    QSet<QString> usados;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString &nome = fields[i].name;
+        if (nomeDeAtributo(nome) && !usados.contains(nome.toUpper())) {
+            atributos[i] = nome;
+            usados.insert(nome.toUpper());
+        }
+    }
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!atributos[i].isEmpty())
+            continue;
+        QString base;
+        for (QChar c : fields[i].name)
+            base += c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.')
+                ? c
+                : u'_';
+        if (base.isEmpty() || !nomeDeAtributo(base.left(1)))
+            base.prepend(u'_');
+        for (int n = 1;; ++n) {
+            const QString candidato = base + u'_' + QString::number(n);
+            if (!usados.contains(candidato.toUpper())) {
+                atributos[i] = candidato;
+                usados.insert(candidato.toUpper());
+                break;
+            }
+        }
+    }
+    return atributos;
 }
 
 qint64 parseInt(const QString &s, bool &ok)
@@ -302,17 +376,35 @@ QByteArray writeDataPacket(const QList<FieldDef> &fields, const std::vector<cons
     w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
     w.writeStartElement(QStringLiteral("METADATA"));
     w.writeStartElement(QStringLiteral("FIELDS"));
+    // Text contents go in Windows-1252 ("Text") unless one of the column's values would not
+    // come back from it: then the column's contents go in UTF-16 ("WideText").
+    std::vector<bool> largos(size_t(fields.size()), false);
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].type != FieldType::Memo)
+            continue;
+        for (const auto *row : rows) {
+            const Value &v = (*row)[size_t(i)];
+            if (!v.isNull() && !cabeEmTexto1252(v.toString())) {
+                largos[size_t(i)] = true;
+                break;
+            }
+        }
+    }
+    const QStringList atributos = atributosDosCampos(fields);
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef &f = fields[i];
         w.writeEmptyElement(QStringLiteral("FIELD"));
-        w.writeAttribute(QStringLiteral("attrname"), f.name);
+        w.writeAttribute(QStringLiteral("attrname"), atributos[i]);
+        if (atributos[i] != f.name)
+            w.writeAttribute(QStringLiteral("fieldname"), f.name);
         w.writeAttribute(QStringLiteral("fieldtype"), typeName(f.type));
         if (f.required)
             w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
         if (f.type == FieldType::Blob)
             w.writeAttribute(QStringLiteral("SUBTYPE"), QStringLiteral("Binary"));
         if (f.type == FieldType::Memo)
-            w.writeAttribute(QStringLiteral("SUBTYPE"), QStringLiteral("Text"));
+            w.writeAttribute(QStringLiteral("SUBTYPE"),
+                largos[size_t(i)] ? QStringLiteral("WideText") : QStringLiteral("Text"));
         if (f.type == FieldType::Numeric) {
             w.writeAttribute(QStringLiteral("DECIMALS"), QString::number(f.scale));
             w.writeAttribute(QStringLiteral("WIDTH"), QStringLiteral("18"));
@@ -337,7 +429,7 @@ QByteArray writeDataPacket(const QList<FieldDef> &fields, const std::vector<cons
             const Value &v = (*row)[size_t(i)];
             if (v.isNull())
                 continue;
-            w.writeAttribute(fields[i].name, valueText(fields[i], v));
+            w.writeAttribute(atributos[i], valueText(fields[i], v, largos[size_t(i)]));
         }
     }
     w.writeEndElement(); // ROWDATA
@@ -366,6 +458,9 @@ DataPacket readDataPacket(const QByteArray &bytes)
     std::vector<Kind> kinds;
     QHash<QString, int> porNome;
     bool achouPacote = false, achouCampos = false;
+    // every row holds one value per field: a field after the first row would leave the rows
+    // before it short
+    bool achouLinha = false;
 
     // the row being built from an original image (RowState 1), waiting for its modified image
     std::vector<Value> original;
@@ -384,19 +479,27 @@ DataPacket readDataPacket(const QByteArray &bytes)
             const QString attrname = a.value(QStringLiteral("attrname")).toString();
             if (attrname.isEmpty())
                 throw invalido(QStringLiteral("campo sem nome"));
+            if (achouLinha)
+                throw invalido(QStringLiteral("campo '%1' depois das linhas").arg(attrname));
             const QString fieldtype = a.value(QStringLiteral("fieldtype")).toString();
             Kind k;
             if (!fieldKind(fieldtype, a.value(QStringLiteral("SUBTYPE")).toString(), k))
                 throw invalido(
                     QStringLiteral("tipo '%1' do campo '%2' não suportado").arg(fieldtype, attrname));
             FieldDef f;
-            f.name = attrname;
+            const QString fieldname = a.value(QStringLiteral("fieldname")).toString();
+            f.name = fieldname.isEmpty() ? attrname : fieldname;
             f.type = k.type;
             const int largura = a.value(QStringLiteral("WIDTH")).toInt();
             if (k.type == FieldType::String)
                 f.size = k.uni ? largura / 2 : largura;
             if (k.type == FieldType::Numeric) {
                 f.scale = a.value(QStringLiteral("DECIMALS")).toInt();
+                // what an exact amount holds (Decimal)
+                if (f.scale < 0 || f.scale > 18)
+                    throw invalido(QStringLiteral("o campo '%1' tem %2 casas decimais (no máximo 18)")
+                                       .arg(attrname)
+                                       .arg(f.scale));
                 f.size = 8;
             }
             f.required
@@ -407,6 +510,7 @@ DataPacket readDataPacket(const QByteArray &bytes)
             kinds.push_back(k);
             achouCampos = true;
         } else if (nome == u"ROW") {
+            achouLinha = true;
             const auto attrs = r.attributes();
             int estado = 0;
             std::vector<Value> row(size_t(p.fields.size()));
@@ -457,10 +561,11 @@ DataPacket readDataPacket(const QByteArray &bytes)
         throw invalido(r.errorString());
     if (!achouPacote)
         throw invalido(QStringLiteral("elemento DATAPACKET ausente"));
-    if (!achouCampos && !p.rows.empty())
-        throw invalido(QStringLiteral("campos ausentes"));
+    // an original image that no modified image followed is the row as it stands
     if (temOriginal)
         p.rows.push_back(std::move(original));
+    if (!achouCampos && !p.rows.empty())
+        throw invalido(QStringLiteral("campos ausentes"));
     return p;
 }
 

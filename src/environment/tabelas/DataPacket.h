@@ -11,10 +11,14 @@
 // DECIMALS), "boolean" (TRUE/FALSE), "date" (yyyymmdd), "time" (hh:mm:ssZZZ, 14:30:00000),
 // "dateTime"/"SQLdateTime" (yyyymmddThh:mm:ssZZZ), "bin.hex" (base64 content; SUBTYPE "Text"
 // for text, "WideText" for UTF-16 text, anything else binary). required="true" marks a
-// required field. A null value is an absent attribute.
+// required field. A null value is an absent attribute. The rows carry a field's value in the
+// attribute named by its "attrname"; a field whose name cannot be that attribute (not a plain
+// ASCII XML name, a name another field has already taken, "RowState") is written with a made
+// attrname and its name in "fieldname".
 //
 // Writing: characters beyond ASCII are written as character references (&#231;), so the
-// packet is plain ASCII whatever reads it; texts of SUBTYPE="Text" contents are Windows-1252.
+// packet is plain ASCII whatever reads it; texts of SUBTYPE="Text" contents are Windows-1252,
+// those of a column holding a text that Windows-1252 would not give back UTF-16 ("WideText").
 //
 // Reading is lenient: unknown elements and attributes are skipped; the bytes are UTF-8 when
 // the declaration says so or they are valid UTF-8, else Windows-1252. Packets saved with a

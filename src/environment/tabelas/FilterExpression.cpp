@@ -3,6 +3,7 @@
 #include "environment/base/Errors.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace vardel
 {
@@ -234,7 +235,8 @@ QDateTime parseDateTimeLiteral(const QString &text)
                 d = d.addYears(100);
         }
     }
-    if (!d.isValid())
+    // a signed year ("07/03/-2025") is no date of this program
+    if (!d.isValid() || d.year() < 1)
         return {};
     QTime tm(0, 0);
     if (!timePart.isEmpty()) {
@@ -251,7 +253,10 @@ QDateTime parseDateTimeLiteral(const QString &text)
 
 struct FilterExpression::Node {
     enum Kind { And, Or, Not, Compare, IsNull, IsNotNull } kind = Compare;
-    std::unique_ptr<Node> left, right;
+    // And, Or: the operands of a chain (a AND b AND c is one node of three), so that a long
+    // chain is evaluated, bound and freed without a call per link; Not: its operand in left.
+    std::vector<std::unique_ptr<Node>> operands;
+    std::unique_ptr<Node> left;
 
     // comparison operands
     struct Operand {
@@ -327,52 +332,50 @@ private:
         }
     }
 
-    std::unique_ptr<Node> expr()
+    std::unique_ptr<Node> expr() { return chain(Tok::Or, Node::Or); }
+
+    std::unique_ptr<Node> term() { return chain(Tok::And, Node::And); }
+
+    // operand { tok operand }: AND chains of factors, OR chains of AND chains
+    std::unique_ptr<Node> chain(Tok tok, Node::Kind kind)
     {
-        auto left = term();
-        while (peek().kind == Tok::Or) {
+        auto first = tok == Tok::Or ? term() : factor();
+        if (peek().kind != tok)
+            return first;
+        auto n = std::make_unique<Node>();
+        n->kind = kind;
+        n->operands.push_back(std::move(first));
+        while (peek().kind == tok) {
             take();
-            auto n = std::make_unique<Node>();
-            n->kind = Node::Or;
-            n->left = std::move(left);
-            n->right = term();
-            left = std::move(n);
+            n->operands.push_back(tok == Tok::Or ? term() : factor());
         }
-        return left;
+        return n;
     }
 
-    std::unique_ptr<Node> term()
-    {
-        auto left = factor();
-        while (peek().kind == Tok::And) {
-            take();
-            auto n = std::make_unique<Node>();
-            n->kind = Node::And;
-            n->left = std::move(left);
-            n->right = factor();
-            left = std::move(n);
-        }
-        return left;
-    }
+    // Parentheses and NOT nest by recursion: past this depth the text is refused rather than
+    // the stack run out.
+    static constexpr int kMaxAninhamento = 200;
 
     std::unique_ptr<Node> factor()
     {
-        if (peek().kind == Tok::Not) {
-            take();
-            auto n = std::make_unique<Node>();
+        if (peek().kind != Tok::Not && peek().kind != Tok::LParen)
+            return comparison();
+        // a failure abandons the whole text, so the level needs no restoring then
+        if (++m_nivel > kMaxAninhamento)
+            fail(QStringLiteral("parênteses e NOT aninhados demais (mais de %1)").arg(kMaxAninhamento));
+        std::unique_ptr<Node> n;
+        if (take().kind == Tok::Not) {
+            n = std::make_unique<Node>();
             n->kind = Node::Not;
             n->left = factor();
-            return n;
-        }
-        if (peek().kind == Tok::LParen) {
-            take();
-            auto n = expr();
+        } else {
+            n = expr();
             if (peek().kind != Tok::RParen)
                 fail(QStringLiteral("esperado ')' e encontrado %1").arg(describe(peek())));
             take();
-            return n;
         }
-        return comparison();
+        --m_nivel;
+        return n;
     }
 
     Operand operand()
@@ -425,6 +428,7 @@ private:
 
     std::vector<Token> m_t;
     size_t m_i = 0;
+    int m_nivel = 0; // parentheses and NOT around the factor being read
 };
 
 void bindNode(Node &n, const QList<FieldDef> &fields, const QString &tableName);
@@ -557,8 +561,8 @@ void bindNode(Node &n, const QList<FieldDef> &fields, const QString &tableName)
     switch (n.kind) {
     case Node::And:
     case Node::Or:
-        bindNode(*n.left, fields, tableName);
-        bindNode(*n.right, fields, tableName);
+        for (const auto &operando : n.operands)
+            bindNode(*operando, fields, tableName);
         break;
     case Node::Not:
         bindNode(*n.left, fields, tableName);
@@ -615,9 +619,9 @@ bool FilterExpression::Node::eval(const std::vector<Value> &row) const
 {
     switch (kind) {
     case And:
-        return left->eval(row) && right->eval(row);
+        return std::all_of(operands.begin(), operands.end(), [&](const auto &o) { return o->eval(row); });
     case Or:
-        return left->eval(row) || right->eval(row);
+        return std::any_of(operands.begin(), operands.end(), [&](const auto &o) { return o->eval(row); });
     case Not:
         return !left->eval(row);
     case IsNull:

@@ -13,5 +13,9 @@ if [ -z "${VARDEL_SENHA_BD:-}" ]; then
   export VARDEL_SENHA_BD
 fi
 ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
+# The same core tests under AddressSanitizer + UndefinedBehaviorSanitizer (clang, build-asan),
+# after a short run of every fuzz target over its seed and regression inputs (same folder).
+bash scripts/fuzz.sh 5
+bash scripts/test-sanitizers.sh asan
 # The Debian package: built, checked with lintian, installed, run, removed.
 bash scripts/test-package.sh

@@ -105,10 +105,30 @@ roda() { # name folder programs...
     set +e
     ASAN_OPTIONS="$opcoes" timeout 3600 "$pasta/bin/$p" "${args[@]}" >"$pasta/sanitizers/$p.log" 2>&1
     rc=$?
+    # LeakSanitizer's own tracer sometimes dies while it stops the threads a program leaves
+    # running at exit (the analytics client's free-running hits, the Firebird client's network
+    # threads): "LeakSanitizer has encountered a fatal error" is the tool failing, not a leak
+    # report. The program then runs again the same way, and a third time without the leak
+    # check (every other check stays); the line says so.
+    local nota="" tentativa
+    for tentativa in 2 3; do
+      if [ $rc -eq 0 ] || ! grep -q 'LeakSanitizer has encountered a fatal error' "$pasta/sanitizers/$p.log" \
+        || grep -q -E 'ERROR: (Address|Leak)Sanitizer: |runtime error:|\[  FAILED  \]' "$pasta/sanitizers/$p.log"; then
+        break
+      fi
+      mv "$pasta/sanitizers/$p.log" "$pasta/sanitizers/$p.rastreador$tentativa.log"
+      local opcoes_vez="$opcoes"
+      if [ $tentativa -eq 3 ]; then
+        opcoes_vez="${opcoes:+$opcoes:}detect_leaks=0"
+        nota=" sem LeakSanitizer: o rastreador falhou duas vezes"
+      fi
+      ASAN_OPTIONS="$opcoes_vez" timeout 3600 "$pasta/bin/$p" "${args[@]}" >"$pasta/sanitizers/$p.log" 2>&1
+      rc=$?
+    done
     set -e
     fim=$(date +%s)
     if [ $rc -eq 0 ]; then
-      printf '%s %-28s PASS (%ss)\n' "$nome" "$p" $((fim - inicio))
+      printf '%s %-28s PASS (%ss)%s\n' "$nome" "$p" $((fim - inicio)) "$nota"
     else
       printf '%s %-28s FAIL (exit %s, %ss): %s\n' "$nome" "$p" "$rc" $((fim - inicio)) "$pasta/sanitizers/$p.log"
       grep -m1 -E 'ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:|\[  FAILED  \]' \

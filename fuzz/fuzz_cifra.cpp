@@ -3,7 +3,7 @@
 // every form gives back the text it was made from, within the characters the form keeps.
 
 #include "Fuzzing.h"
-#include "components/ECripto.h"
+#include "components/TEvCriptografa.h"
 #include "environment/base/Errors.h"
 
 #include <QRandomGenerator>

@@ -2,9 +2,9 @@
 // first byte chooses). A record read, written and read again writes the same text.
 
 #include "Fuzzing.h"
-#include "filemanager/FileServer.Models.Arquivo.h"
-#include "filemanager/FileServer.Models.Cadastro.h"
-#include "filemanager/FileServer.Models.Pasta.h"
+#include "filemanager/TGrArquivo.h"
+#include "filemanager/TGrCadastro.h"
+#include "filemanager/TGrPasta.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -8,8 +8,8 @@
 #include "environment/base/Errors.h"
 #include "environment/tabelas/JsonTabela.h"
 #include "workflow/LeitorRespostaHttp.h"
-#include "workflow/Wendra.Files.h"
-#include "workflow/WendraErros.h"
+#include "workflow/TWendraFiles.h"
+#include "workflow/WendraErro.h"
 
 #include <QBuffer>
 #include <QList>

@@ -43,8 +43,14 @@ fi
 
 # Program, then the gtest filter of its cases left out ("" for none).
 ASAN_PROGRAMAS=(
-  "environment_tests" ""
-  "environment_ui_tests" ""
+  "base_tests" ""
+  "texto_tests" ""
+  "firebird_tests" ""
+  "tabelas_tests" ""
+  "tabelas_ui_tests" ""
+  "instalacao_tests" ""
+  "modulodados_tests" ""
+  "relatorio_tests" ""
   "errors_tests" ""
   "errors_servidor_tests" ""
   "errors_ui_tests" ""
@@ -59,7 +65,9 @@ ASAN_PROGRAMAS=(
   # The workbook tests start LibreOffice Calc, whose libraries are not instrumented.
   "exports_tests" "PlanilhaTest.*:Casos/PlanilhaFalhaTest.*:PlanilhaCalcTest.*"
   "exports_ui_tests" ""
-  "app_tests" "ComandosAdiantamentosTest.Anexo1PreencheECopiaAPlanilhaSemTocarNaOriginal"
+  "comum_tests" ""
+  "demo_tests" ""
+  "cli_tests" "ComandosAdiantamentosTest.Anexo1PreencheECopiaAPlanilhaSemTocarNaOriginal"
   "app_ui_tests" ""
 )
 TSAN_PROGRAMAS=(

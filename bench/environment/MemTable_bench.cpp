@@ -1,6 +1,6 @@
 // Loading the demo database's commitments into an in-memory table, next to the bare
 // fetch loop of the same statement.
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Query.h"
 #include "environment/tabelas/MemTable.h"
 #include "environment/tabelas/Provider.h"
 #include "support/BaseBenchmark.h"

@@ -5,14 +5,14 @@
 //
 // The database is created once (vardel-cli criar-base-demo DIR --empenhos 100000) in
 // VARDEL_BENCH_DEMO, by default <build>/bench/demo100k.
-#include "environment/demo/BaseDemo.h"
+#include "app/demo/BaseDemo.h"
 #include "environment/instalacao/Caminhos.h"
-#include "environment/instalacao/Conexao.h"
-#include "environment/firebird/Database.h"
-#include "environment/base/ReportPdf.h"
+#include "environment/modulodados/EstadoModuloDados.h"
+#include "environment/firebird/Query.h"
+#include "relatorio/PdfRelatorio.h"
 #include "support/ScriptedUserInterface.h"
 #include "exports/OrdemCronologica.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
 // Laying out and painting a chronological-order-like report of many rows.
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 
 #include <QGuiApplication>
 #include <QImage>

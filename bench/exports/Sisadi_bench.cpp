@@ -1,9 +1,9 @@
 // The SISADI file of a year with 100000 advance payments (the demonstration database with
 // its advances multiplied) next to the bare fetch of the advances statement.
-#include "environment/demo/BaseDemo.h"
-#include "environment/firebird/Database.h"
+#include "app/demo/BaseDemo.h"
+#include "environment/firebird/Query.h"
 #include "support/ScriptedUserInterface.h"
-#include "exports/Anexo_I.h"
+#include "exports/TFrmAnexo_I.h"
 
 #include <QCoreApplication>
 #include <QLocale>

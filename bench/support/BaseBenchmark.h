@@ -2,9 +2,9 @@
 // The demonstration installation the benchmarks read: 100000 commitments, created once
 // (about half a minute) in $VARDEL_BENCH_DIR, default ./bench-demo of the working folder.
 
-#include "environment/demo/BaseDemo.h"
+#include "app/demo/BaseDemo.h"
 #include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>

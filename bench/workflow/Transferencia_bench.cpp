@@ -6,8 +6,8 @@
 // instead). Size: VARDEL_BENCH_MB (default 200).
 #include "ServicoWendra.h"
 
-#include "workflow/Wendra.Config.h"
-#include "workflow/Wendra.Files.h"
+#include "workflow/TWendraConfig.h"
+#include "workflow/TWendraFiles.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "errors/TraducaoErro.h"
 
 #include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/Database.h"
+#include "environment/firebird/ClienteFirebird.h"
 #include "environment/base/Errors.h"
 #include "environment/instalacao/IniFile.h"
 #include "environment/texto/Rotinas.h"

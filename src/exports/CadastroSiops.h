@@ -17,7 +17,7 @@
 // the cause is gone, or cancelling is still possible) and the first database error is
 // raised again, with its status, for the application's handler to show.
 
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 #include "environment/tabelas/MemTable.h"
 
 #include <QString>

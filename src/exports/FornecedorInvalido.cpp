@@ -1,7 +1,7 @@
 #include "exports/FornecedorInvalido.h"
 
 #include "environment/base/UserInterface.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 
 namespace vardel
 {

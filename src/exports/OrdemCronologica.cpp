@@ -7,8 +7,8 @@
 #include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
-#include "exports/FonteMemTable.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/FonteMemTable.h"
+#include "relatorio/RelatorioBandas.h"
 
 #include <QSaveFile>
 #include <algorithm>

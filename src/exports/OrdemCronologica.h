@@ -16,7 +16,7 @@
 // Failures leave by exception (the caller shows "O seguinte erro ocorreu:" and passes it on);
 // the file on disk is replaced only by a complete new one.
 
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 #include "environment/firebird/Value.h"
 #include "environment/tabelas/MemTable.h"
 #include "exports/FornecedorInvalido.h"

@@ -5,8 +5,8 @@
 #include "exports/OrdemCronologica.h"
 
 #include "environment/texto/Regional.h"
-#include "exports/FonteMemTable.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/FonteMemTable.h"
+#include "relatorio/RelatorioBandas.h"
 
 namespace vardel {
 

@@ -5,7 +5,7 @@
 #include "exports/FornecedorInvalido.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/QuebrasOrdem.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 
 namespace vardel
 {

@@ -1,8 +1,8 @@
 #include "workflow/ClienteHttpWendra.h"
 
 #include "workflow/LeitorRespostaHttp.h"
-#include "workflow/Wendra.Config.h"
-#include "workflow/WendraErros.h"
+#include "workflow/TWendraConfig.h"
+#include "workflow/WendraErro.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -12,7 +12,7 @@
 
 #include "workflow/ClienteHttpWendra.h"
 #include "workflow/DecodificadorHttp.h"
-#include "workflow/WendraErros.h"
+#include "workflow/WendraErro.h"
 
 #include <QString>
 #include <memory>

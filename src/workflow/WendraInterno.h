@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the operations of TWendra and TWendraFiles.
 
-#include "workflow/Wendra.Request.h"
+#include "workflow/TWendraRequest.h"
 
 #include <QJsonArray>
 #include <QString>

@@ -3,8 +3,8 @@
 // client's clock, random generator, machine facts and network probe fixed, and every Qt
 // warning recorded (a test fails on any: a cross-thread warning among them).
 
-#include "analytics/GA.Core.GoogleAnalytics.h"
-#include "analytics/GA.NetworkList.h"
+#include "analytics/TGoogleAnalytics.h"
+#include "analytics/RedeDisponivel.h"
 #include "environment/instalacao/Caminhos.h"
 #include "support/http/ServidorHttpFalso.h"
 

@@ -4,8 +4,8 @@
 // the hit's own parameters, then the event parameters as "ep." names.
 
 #include "ColetorTeste.h"
-#include "analytics/GA.Core.GoogleAnalytics.h"
-#include "environment/BaseDados.h"
+#include "analytics/TGoogleAnalytics.h"
+#include "environment/modulodados/TDM.h"
 #include "environment/base/Errors.h"
 #include "support/InstalacaoTeste.h"
 

@@ -1,9 +1,9 @@
 // The handler: message box through the user interface, then the reconnection.
 #include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 #include "environment/base/Errors.h"
 #include "support/ScriptedUserInterface.h"
-#include "errors/uAppException.h"
+#include "errors/AppException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Real faults of real databases end in the user's Portuguese message: statements that fail
 // in the yearly database reach the handler and are shown translated; a lost connection is
 // reopened through the data module.
-#include "environment/BaseDados.h"
+#include "environment/modulodados/TDM.h"
 #include "environment/base/Errors.h"
 #include "support/ScriptedUserInterface.h"
 #include "errors/TraducaoErro.h"
-#include "errors/uAppException.h"
+#include "errors/AppException.h"
 #include "support/InstalacaoTeste.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Translation of exceptions into the user's messages: one table of cases per group.
 #include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/Database.h"
+#include "environment/firebird/ClienteFirebird.h"
 #include "environment/base/Errors.h"
 #include "errors/TraducaoErro.h"
 

@@ -15,8 +15,8 @@
 //   10    19   AD   2 BRUNO                        3.3.90.30        77.00   31/12/2023 23:00   (the year before)
 //   11    20   AD   2 BRUNO                        3.3.90.30        88.00   01/01/2025 00:00   (the year after)
 
-#include "environment/firebird/Database.h"
-#include "environment/demo/Esquema.h"
+#include "environment/firebird/Connection.h"
+#include "app/demo/Esquema.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -25,7 +25,7 @@
 //
 // Breaks: 4, of which 1 justified, in 2 groups.
 
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 
 #include <QStringList>
 

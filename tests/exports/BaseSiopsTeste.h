@@ -7,8 +7,8 @@
 //   (with semear(true) also)
 //   São Paulo     São Paulo    Saúde / Fundo Municipal de Saúde, Saneamento / SABESP
 
-#include "environment/firebird/Database.h"
-#include "environment/demo/Esquema.h"
+#include "environment/firebird/Query.h"
+#include "app/demo/Esquema.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -3,13 +3,13 @@
 // field), the grouping and numbering of the working set, the database preparation and its
 // failures, the document and parcel rules, and the report's pages.
 
-#include "environment/firebird/Database.h"
-#include "environment/demo/Esquema.h"
+#include "environment/firebird/Query.h"
+#include "app/demo/Esquema.h"
 #include "environment/texto/Regional.h"
-#include "environment/base/ReportPdf.h"
+#include "relatorio/PdfRelatorio.h"
 #include "support/ScriptedUserInterface.h"
 #include "exports/OrdemCronologica.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 
 #include <QDir>
 #include <QFile>

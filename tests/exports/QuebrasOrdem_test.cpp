@@ -5,11 +5,11 @@
 
 #include "exports/BaseQuebrasTeste.h"
 
-#include "environment/demo/Esquema.h"
-#include "environment/firebird/Database.h"
+#include "app/demo/Esquema.h"
+#include "environment/firebird/Connection.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/QuebrasOrdem.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QRandomGenerator>

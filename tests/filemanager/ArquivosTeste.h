@@ -2,13 +2,13 @@
 // What the file-server client's tests share: the settings pointed at the fake files area on
 // loopback, the server object released after each test, and a guard that fails the test on
 // any Qt warning about objects and threads.
-#include "filemanager/FileManager.Providers.Config.h"
-#include "filemanager/FileManager.Providers.FileServer.h"
+#include "filemanager/TFileManagerConfig.h"
+#include "filemanager/TServer.h"
 #include "support/AreaArquivosFalsa.h"
 #include "support/QtPrinters.h"
 #include "support/AvisosQt.h"
 #include "support/ServicoWendraFalso.h"
-#include "workflow/Wendra.Config.h"
+#include "workflow/TWendraConfig.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,8 +2,8 @@
 // temporary folder and the background operations.
 #include "ArquivosTeste.h"
 
-#include "filemanager/FileManager.Providers.Functions.h"
-#include "filemanager/FileManager.Providers.Request.h"
+#include "filemanager/TFunctions.h"
+#include "filemanager/TFileManagerRequest.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // The settings' token rule, the records' JSON and name rule, file sizes and the result collector.
 #include "ArquivosTeste.h"
 
-#include "filemanager/FileManager.Providers.Functions.h"
-#include "filemanager/FileManager.Providers.Request.h"
-#include "filemanager/FileServer.Models.Arquivo.h"
-#include "filemanager/FileServer.Models.Cadastro.h"
+#include "filemanager/TFunctions.h"
+#include "filemanager/TFileManagerRequest.h"
+#include "filemanager/TGrArquivo.h"
+#include "filemanager/TGrCadastro.h"
 
 #include <QJsonArray>
 #include <QLocale>

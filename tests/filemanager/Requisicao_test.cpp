@@ -2,10 +2,10 @@
 // against the fake files area.
 #include "ArquivosTeste.h"
 
-#include "filemanager/FileManager.Providers.Request.h"
+#include "filemanager/TFileManagerRequest.h"
 
 #include "environment/tabelas/MemTable.h"
-#include "workflow/WendraErros.h"
+#include "workflow/WendraErro.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,8 +5,8 @@
 // structure script and one entity row.
 
 #include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/Database.h"
-#include "environment/demo/Esquema.h"
+#include "environment/firebird/Connection.h"
+#include "app/demo/Esquema.h"
 
 #include <QDir>
 #include <QFile>

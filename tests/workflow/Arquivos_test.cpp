@@ -2,8 +2,8 @@
 #include "WendraTeste.h"
 
 #include "workflow/ClienteHttpWendra.h"
-#include "workflow/Wendra.Files.h"
-#include "workflow/WendraErros.h"
+#include "workflow/TWendraFiles.h"
+#include "workflow/WendraErro.h"
 
 #include <QBuffer>
 #include <QDir>

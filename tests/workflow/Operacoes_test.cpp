@@ -2,8 +2,8 @@
 // the web links.
 #include "WendraTeste.h"
 
-#include "workflow/Wendra.h"
-#include "workflow/WendraErros.h"
+#include "workflow/TWendra.h"
+#include "workflow/WendraErro.h"
 
 #include <QBuffer>
 #include <QJsonArray>

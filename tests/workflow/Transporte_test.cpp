@@ -4,9 +4,9 @@
 
 #include "environment/instalacao/IniFile.h"
 #include "environment/tabelas/MemTable.h"
-#include "workflow/Parameter.Filter.h"
-#include "workflow/Wendra.Request.h"
-#include "workflow/WendraErros.h"
+#include "workflow/TFilter.h"
+#include "workflow/TWendraRequest.h"
+#include "workflow/WendraErro.h"
 
 #include <QBuffer>
 #include <QDir>

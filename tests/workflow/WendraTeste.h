@@ -5,7 +5,7 @@
 #include "support/QtPrinters.h"
 #include "support/AvisosQt.h"
 #include "support/ServicoWendraFalso.h"
-#include "workflow/Wendra.Config.h"
+#include "workflow/TWendraConfig.h"
 
 #include <QMap>
 #include <QMutex>

@@ -6,7 +6,7 @@
 
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
-#include "errors/uAppException.h"
+#include "errors/AppException.h"
 
 namespace vardel::cli {
 

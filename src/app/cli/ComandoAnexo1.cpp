@@ -1,8 +1,8 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ConfiguracaoAdiantamentos.h"
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 #include "environment/instalacao/Caminhos.h"
-#include "exports/Anexo_I.h"
+#include "exports/TFrmAnexo_I.h"
 #include "exports/planilha/PlanilhaCalc.h"
 
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 
 #include "environment/base/Errors.h"
 
-#include "filemanager/FileManager.Providers.Config.h"
-#include "filemanager/FileManager.Providers.FileServer.h"
-#include "filemanager/FileManager.Providers.Functions.h"
-#include "filemanager/FileManager.Providers.Request.h"
-#include "workflow/Wendra.Config.h"
+#include "filemanager/TFileManagerConfig.h"
+#include "filemanager/TServer.h"
+#include "filemanager/TFunctions.h"
+#include "filemanager/TFileManagerRequest.h"
+#include "workflow/TWendraConfig.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "app/cli/Cli.h"
 
-#include "components/ECripto.h"
+#include "components/TEvCriptografa.h"
 #include "environment/base/Errors.h"
 
 #include <QIODevice>

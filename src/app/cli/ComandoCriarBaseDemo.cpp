@@ -1,6 +1,6 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ProgressoTerminal.h"
-#include "environment/demo/BaseDemo.h"
+#include "app/demo/BaseDemo.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "app/cli/Cli.h"
 
-#include "environment/BaseDados.h"
-#include "errors/uAppException.h"
+#include "environment/modulodados/TDM.h"
+#include "errors/AppException.h"
 #include "exports/OrdemCronologica.h"
 #include "environment/instalacao/Caminhos.h"
-#include "environment/instalacao/Conexao.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/instalacao/IniFile.h"
 #include "environment/base/UserInterface.h"
 

@@ -1,6 +1,6 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ConfiguracaoAdiantamentos.h"
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 #include "exports/LocalizaEmpenho.h"
 
 namespace vardel::cli {

@@ -3,10 +3,10 @@
 
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
-#include "workflow/Wendra.Config.h"
-#include "workflow/Wendra.h"
-#include "workflow/WendraErros.h"
-#include "workflow/ponte/classe.fluxo.lumet.h"
+#include "workflow/TWendraConfig.h"
+#include "workflow/TWendra.h"
+#include "workflow/WendraErro.h"
+#include "ponte/TFluxoLUMET.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ProgressoTerminal.h"
 #include "environment/base/Errors.h"
-#include "environment/base/ReportPdf.h"
-#include "environment/firebird/Database.h"
-#include "environment/instalacao/Conexao.h"
+#include "relatorio/PdfRelatorio.h"
+#include "environment/firebird/Connection.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/QuebrasOrdem.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ConfiguracaoAdiantamentos.h"
 #include "app/cli/ProgressoTerminal.h"
-#include "environment/firebird/Database.h"
-#include "exports/Anexo_I.h"
+#include "environment/firebird/Connection.h"
+#include "exports/TFrmAnexo_I.h"
 
 namespace vardel::cli {
 

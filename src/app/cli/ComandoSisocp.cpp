@@ -1,15 +1,15 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ProgressoTerminal.h"
 #include "environment/base/Errors.h"
-#include "environment/base/ReportPdf.h"
-#include "environment/firebird/Database.h"
+#include "relatorio/PdfRelatorio.h"
+#include "environment/firebird/Query.h"
 #include "environment/instalacao/Caminhos.h"
-#include "environment/instalacao/Conexao.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/instalacao/IniFile.h"
 #include "environment/texto/Regional.h"
 #include "exports/ArquivoTribunal.h"
 #include "exports/OrdemCronologica.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "app/cli/ConfiguracaoAdiantamentos.h"
 
 #include "environment/instalacao/Caminhos.h"
-#include "environment/instalacao/Conexao.h"
-#include "environment/firebird/Database.h"
+#include "environment/modulodados/EstadoModuloDados.h"
+#include "environment/firebird/Query.h"
 #include "environment/instalacao/IniFile.h"
-#include "environment/base/ReportPdf.h"
-#include "exports/Anexo_I.h"
+#include "relatorio/PdfRelatorio.h"
+#include "exports/TFrmAnexo_I.h"
 #include "exports/OrdemCronologica.h"
 
 namespace vardel::cli {

@@ -1,7 +1,7 @@
 #include "app/cli/Cli.h"
-#include "app/cli/FusoHorario.h"
-#include "app/cli/PastaExecucao.h"
-#include "app/cli/TraducoesQt.h"
+#include "app/comum/FusoHorario.h"
+#include "app/comum/PastaExecucao.h"
+#include "app/comum/TraducoesQt.h"
 
 #include <QGuiApplication>
 #include <cstdio>

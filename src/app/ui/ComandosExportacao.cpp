@@ -2,13 +2,13 @@
 
 #include "environment/base/Errors.h"
 #include "environment/base/UserInterface.h"
-#include "exports/Anexo_I.h"
+#include "exports/TFrmAnexo_I.h"
 #include "exports/LocalizaEmpenho.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/QuebrasOrdem.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 #include "exports/planilha/PlanilhaCalc.h"
-#include "exports/ui/UCadSIOPS.h"
+#include "exports/ui/TFParam.h"
 
 namespace vardel {
 

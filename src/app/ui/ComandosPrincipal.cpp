@@ -2,13 +2,13 @@
 // over to ComandosExportacao, the busy panels and progress bars around the run, and the
 // folder and file pickers.
 
-#include "app/ui/PrincipalSP.h"
+#include "app/ui/TFrmPrincipalSP.h"
 
-#include "app/ui/Aguarde.h"
+#include "app/ui/TFrmAguarde.h"
 #include "app/ui/ComandosExportacao.h"
-#include "app/ui/Controles.h"
+#include "app/ui/TRadioGroup.h"
 #include "app/ui/JanelaAnexo_I.h"
-#include "app/ui/UImg.h"
+#include "app/ui/TDMImg.h"
 #include "environment/base/Errors.h"
 #include "environment/base/UserInterface.h"
 #include "environment/instalacao/Caminhos.h"

@@ -1,14 +1,14 @@
 #include "app/ui/Inicio.h"
 
 #include "app/ui/JanelaArquivos.h"
-#include "app/ui/PackForm.h"
-#include "app/ui/PrincipalSP.h"
-#include "app/ui/UImg.h"
+#include "app/ui/TForm1.h"
+#include "app/ui/TFrmPrincipalSP.h"
+#include "app/ui/TDMImg.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/UserInterface.h"
 #include "exports/OrdemCronologica.h"
-#include "exports/ui/UCadSIOPS.h"
-#include "filemanager/ui/FileManager.Views.FileControl.h"
+#include "exports/ui/TFParam.h"
+#include "filemanager/ui/TFrmFileControl.h"
 
 #include <QApplication>
 #include <QScreen>

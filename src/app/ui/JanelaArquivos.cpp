@@ -1,10 +1,10 @@
 #include "app/ui/JanelaArquivos.h"
 
 #include "environment/base/UserInterface.h"
-#include "errors/uAppException.h"
-#include "filemanager/ui/FileManager.Views.FileControl.h"
-#include "filemanager/uFileManager.h"
-#include "workflow/Wendra.Config.h"
+#include "errors/AppException.h"
+#include "filemanager/ui/TFrmFileControl.h"
+#include "filemanager/TFileManagerUtils.h"
+#include "workflow/TWendraConfig.h"
 
 #include <QCoreApplication>
 #include <optional>

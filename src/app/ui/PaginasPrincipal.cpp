@@ -2,13 +2,13 @@
 // the names the exports know them by, with their initial values) and the status bar. The
 // commands are wired by the window itself (PrincipalSP.cpp); the look is EstiloPrincipal.
 
-#include "app/ui/PrincipalSP.h"
+#include "app/ui/TFrmPrincipalSP.h"
 
-#include "app/ui/BarraLateral.h"
-#include "app/ui/Controles.h"
+#include "app/ui/TBarraLateral.h"
+#include "app/ui/TRadioGroup.h"
 #include "app/ui/EstiloPrincipal.h"
-#include "app/ui/UImg.h"
-#include "exports/Anexo_I.h"
+#include "app/ui/TDMImg.h"
+#include "exports/TFrmAnexo_I.h"
 #include "exports/ArquivoTribunal.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "app/ui/ParametrosPrincipal.h"
 
-#include "app/ui/Controles.h"
-#include "app/ui/PrincipalSP.h"
-#include "environment/firebird/Database.h"
+#include "app/ui/TRadioGroup.h"
+#include "app/ui/TFrmPrincipalSP.h"
+#include "environment/firebird/Query.h"
 #include "environment/instalacao/IniFile.h"
 
 #include <QLineEdit>

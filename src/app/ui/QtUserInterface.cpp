@@ -1,7 +1,7 @@
 #include "app/ui/QtUserInterface.h"
 
-#include "app/ui/ReportPreview.h"
-#include "errors/ui/UErro.h"
+#include "relatorio/ui/ReportPreview.h"
+#include "errors/ui/TFrmErro.h"
 
 #include <QPlainTextEdit>
 

@@ -1,10 +1,10 @@
-#include "app/cli/FusoHorario.h"
-#include "app/cli/PastaExecucao.h"
-#include "app/cli/TraducoesQt.h"
+#include "app/comum/FusoHorario.h"
+#include "app/comum/PastaExecucao.h"
+#include "app/comum/TraducoesQt.h"
 #include "app/ui/Inicio.h"
 #include "app/ui/QtUserInterface.h"
-#include "environment/BaseDados.h"
-#include "errors/uAppException.h"
+#include "environment/modulodados/TDM.h"
+#include "errors/AppException.h"
 #include "errors/ui/VardelApplication.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "environment/firebird/ConexaoReconectavel.h"
 
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 
 namespace vardel {
 

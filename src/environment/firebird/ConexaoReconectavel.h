@@ -17,7 +17,7 @@ public:
     virtual void open() = 0;
 };
 
-// A Connection (firebird/Database.h) as a reconnection target.
+// A Connection (firebird/Connection.h) as a reconnection target.
 class ConexaoReconectavelDM : public ConexaoReconectavel {
 public:
     explicit ConexaoReconectavelDM(Connection &conexao) : m_conexao(conexao) {}

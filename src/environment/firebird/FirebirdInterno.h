@@ -8,7 +8,7 @@
 // it (rollback, detach, free, close) and releases it on every path, also when that ending
 // fails. Nothing below releases an interface by hand.
 
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Query.h"
 
 #include <firebird/Interface.h>
 

@@ -9,7 +9,7 @@
 //   ConnectionUpdateExecutor executor(conexao);
 //   const int falhas = tabela.applyUpdates(executor, -1);
 
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Query.h"
 #include "environment/tabelas/MemTable.h"
 
 namespace vardel

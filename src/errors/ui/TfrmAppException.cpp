@@ -1,6 +1,6 @@
 #include "errors/ui/TfrmAppException.h"
 
-#include "errors/uAppException.h"
+#include "errors/AppException.h"
 
 namespace vardel
 {

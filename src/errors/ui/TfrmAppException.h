@@ -1,10 +1,10 @@
 #pragma once
 // The error handler's form (unit uAppException): no controls, never shown; it carries the
 // handler method and derives from the form-show hook like the suite's. The handler itself
-// (errors/uAppException.h) works without it: the application object sends every uncaught
+// (errors/AppException.h) works without it: the application object sends every uncaught
 // exception there.
 
-#include "analytics/ui/Intercept.TForm.h"
+#include "analytics/ui/Intercept.h"
 
 #include <QDialog>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "errors/ui/VardelApplication.h"
 
-#include "errors/uAppException.h"
+#include "errors/AppException.h"
 
 namespace vardel {
 

@@ -2,7 +2,7 @@
 // excluded names, and the code field limited through Qt's property system.
 
 #include "analytics/ColetorTeste.h"
-#include "analytics/ui/Intercept.TForm.h"
+#include "analytics/ui/Intercept.h"
 
 #include <QComboBox>
 #include <QDialog>

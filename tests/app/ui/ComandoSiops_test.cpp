@@ -3,7 +3,7 @@
 #include "app/ui/ComandosExportacao.h"
 #include "support/ScriptedUserInterface.h"
 #include "exports/BaseSiopsTeste.h"
-#include "exports/ui/UCadSIOPS.h"
+#include "exports/ui/TFParam.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>

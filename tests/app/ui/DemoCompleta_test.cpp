@@ -1,8 +1,8 @@
 // The main window on a real demonstration installation: the commands run the real exports.
-#include "app/ui/PrincipalSP.h"
-#include "environment/demo/BaseDemo.h"
+#include "app/ui/TFrmPrincipalSP.h"
+#include "app/demo/BaseDemo.h"
 #include "environment/instalacao/Caminhos.h"
-#include "exports/RelatorioBandas.h"
+#include "relatorio/RelatorioBandas.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "app/ui/ComandosExportacao.h"
 #include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Connection.h"
 
 #include <QDir>
 #include <QFile>

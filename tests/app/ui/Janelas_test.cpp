@@ -1,11 +1,11 @@
 // Browse and edit mode of registration forms, the small windows, the image module and the
 // folder check.
 #include "support/QtPrinters.h"
-#include "app/ui/Aguarde.h"
+#include "app/ui/TFrmAguarde.h"
 #include "environment/texto/ui/Edicao.h"
-#include "app/ui/PackForm.h"
-#include "app/ui/PrincipalSP.h"
-#include "app/ui/UImg.h"
+#include "app/ui/TForm1.h"
+#include "app/ui/TFrmPrincipalSP.h"
+#include "app/ui/TDMImg.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // Qt's own dialogs speak Portuguese: the file chooser's buttons after the translations the
 // programs install at start-up.
-#include "app/cli/TraducoesQt.h"
+#include "app/comum/TraducoesQt.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

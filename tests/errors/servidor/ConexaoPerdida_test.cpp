@@ -5,13 +5,13 @@
 // The test stops and starts the machine's server (scripts/firebird-server.sh), so it runs
 // only when asked for: VARDEL_FB_SERVIDOR_OBRIGATORIO=1 (the full test run) or
 // VARDEL_TESTE_PARA_SERVIDOR=1; the test program is registered to run alone.
-#include "environment/BaseDados.h"
-#include "environment/instalacao/Conexao.h"
+#include "environment/modulodados/TDM.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/base/Errors.h"
-#include "environment/demo/Esquema.h"
+#include "app/demo/Esquema.h"
 #include "support/ScriptedUserInterface.h"
 #include "errors/TraducaoErro.h"
-#include "errors/uAppException.h"
+#include "errors/AppException.h"
 #include "support/InstalacaoTeste.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The application object's exception road and the error-list window.
 #include "environment/base/Errors.h"
 #include "support/ScriptedUserInterface.h"
-#include "errors/uAppException.h"
-#include "errors/ui/UErro.h"
+#include "errors/AppException.h"
+#include "errors/ui/TFrmErro.h"
 #include "errors/ui/VardelApplication.h"
 
 #include <QFrame>

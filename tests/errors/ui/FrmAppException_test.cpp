@@ -5,7 +5,7 @@
 #include "analytics/ColetorTeste.h"
 #include "environment/base/Errors.h"
 #include "support/ScriptedUserInterface.h"
-#include "errors/uAppException.h"
+#include "errors/AppException.h"
 #include "errors/ui/TfrmAppException.h"
 
 #include <gtest/gtest.h>

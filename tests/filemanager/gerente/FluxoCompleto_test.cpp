@@ -3,8 +3,8 @@
 // service refuses.
 #include "GerenteTeste.h"
 
-#include "filemanager/FileManager.h"
-#include "filemanager/uFileManager.h"
+#include "filemanager/TFileManager.h"
+#include "filemanager/TFileManagerUtils.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,15 +3,15 @@
 // view interface with plain QObjects (no widgets), upload items of the same kind, a small
 // files area served by the fake service on loopback, and a guard that fails a test on any
 // Qt warning (a cross-thread warning above all).
-#include "filemanager/FileManager.Providers.Config.h"
-#include "filemanager/FileManager.Providers.FileServer.h"
-#include "filemanager/FileManager.Views.Intf.h"
-#include "filemanager/Vcl.Response.h"
+#include "filemanager/TFileManagerConfig.h"
+#include "filemanager/TServer.h"
+#include "filemanager/IFileControlView.h"
+#include "filemanager/TResponse.h"
 #include "support/AreaArquivosFalsa.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/AvisosQt.h"
 #include "support/ServicoWendraFalso.h"
-#include "workflow/Wendra.Config.h"
+#include "workflow/TWendraConfig.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,10 +4,10 @@
 #include "GerenteTeste.h"
 
 #include "environment/base/Errors.h"
-#include "filemanager/FileManager.Providers.Controllers.FileManager.h"
-#include "filemanager/FileManager.h"
+#include "filemanager/TControllerFileManager.h"
+#include "filemanager/TFileManager.h"
 #include "filemanager/Sincroniza.h"
-#include "filemanager/uFileManager.h"
+#include "filemanager/TFileManagerUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Storing a register id in the record that owns the attachments, in a real database.
-#include "environment/firebird/Database.h"
+#include "environment/firebird/Query.h"
 #include "environment/tabelas/Provider.h"
-#include "filemanager/Vcl.Response.h"
-#include "filemanager/uFileManager.h"
+#include "filemanager/TResponse.h"
+#include "filemanager/TFileManagerUtils.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "JanelaArquivosTeste.h"
 
 #include "filemanager/Sincroniza.h"
-#include "filemanager/Vcl.Response.h"
-#include "filemanager/ui/VCL.Wait.h"
-#include "filemanager/ui/Vcl.Dialogs.Factory.h"
-#include "filemanager/ui/Vcl.Response.Handler.h"
-#include "filemanager/ui/View.Wait.h"
+#include "filemanager/TResponse.h"
+#include "filemanager/ui/TWait.h"
+#include "filemanager/ui/TDialogs.h"
+#include "filemanager/ui/TResponseHandler.h"
+#include "filemanager/ui/TFrmWait.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // Helpers of the file window's tests: temporary files of a given size, hover and click on a
 // widget, and answering the input dialog that a click opens.
 
-#include "filemanager/ui/FileManager.Providers.Dialogs.Input.h"
+#include "filemanager/ui/TDialogsInput.h"
 
 #include <QApplication>
 #include <QEnterEvent>

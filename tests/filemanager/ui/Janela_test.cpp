@@ -2,13 +2,13 @@
 // page's rows and the factory that makes it the manager's window.
 #include "JanelaArquivosTeste.h"
 
-#include "filemanager/FileManager.Providers.Config.h"
-#include "filemanager/Vcl.Response.h"
-#include "filemanager/ui/FileManager.Providers.Frames.Arquivo.h"
-#include "filemanager/ui/FileManager.Providers.Frames.FileUpload.h"
-#include "filemanager/ui/FileManager.Providers.Frames.Pasta.h"
-#include "filemanager/ui/FileManager.Views.DragDropArea.h"
-#include "filemanager/ui/FileManager.Views.FileControl.h"
+#include "filemanager/TFileManagerConfig.h"
+#include "filemanager/TResponse.h"
+#include "filemanager/ui/TFrameArquivo.h"
+#include "filemanager/ui/TFrameFileUpload.h"
+#include "filemanager/ui/TFramePasta.h"
+#include "filemanager/ui/TFrmDragDropArea.h"
+#include "filemanager/ui/TFrmFileControl.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QDropEvent>

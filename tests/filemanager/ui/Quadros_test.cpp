@@ -1,11 +1,11 @@
 // The rows of the file window and their pictures.
 #include "JanelaArquivosTeste.h"
 
-#include "filemanager/FileManager.Providers.Functions.h"
-#include "filemanager/ui/FileManager.Providers.Frames.Arquivo.h"
-#include "filemanager/ui/FileManager.Providers.Frames.FileUpload.h"
-#include "filemanager/ui/FileManager.Providers.Frames.Pasta.h"
-#include "filemanager/ui/FileManager.Providers.Modulos.Imagens.h"
+#include "filemanager/TFunctions.h"
+#include "filemanager/ui/TFrameArquivo.h"
+#include "filemanager/ui/TFrameFileUpload.h"
+#include "filemanager/ui/TFramePasta.h"
+#include "filemanager/ui/TDMImagens.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QJsonObject>

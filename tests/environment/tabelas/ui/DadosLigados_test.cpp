@@ -6,7 +6,7 @@
 #include "environment/tabelas/ui/MemTableModel.h"
 #include "environment/texto/ui/Edicao.h"
 
-#include "environment/LinhasTeste.h"
+#include "environment/tabelas/LinhasTeste.h"
 #include "support/QtPrinters.h"
 
 #include <QComboBox>

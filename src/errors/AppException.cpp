@@ -14,7 +14,7 @@ namespace vardel {
 
 namespace {
 
-ConexaoReconectavel *g_conexao = nullptr;
+ReconnectingConnection *g_conexao = nullptr;
 bool g_ativo = false;
 
 void mostra(const TraducaoErro &t)
@@ -28,7 +28,7 @@ void mostra(const TraducaoErro &t)
 // server that is still away gives one more message, not an endless chain.
 void reconecta(Reconexao reconexao)
 {
-    ConexaoReconectavel *conexao = g_conexao;
+    ReconnectingConnection *conexao = g_conexao;
     if (reconexao == Reconexao::Nenhuma || !conexao)
         return;
     TraducaoErro falha;
@@ -78,17 +78,17 @@ QString NomeModulo()
     return trimControl(nome);
 }
 
-void registraConexaoDM(ConexaoReconectavel *conexao)
+void registraConexaoDM(ReconnectingConnection *conexao)
 {
     g_conexao = conexao;
 }
 
-ConexaoReconectavel *conexaoDM()
+ReconnectingConnection *conexaoDM()
 {
     return g_conexao;
 }
 
-RegistroConexaoDM::RegistroConexaoDM(ConexaoReconectavel *conexao) : m_conexao(conexao)
+RegistroConexaoDM::RegistroConexaoDM(ReconnectingConnection *conexao) : m_conexao(conexao)
 {
     registraConexaoDM(conexao);
 }

@@ -4,7 +4,7 @@
 // the translated message (TraducaoErro) and, after a lost connection, closes and reopens
 // the data module's connection. It never re-raises and never ends the program.
 
-#include "environment/firebird/ConexaoReconectavel.h"
+#include "environment/firebird/ReconnectingConnection.h"
 
 #include <QString>
 #include <exception>
@@ -16,20 +16,20 @@ QString NomeModulo();
 
 // Registers the data module's connection (not owned); nullptr when there is none (no data
 // module yet, or it is being destroyed). Without one no reconnection is tried.
-void registraConexaoDM(ConexaoReconectavel *conexao);
-ConexaoReconectavel *conexaoDM();
+void registraConexaoDM(ReconnectingConnection *conexao);
+ReconnectingConnection *conexaoDM();
 
 // Registers a connection for as long as it lives: the program wires the data module's
 // connection to the handler with one of these beside the module.
 class RegistroConexaoDM {
 public:
-    explicit RegistroConexaoDM(ConexaoReconectavel *conexao);
+    explicit RegistroConexaoDM(ReconnectingConnection *conexao);
     ~RegistroConexaoDM();  // unregisters it, unless another took its place
     RegistroConexaoDM(const RegistroConexaoDM &) = delete;
     RegistroConexaoDM &operator=(const RegistroConexaoDM &) = delete;
 
 private:
-    ConexaoReconectavel *m_conexao;
+    ReconnectingConnection *m_conexao;
 };
 
 // Makes AppException the application's exception handler. Calling it again changes nothing.

@@ -10,7 +10,7 @@
 
 namespace vardel {
 
-void gravaPdf(const ReportDocument &report, const QString &path, const QString &title)
+void gravaPdf(const PaginasRelatorio &report, const QString &path, const QString &title)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -3,7 +3,7 @@
 // optional group with header and footer, detail, summary, page footer); each band has
 // items (texts, images, lines, rectangles) placed in millimetres relative to the band.
 // layout() runs the report once over its source and returns the laid-out pages
-// (DocumentoRelatorio), a ReportDocument that the preview and gravaPdf paint.
+// (DocumentoRelatorio), a PaginasRelatorio that the preview and gravaPdf paint.
 //
 //     RelatorioBandas r;
 //     r.setSource(&fonte);
@@ -15,7 +15,7 @@
 //     auto doc = r.layout();
 //     gravaPdf(*doc, "anexo.pdf");
 
-#include "relatorio/ReportDocument.h"
+#include "relatorio/PaginasRelatorio.h"
 #include "relatorio/FonteRelatorio.h"
 
 #include <QColor>
@@ -292,7 +292,7 @@ private:
 };
 
 // The laid-out report.
-class DocumentoRelatorio : public ReportDocument {
+class DocumentoRelatorio : public PaginasRelatorio {
 public:
     int pageCount() const override { return int(m_pages.size()); }
     QSizeF pageSizeMm() const override { return m_pageSize; }

@@ -15,7 +15,7 @@ const QString kSemServidor = QStringLiteral("Unable to complete network request 
 const QString kFalha = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!");
 
 // Records what the handler does with the connection, and when relative to the messages.
-class ConexaoFalsa : public ConexaoReconectavel {
+class ConexaoFalsa : public ReconnectingConnection {
 public:
     explicit ConexaoFalsa(ScriptedUserInterface &ui) : m_ui(ui) {}
     void setTag(int tag) override
@@ -153,7 +153,7 @@ TEST_F(AppExceptionTest, conexaoDoModuloReabreComATag33)
         tagsNaAbertura << c.tag();
         throw VardelError(QStringLiteral("sem servidor"));
     });
-    ConexaoReconectavelDM alvo(dm);
+    ReconnectingConnectionDM alvo(dm);
     registraConexaoDM(&alvo);
 
     AppException(VardelError(kSemServidor));

@@ -720,7 +720,7 @@ TEST_F(BaseOrdem, RelatorioUmGrupoPorPaginaComFaixaVermelha)
 {
     ScopedScriptedInterface ui;
     int paginasNaVisualizacao = 0;
-    ui.onPreview = [&](const ReportDocument &doc) { paginasNaVisualizacao = doc.pageCount(); };
+    ui.onPreview = [&](const PaginasRelatorio &doc) { paginasNaVisualizacao = doc.pageCount(); };
     OrdemCronologica ordem(*m_conexao);
     ordem.BtnImprimir(entrada());
     const DocumentoRelatorio *doc = ordem.relatorio();

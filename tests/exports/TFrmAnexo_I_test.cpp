@@ -275,7 +275,7 @@ TEST_F(AnexoTest, ArquivoAnteriorFicaQuandoAGravacaoFalha)
 
 namespace {
 
-const DocumentoRelatorio *comoDocumento(const ReportDocument &r)
+const DocumentoRelatorio *comoDocumento(const PaginasRelatorio &r)
 {
     return dynamic_cast<const DocumentoRelatorio *>(&r);
 }
@@ -290,7 +290,7 @@ TEST_F(AnexoTest, AnexoDeJaneiroMostraORelatorioENaoGravaArquivo)
     f.arquivoSisadi = saida.filePath(QStringLiteral("nao_gravar.txt"));
     QStringList textos;
     int paginas = 0;
-    ui.onPreview = [&](const ReportDocument &r) {
+    ui.onPreview = [&](const PaginasRelatorio &r) {
         const DocumentoRelatorio *d = comoDocumento(r);
         ASSERT_NE(d, nullptr);
         paginas = d->pageCount();
@@ -330,7 +330,7 @@ TEST_F(AnexoTest, MesSemAdiantamentosMostraCabecalhosEAssinaturas)
     TFrmAnexo_I f(*base.conexao, estado);
     f.Tag = 6;
     QStringList textos;
-    ui.onPreview = [&](const ReportDocument &r) { textos = comoDocumento(r)->pages().at(0).textStrings(); };
+    ui.onPreview = [&](const PaginasRelatorio &r) { textos = comoDocumento(r)->pages().at(0).textStrings(); };
     f.SpeedButton1Click();
     ASSERT_EQ(ui.previews.size(), 1);
     for (const char *t : {"ANEXO TC-01", "Junho/2024", "ADIANTAMENTOS", "Emp.", "Periodo", "JOSÉ DA SILVA", "PEDRO LIMA",
@@ -347,7 +347,7 @@ TEST_F(AnexoTest, MarcoDeAnoBissextoComValoresAgrupados)
     TFrmAnexo_I f(*base.conexao, estado);
     f.Tag = 2;
     QStringList textos;
-    ui.onPreview = [&](const ReportDocument &r) { textos = comoDocumento(r)->pages().at(0).textStrings(); };
+    ui.onPreview = [&](const PaginasRelatorio &r) { textos = comoDocumento(r)->pages().at(0).textStrings(); };
     f.SpeedButton1Click();
     EXPECT_TRUE(textos.contains(QStringLiteral("Fevereiro/2024")));
     EXPECT_TRUE(textos.contains(QStringLiteral("1.234.567,89")));
@@ -571,7 +571,7 @@ TEST_P(NomeLongoTest, PrimeirosCinquentaCaracteresSemBrancosNasPontas)
     auto planilha = std::make_shared<PlanilhaMemoria>();
     janeiro.programaPlanilha = [&]() -> std::shared_ptr<Planilha> { return planilha; };
     QStringList textos;
-    ui.onPreview = [&](const ReportDocument &r) { textos = comoDocumento(r)->pages().at(0).textStrings(); };
+    ui.onPreview = [&](const PaginasRelatorio &r) { textos = comoDocumento(r)->pages().at(0).textStrings(); };
     ui.buttonAnswers = { Yes };
     janeiro.SpeedButton1Click();
     EXPECT_TRUE(textos.contains(esperado)) << textos.join(u'|').toStdString();

@@ -33,7 +33,7 @@ public:
     QStringList notices;             // one-line notices
     QStringList openedDocuments;     // paths given to openDocument
     QStringList openedUrls;          // addresses given to openUrl
-    const ReportDocument *lastPreview = nullptr;  // valid only during previewReport
+    const PaginasRelatorio *lastPreview = nullptr;  // valid only during previewReport
     int busyDepth = 0;
     int busyCalls = 0;
     bool terminate = false;
@@ -91,7 +91,7 @@ public:
     }
     void showErrorList(const QStringList &lines) override { errorLists.append(lines); }
     void notice(const QString &line) override { notices << line; }
-    void previewReport(const ReportDocument &report, const QString &title) override
+    void previewReport(const PaginasRelatorio &report, const QString &title) override
     {
         previews << title;
         lastPreview = &report;
@@ -109,7 +109,7 @@ public:
     bool terminationRequested() const override { return terminate; }
 
     // Called while a report is "on screen", to inspect it.
-    std::function<void(const ReportDocument &)> onPreview;
+    std::function<void(const PaginasRelatorio &)> onPreview;
 
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
 

@@ -75,7 +75,7 @@ void InterfaceComando::showErrorList(const QStringList &lines)
     }
 }
 
-void InterfaceComando::previewReport(const ReportDocument &report, const QString &title)
+void InterfaceComando::previewReport(const PaginasRelatorio &report, const QString &title)
 {
     ++relatorios;
     if (!pdf.isEmpty())

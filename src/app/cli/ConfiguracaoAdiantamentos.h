@@ -49,7 +49,7 @@ public:
     std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
     std::optional<QString> selectFolder(const QString &, const QString &) override { return std::nullopt; }
     void showErrorList(const QStringList &lines) override;
-    void previewReport(const ReportDocument &report, const QString &title) override;
+    void previewReport(const PaginasRelatorio &report, const QString &title) override;
     void setBusy(bool) override {}
     void requestTermination() override {}
     bool terminationRequested() const override { return false; }

@@ -1,6 +1,6 @@
 #include "app/ui/QtUserInterface.h"
 
-#include "relatorio/ui/ReportPreview.h"
+#include "relatorio/ui/PreviaRelatorio.h"
 #include "errors/ui/TFrmErro.h"
 
 #include <QPlainTextEdit>
@@ -155,13 +155,13 @@ void QtUserInterface::showErrorList(const QStringList &lines)
     lista.exec();
 }
 
-void QtUserInterface::previewReport(const ReportDocument &report, const QString &title)
+void QtUserInterface::previewReport(const PaginasRelatorio &report, const QString &title)
 {
     // The preview is modal; any wait cursor is lifted while it is on screen.
     const int busy = m_busy;
     while (m_busy > 0)
         setBusy(false);
-    ReportPreview preview(report, title, owner());
+    PreviaRelatorio preview(report, title, owner());
     preview.exec();
     for (int i = 0; i < busy; ++i)
         setBusy(true);

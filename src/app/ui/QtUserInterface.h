@@ -23,7 +23,7 @@ public:
     bool openDocument(const QString &path) override;
     bool openUrl(const QString &url) override;
     void showErrorList(const QStringList &lines) override;
-    void previewReport(const ReportDocument &report, const QString &title) override;
+    void previewReport(const PaginasRelatorio &report, const QString &title) override;
     void setBusy(bool busy) override;
     void processEvents() override;
     void requestTermination() override;

@@ -129,7 +129,7 @@ void ConsoleUserInterface::showErrorList(const QStringList &lines)
         print(forConsole(line));
 }
 
-void ConsoleUserInterface::previewReport(const ReportDocument &, const QString &)
+void ConsoleUserInterface::previewReport(const PaginasRelatorio &, const QString &)
 {
     // No screen: the commands write reports to PDF on request instead.
 }

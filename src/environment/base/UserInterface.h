@@ -11,7 +11,7 @@
 
 namespace vardel {
 
-class ReportDocument;  // a laid-out report (the report engine)
+class PaginasRelatorio;  // a laid-out report (the report engine)
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
@@ -59,7 +59,7 @@ public:
     // The error-list window ("Listagem de Erros"): the lines, modal, until the user closes it.
     virtual void showErrorList(const QStringList &lines) = 0;
     // Modal report preview; returns when the user closes it.
-    virtual void previewReport(const ReportDocument &report, const QString &title) = 0;
+    virtual void previewReport(const PaginasRelatorio &report, const QString &title) = 0;
     // Wait cursor / busy indicator; calls nest.
     virtual void setBusy(bool busy) = 0;
     // Lets the user interface repaint during long work.
@@ -105,7 +105,7 @@ public:
     std::optional<QString> saveFile(const QString &, const QString &, const QString &) override;
     std::optional<QString> selectFolder(const QString &, const QString &) override;
     void showErrorList(const QStringList &lines) override;
-    void previewReport(const ReportDocument &report, const QString &title) override;
+    void previewReport(const PaginasRelatorio &report, const QString &title) override;
     void setBusy(bool) override {}
     void notice(const QString &line) override { print(line); }
     void requestTermination() override { m_terminate = true; }

@@ -7,7 +7,7 @@
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
 #include "environment/base/UserInterface.h"
-#include "environment/firebird/ConexaoReconectavel.h"
+#include "environment/firebird/ReconnectingConnection.h"
 
 #include <QFile>
 #include <cerrno>
@@ -84,15 +84,15 @@ qsizetype fimDaPasta(const QString &arquivo)
 // The data module's connection as the error handler reopens it: after the opening, what
 // the module had set up on its attachment at start is set up again (its entity query, which
 // keeps the connection attached, and the session's entity context).
-class ReconexaoModulo : public ConexaoReconectavelDM {
+class ReconexaoModulo : public ReconnectingConnectionDM {
 public:
     ReconexaoModulo(Connection &conexao, std::function<void()> aposAbrir)
-        : ConexaoReconectavelDM(conexao), m_aposAbrir(std::move(aposAbrir))
+        : ReconnectingConnectionDM(conexao), m_aposAbrir(std::move(aposAbrir))
     {
     }
     void open() override
     {
-        ConexaoReconectavelDM::open();
+        ReconnectingConnectionDM::open();
         m_aposAbrir();
     }
 

@@ -26,7 +26,7 @@
 
 namespace vardel {
 
-class ConexaoReconectavel;  // firebird/ConexaoReconectavel.h
+class ReconnectingConnection;  // firebird/ReconnectingConnection.h
 class TFluxoLUMET;          // ponte/TFluxoLUMET.h (not linked here)
 
 // Key of the report signatures in the file store (after the folder of path code "D").
@@ -63,7 +63,7 @@ public:
 
     // Conexao as the error handler reopens it: after the opening, the entity query and the
     // session's entity context are set up again.
-    ConexaoReconectavel &reconexao() { return *m_reconexao; }
+    ReconnectingConnection &reconexao() { return *m_reconexao; }
 
     const QString &mExercicio() const { return Estado.mExercicio; }
     const QString &VarLocalServidor() const { return Estado.VarLocalServidor; }
@@ -118,7 +118,7 @@ private:
     static void moveParaImportado(const QString &arquivo);
     static QString arquivoNoDisco(const QString &arquivo);
 
-    std::unique_ptr<ConexaoReconectavel> m_reconexao;
+    std::unique_ptr<ReconnectingConnection> m_reconexao;
 };
 
 // The process-wide data module; nullptr while none exists.

@@ -96,7 +96,7 @@ TEST_F(DemoCompleta, VerificarOrdemMostraAsQuebrasSemGerarArquivo)
     w.cbSemestre->setCurrentIndex(0);
     w.SpeedButton5Click();
     QStringList textos;
-    ui.onPreview = [&](const ReportDocument &r) {
+    ui.onPreview = [&](const PaginasRelatorio &r) {
         for (int i = 0; i < r.pageCount(); ++i)
             textos += static_cast<const DocumentoRelatorio &>(r).pages()[size_t(i)].textStrings();
     };

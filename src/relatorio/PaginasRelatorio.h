@@ -9,9 +9,9 @@ class QPainter;
 
 namespace vardel {
 
-class ReportDocument {
+class PaginasRelatorio {
 public:
-    virtual ~ReportDocument() = default;
+    virtual ~PaginasRelatorio() = default;
     virtual int pageCount() const = 0;
     // Page size in millimetres (all pages of a report share it).
     virtual QSizeF pageSizeMm() const = 0;

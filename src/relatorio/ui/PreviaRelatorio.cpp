@@ -1,4 +1,4 @@
-#include "relatorio/ui/ReportPreview.h"
+#include "relatorio/ui/PreviaRelatorio.h"
 
 #include "environment/base/Errors.h"
 #include "relatorio/PdfRelatorio.h"
@@ -21,9 +21,9 @@
 namespace vardel {
 
 // One page of the report at the chosen zoom.
-class ReportPage : public QWidget {
+class PaginaPrevia : public QWidget {
 public:
-    explicit ReportPage(const ReportDocument &report, QWidget *parent) : QWidget(parent), m_report(report)
+    explicit PaginaPrevia(const PaginasRelatorio &report, QWidget *parent) : QWidget(parent), m_report(report)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -55,12 +55,12 @@ protected:
     }
 
 private:
-    const ReportDocument &m_report;
+    const PaginasRelatorio &m_report;
     int m_index = 0;
     double m_ppm = 3.0;
 };
 
-ReportPreview::ReportPreview(const ReportDocument &report, const QString &title, QWidget *parent)
+PreviaRelatorio::PreviaRelatorio(const PaginasRelatorio &report, const QString &title, QWidget *parent)
     : QDialog(parent), m_report(report), m_title(title)
 {
     setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização do relatório") : title);
@@ -92,13 +92,13 @@ ReportPreview::ReportPreview(const ReportDocument &report, const QString &title,
     bar->addWidget(m_zoom);
     bar->addSeparator();
     bar->addAction(st->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Salvar PDF"), this,
-                   &ReportPreview::saveAsPdf);
+                   &PreviaRelatorio::saveAsPdf);
     bar->addAction(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Imprimir"), this,
-                   &ReportPreview::print);
+                   &PreviaRelatorio::print);
     bar->addSeparator();
     bar->addAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Fechar"), this, &QDialog::accept);
 
-    m_page = new ReportPage(report, this);
+    m_page = new PaginaPrevia(report, this);
     m_scroll = new QScrollArea(this);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -117,12 +117,12 @@ ReportPreview::ReportPreview(const ReportDocument &report, const QString &title,
     resize(1000, 720);
 }
 
-int ReportPreview::currentPage() const
+int PreviaRelatorio::currentPage() const
 {
     return m_pageBox->value() - 1;
 }
 
-void ReportPreview::showPage(int index)
+void PreviaRelatorio::showPage(int index)
 {
     if (m_report.pageCount() == 0)
         return;
@@ -132,14 +132,14 @@ void ReportPreview::showPage(int index)
     m_page->setPage(index);
 }
 
-void ReportPreview::applyZoom()
+void PreviaRelatorio::applyZoom()
 {
     const double percent = m_zoom->currentText().chopped(1).toDouble();
     // 100% shows the page at its printed size on a 96 dpi screen.
     m_page->setPixelsPerMm(96.0 / 25.4 * percent / 100.0);
 }
 
-void ReportPreview::saveAsPdf()
+void PreviaRelatorio::saveAsPdf()
 {
     auto path = userInterface().saveFile(QStringLiteral("Salvar relatório em PDF"), QStringLiteral("relatorio.pdf"),
                                          QStringLiteral("PDF (*.pdf)"));
@@ -152,7 +152,7 @@ void ReportPreview::saveAsPdf()
     }
 }
 
-void ReportPreview::print()
+void PreviaRelatorio::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(m_report.pageSizeMm(), QPageSize::Millimeter));

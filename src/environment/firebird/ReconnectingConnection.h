@@ -8,9 +8,9 @@ namespace vardel {
 class Connection;
 
 // Its tag (1: reopen with the database check; 33: reopen without it), closing and reopening.
-class ConexaoReconectavel {
+class ReconnectingConnection {
 public:
-    virtual ~ConexaoReconectavel() = default;
+    virtual ~ReconnectingConnection() = default;
     virtual void setTag(int tag) = 0;
     virtual int tag() const = 0;
     virtual void close() = 0;
@@ -18,9 +18,9 @@ public:
 };
 
 // A Connection (firebird/Connection.h) as a reconnection target.
-class ConexaoReconectavelDM : public ConexaoReconectavel {
+class ReconnectingConnectionDM : public ReconnectingConnection {
 public:
-    explicit ConexaoReconectavelDM(Connection &conexao) : m_conexao(conexao) {}
+    explicit ReconnectingConnectionDM(Connection &conexao) : m_conexao(conexao) {}
     void setTag(int tag) override;
     int tag() const override;
     void close() override;

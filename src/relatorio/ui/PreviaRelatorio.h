@@ -2,7 +2,7 @@
 // On-screen report preview: pages are painted only when shown, so a report of thousands
 // of pages opens at once.
 
-#include "relatorio/ReportDocument.h"
+#include "relatorio/PaginasRelatorio.h"
 
 #include <QDialog>
 
@@ -13,12 +13,12 @@ class QScrollArea;
 
 namespace vardel {
 
-class ReportPage;
+class PaginaPrevia;
 
-class ReportPreview : public QDialog {
+class PreviaRelatorio : public QDialog {
     Q_OBJECT
 public:
-    ReportPreview(const ReportDocument &report, const QString &title, QWidget *parent = nullptr);
+    PreviaRelatorio(const PaginasRelatorio &report, const QString &title, QWidget *parent = nullptr);
 
     int currentPage() const;  // 0-based
     void showPage(int index);
@@ -28,9 +28,9 @@ private:
     void print();
     void applyZoom();
 
-    const ReportDocument &m_report;
+    const PaginasRelatorio &m_report;
     QString m_title;
-    ReportPage *m_page;
+    PaginaPrevia *m_page;
     QScrollArea *m_scroll;
     QSpinBox *m_pageBox;
     QLabel *m_pageCount;

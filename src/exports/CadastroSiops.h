@@ -1,5 +1,5 @@
 #pragma once
-// SIOPS registration data, the logic of the dialog TFParam (exports/ui/UCadSIOPS): who fills
+// SIOPS registration data, the logic of the dialog TFParam (exports/ui/TFParam): who fills
 // in each municipality's revenue, health-expenditure and sanitation-expenditure information
 // (table PARSIOPS, one row per municipality) and the bodies of its direct administration
 // (PARSIOPSREL). Both are kept in in-memory tables and stored on the connection the caller

@@ -1,5 +1,5 @@
 #pragma once
-// The file manager (see FileManager.Intf.h):
+// The file manager (see IFileManager.h):
 //
 //   FileManagerRef console = TFileManager::New(true);    // no window: service operations
 //   FileManagerRef janela = TFileManager::New(false);    // with the registered file window

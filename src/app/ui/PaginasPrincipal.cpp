@@ -1,6 +1,6 @@
 // Construction of the main window: the side bar, the five pages with their controls (by
 // the names the exports know them by, with their initial values) and the status bar. The
-// commands are wired by the window itself (PrincipalSP.cpp); the look is EstiloPrincipal.
+// commands are wired by the window itself (TFrmPrincipalSP.cpp); the look is EstiloPrincipal.
 
 #include "app/ui/TFrmPrincipalSP.h"
 

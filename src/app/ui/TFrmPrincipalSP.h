@@ -4,7 +4,7 @@
 // in "Param.ini"; the side bar with its pages; and the window side of every court export
 // (checks, hand-over to ComandosExportacao, busy panel and progress bars).
 //
-// One job per source: PrincipalSP.cpp (creation, wiring, events, navigation),
+// One job per source: TFrmPrincipalSP.cpp (creation, wiring, events, navigation),
 // PaginasPrincipal.cpp (the pages and their controls), EstiloPrincipal.cpp (the look),
 // ParametrosPrincipal.cpp (the saved settings, one table of key and control) and
 // ComandosPrincipal.cpp (the commands).

@@ -1,5 +1,5 @@
 #pragma once
-// The program's exception classes. The application-wide handler (errors/uAppException)
+// The program's exception classes. The application-wide handler (errors/AppException)
 // tells them apart to choose the user's message:
 //   DatabaseError    - errors of the datasets (queries and in-memory tables) and their
 //                      fields (English texts such as "Key violation", "Field 'X' must have

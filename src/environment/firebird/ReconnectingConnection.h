@@ -1,7 +1,7 @@
 #pragma once
 // A connection as the application-wide error handler reopens it after a lost connection.
 // The data module owns one for its main connection; the program registers it with the
-// handler (errors/uAppException), so neither library needs the other.
+// handler (errors/AppException), so neither library needs the other.
 
 namespace vardel {
 

@@ -11,7 +11,7 @@
 // the program has registered reconexao() with it.
 //
 //   TDM dm;                                   // after the main window
-//   RegistroConexaoDM registro(&dm.reconexao());  // errors/uAppException
+//   RegistroConexaoDM registro(&dm.reconexao());  // errors/AppException
 //   dm.CadCli->CLNT1();
 //   dm.PoeTravaEntidade("TRA", "1", "31/01/2025");
 //   if (!dm.VerificaAssinatura("0007")) ...   // the user wants to define signatures

@@ -1,5 +1,5 @@
 #pragma once
-// Shows a result collector to the user on a window (see Vcl.Response.Handler.h).
+// Shows a result collector to the user on a window (see TResponseHandler.h).
 
 #include "filemanager/IResponse.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The wait window: a borderless dark strip (black at 150 of 255) of 400 by 110 pixels with a
 // white title, an optional subtitle, a large white activity indicator at its left and a thin
-// progress bar along its bottom, hidden until used. TWait (VCL.Wait.h) drives it.
+// progress bar along its bottom, hidden until used. TWait (TWait.h) drives it.
 
 #include <QDialog>
 

@@ -3,6 +3,7 @@
 // a gap in column A, the signature cells, the value types, and the failures that end a run.
 // The office started here runs under a private profile and is ended when the tests end.
 
+#include "environment/firebird/Query.h"
 #include "exports/TFrmAnexo_I.h"
 #include "exports/planilha/PlanilhaCalc.h"
 

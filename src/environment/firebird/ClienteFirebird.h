@@ -5,14 +5,19 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 // The Firebird client library could not be loaded (missing file, wrong architecture, no
 // entry point). library() is the name that was asked for.
-class ClientLibraryError : public VardelError {
+class ClientLibraryError : public VardelError
+{
 public:
     ClientLibraryError(const QString &message, const QString &library)
-        : VardelError(message), m_library(library) {}
+        : VardelError(message)
+        , m_library(library)
+    {
+    }
     const QString &library() const { return m_library; }
 
 private:
@@ -31,4 +36,4 @@ QString bibliotecaCliente(const QString &valorDll);
 // ClientLibraryError when it cannot be loaded or lacks fb_get_master_interface.
 void carregaBibliotecaCliente(const QString &valorDll);
 
-}  // namespace vardel
+} // namespace vardel

@@ -25,18 +25,19 @@
 #include <functional>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
 struct ConnectionParams {
-    QString database;                 // location: path, "host:path" or "host/port:path"
+    QString database; // location: path, "host:path" or "host/port:path"
     QString user = QString::fromLatin1(kUsuarioBaseDados);
-    QString password;                 // never logged
+    QString password; // never logged
     QString role;
     int dialect = 3;
-    QString charset;                  // "WIN1252", "UTF8", "NONE"; empty = NONE
-    bool trimChar = false;            // trailing blanks of CHAR fields removed
-    QString clientLibrary;            // the installation file's "DLL" value (see bibliotecaCliente)
-    int connectTimeoutSeconds = 0;    // 0 = the client's default
+    QString charset; // "WIN1252", "UTF8", "NONE"; empty = NONE
+    bool trimChar = false; // trailing blanks of CHAR fields removed
+    QString clientLibrary; // the installation file's "DLL" value (see bibliotecaCliente)
+    int connectTimeoutSeconds = 0; // 0 = the client's default
     // Driver-layer parameters kept by name ("DriverName", "LocaleCode", "IsolationLevel",
     // ...). They document the configuration; only the fields above take effect.
     QMap<QString, QString> extra;
@@ -44,11 +45,12 @@ struct ConnectionParams {
 
 class Query;
 
-class Connection {
+class Connection
+{
 public:
     Connection();
     explicit Connection(const ConnectionParams &params);
-    ~Connection();  // closes (an open explicit transaction is rolled back)
+    ~Connection(); // closes (an open explicit transaction is rolled back)
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
@@ -64,7 +66,7 @@ public:
     // already open. Throws ClientLibraryError, FirebirdError, or VardelError when the
     // hook left no database location.
     void open();
-    void open(const ConnectionParams &params);  // setParams + open
+    void open(const ConnectionParams &params); // setParams + open
     // Attaches to params().database now, without the before-connect hook (for the hook
     // itself, which may open the connection it configures). Does nothing when already open.
     void attach();
@@ -120,7 +122,8 @@ private:
 // A transaction for a piece of work, when the connection has none: commit() commits it, and
 // leaving the scope without commit() rolls it back. Inside a transaction the caller already
 // holds it does nothing: that transaction's owner ends it.
-class ScopedTransaction {
+class ScopedTransaction
+{
 public:
     explicit ScopedTransaction(Connection &connection);
     ~ScopedTransaction();
@@ -134,4 +137,4 @@ private:
     bool m_own;
 };
 
-}  // namespace vardel
+} // namespace vardel

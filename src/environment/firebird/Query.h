@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
-class Query {
+class Query
+{
 public:
     explicit Query(Connection &connection, const QString &sql = {});
     ~Query();
@@ -34,7 +36,7 @@ public:
     // The value of a parameter; a name used twice binds the same value at both places.
     // Throws VardelError for a name the SQL does not have.
     Value &param(const QString &name);
-    void clearParams();  // all values to null
+    void clearParams(); // all values to null
     // Binds values by position instead: one value per marker (":NAME" or "?") in order
     // of appearance. Until the next clearParams or setSql.
     void setParamValues(const QList<Value> &values);
@@ -55,12 +57,12 @@ public:
     void first();
     void next();
     // Rows read so far (the whole count once eof()).
-    int recNo() const;  // 1-based; 0 when eof on an empty result
+    int recNo() const; // 1-based; 0 when eof on an empty result
 
     // Field definitions of the result (valid once open).
     QList<FieldDef> fields() const;
     int fieldCount() const;
-    int fieldIndex(const QString &name) const;  // -1 when missing; case-insensitive
+    int fieldIndex(const QString &name) const; // -1 when missing; case-insensitive
     bool hasField(const QString &name) const;
     // The current row's value. NUMERIC/DECIMAL -> Decimal with the column's scale;
     // integers -> qint64; FLOAT/DOUBLE -> double; CHAR/VARCHAR/text blob -> QString;
@@ -84,4 +86,4 @@ private:
 // the text get an empty name.
 QString convertNamedParams(const QString &sql, QStringList *names);
 
-}  // namespace vardel
+} // namespace vardel

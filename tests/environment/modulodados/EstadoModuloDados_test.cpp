@@ -1,5 +1,6 @@
 // The database probe and the before-connect configuration of the three connections,
 // against an installation folder with its Lumet.ini and real databases.
+#include "environment/firebird/Query.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/modulodados/EstadoModuloDados.h"
 #include "support/ScriptedUserInterface.h"

@@ -1,7 +1,7 @@
-// The JSON form of the file, folder and register records.
+// The JSON form of the file record, and the readers of the service's values that the
+// folder and register records share (JsonRegistros.h).
 #include "filemanager/TGrArquivo.h"
-#include "filemanager/TGrCadastro.h"
-#include "filemanager/TGrPasta.h"
+#include "filemanager/JsonRegistros.h"
 
 #include "workflow/JsonOrdenado.h"
 
@@ -42,10 +42,7 @@ qint64 InteiroDeJson(const QJsonValue &valor)
     return valor.toInteger();
 }
 
-namespace
-{
-
-QString textoDeJson(const QJsonValue &v, const QString &padrao = {})
+QString textoDeJson(const QJsonValue &v, const QString &padrao)
 {
     if (v.isString())
         return v.toString();
@@ -58,6 +55,9 @@ QString flagDeJson(const QJsonValue &v, const QString &padrao)
 {
     return v.isString() ? v.toString() : padrao;
 }
+
+namespace
+{
 
 // Base name's extension with its dot, as the Windows routine finds it: after the last
 // separator ("\", "/", ":"), from the last dot; empty without a dot.
@@ -156,40 +156,6 @@ JsonOrdenado arquivoOrdenado(const TGrArquivo &a, const QStringList *membros = n
     return j;
 }
 
-JsonOrdenado pastaOrdenada(const TGrPasta &p)
-{
-    JsonOrdenado j;
-    j.add(QStringLiteral("cod_pas"), p.Id)
-        .add(QStringLiteral("descr_pas"), p.Descricao)
-        .add(QStringLiteral("cod_cad_pas"), p.IdCadastro)
-        .add(QStringLiteral("raiz_pas"), p.Raiz)
-        .add(QStringLiteral("alterar_pas"), p.Alterar)
-        .add(QStringLiteral("excluir_pas"), p.Excluir)
-        .add(QStringLiteral("abrir_pas"), p.Abrir)
-        .add(QStringLiteral("criar_pas"), p.Criar)
-        .add(QStringLiteral("upload_pas"), p.Upload)
-        .add(QStringLiteral("file_size_pas"), p.MaxFileSize)
-        .add(QStringLiteral("dta_inc_pas"), DataHoraParaJson(p.DataInclusao))
-        .add(QStringLiteral("oculto_pas"), p.Oculto);
-    return j;
-}
-
-JsonOrdenado cadastroOrdenado(const TGrCadastro &c)
-{
-    QJsonArray pais;
-    for (const QString &p : c.FatherRegisters)
-        pais.append(p);
-    JsonOrdenado j;
-    j.add(QStringLiteral("cod_cad"), c.Id)
-        .add(QStringLiteral("tabela_cad"), c.Tabela)
-        .add(QStringLiteral("sistema_cad"), c.Sistema)
-        .add(QStringLiteral("origem_cad"), c.Origem)
-        .add(QStringLiteral("descr_pas"), c.DescricaoPasta)
-        .add(QStringLiteral("mainFolder"), c.MainFolder.ToJson())
-        .add(QStringLiteral("fatherRegisters"), pais);
-    return j;
-}
-
 } // namespace
 
 QJsonObject TGrArquivo::ToJson() const
@@ -236,63 +202,6 @@ TGrArquivo TGrArquivo::FromJson(const QJsonObject &j)
     a.AssinarVertical = flagDeJson(j.value(QStringLiteral("assinar_vertical_arq")), a.AssinarVertical);
     a.EhPades = flagDeJson(j.value(QStringLiteral("eh_pades_arq")), a.EhPades);
     return a;
-}
-
-QJsonObject TGrPasta::ToJson() const
-{
-    return pastaOrdenada(*this).objeto();
-}
-
-QByteArray TGrPasta::ToJsonTexto() const
-{
-    return pastaOrdenada(*this).texto();
-}
-
-TGrPasta TGrPasta::FromJson(const QJsonObject &j)
-{
-    TGrPasta p;
-    p.Id = InteiroDeJson(j.value(QStringLiteral("cod_pas")));
-    p.Descricao = textoDeJson(j.value(QStringLiteral("descr_pas")));
-    p.IdCadastro = InteiroDeJson(j.value(QStringLiteral("cod_cad_pas")));
-    p.Raiz = flagDeJson(j.value(QStringLiteral("raiz_pas")), p.Raiz);
-    p.Alterar = flagDeJson(j.value(QStringLiteral("alterar_pas")), p.Alterar);
-    p.Excluir = flagDeJson(j.value(QStringLiteral("excluir_pas")), p.Excluir);
-    p.Abrir = flagDeJson(j.value(QStringLiteral("abrir_pas")), p.Abrir);
-    p.Criar = flagDeJson(j.value(QStringLiteral("criar_pas")), p.Criar);
-    p.Upload = flagDeJson(j.value(QStringLiteral("upload_pas")), p.Upload);
-    p.MaxFileSize = InteiroDeJson(j.value(QStringLiteral("file_size_pas")));
-    p.DataInclusao = DataHoraDeJson(j.value(QStringLiteral("dta_inc_pas")));
-    p.Oculto = flagDeJson(j.value(QStringLiteral("oculto_pas")), p.Oculto);
-    return p;
-}
-
-QJsonObject TGrCadastro::ToJson() const
-{
-    return cadastroOrdenado(*this).objeto();
-}
-
-QByteArray TGrCadastro::ToJsonTexto() const
-{
-    // the nested folder keeps its own member order
-    QByteArray t = cadastroOrdenado(*this).texto();
-    const QByteArray solto = QJsonDocument(MainFolder.ToJson()).toJson(QJsonDocument::Compact);
-    t.replace("\"mainFolder\":" + solto, "\"mainFolder\":" + MainFolder.ToJsonTexto());
-    return t;
-}
-
-TGrCadastro TGrCadastro::FromJson(const QJsonObject &j)
-{
-    TGrCadastro c;
-    c.Id = InteiroDeJson(j.value(QStringLiteral("cod_cad")));
-    c.Tabela = textoDeJson(j.value(QStringLiteral("tabela_cad")));
-    c.Sistema = textoDeJson(j.value(QStringLiteral("sistema_cad")));
-    c.Origem = textoDeJson(j.value(QStringLiteral("origem_cad")));
-    c.DescricaoPasta = textoDeJson(j.value(QStringLiteral("descr_pas")));
-    if (j.value(QStringLiteral("mainFolder")).isObject())
-        c.MainFolder = TGrPasta::FromJson(j.value(QStringLiteral("mainFolder")).toObject());
-    for (const QJsonValue &v : j.value(QStringLiteral("fatherRegisters")).toArray())
-        c.FatherRegisters.append(textoDeJson(v));
-    return c;
 }
 
 } // namespace vardel

@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, PeriodoTest,
                                            CasoPeriodo{2, 2024, QDate(2024, 2, 1), QDate(2024, 2, 29)},
                                            CasoPeriodo{2, 2025, QDate(2025, 2, 1), QDate(2025, 2, 28)},
                                            CasoPeriodo{4, 2025, QDate(2025, 4, 1), QDate(2025, 4, 30)},
-                                           CasoPeriodo{12, 2025, QDate(2025, 12, 1), QDate(2025, 12, 31)}));
+                                           CasoPeriodo{12, 2025, QDate(2025, 12, 1), QDate(2025, 12, 31)}),
+                         [](const ::testing::TestParamInfo<CasoPeriodo> &i) {
+                             return "tag" + std::to_string(i.param.tag) + '_' + std::to_string(i.param.ano);
+                         });
 
 TEST(PeriodoForaTest, TagInvalida)
 {
@@ -126,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSelecao{3, {"14"}},
         // Not an advance, and an advance with nothing paid: no month.
         CasoSelecao{6, {}},
-        CasoSelecao{12, {"18", "15"}}));
+        CasoSelecao{12, {"18", "15"}}),
+    [](const ::testing::TestParamInfo<CasoSelecao> &i) { return "tag" + std::to_string(i.param.tag); });
 
 // ------------------------------------------------------------- the SISADI file
 

@@ -10,6 +10,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/RelatorioBandas.h"
+#include "support/NomeDoCaso.h"
 
 #include <QDir>
 #include <QFile>
@@ -534,7 +535,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, TextoAcima,
                          ::testing::Values(CasoAcima{"80000", "80000.00"}, CasoAcima{"1234,5", "1234.50"},
                                            CasoAcima{"1234.5", "1234.50"}, CasoAcima{"80.000,00", "80000.00"},
                                            CasoAcima{"0,005", "0.01"}, CasoAcima{"10,12345", "10.12"},
-                                           CasoAcima{"0", "0.00"}));
+                                           CasoAcima{"0", "0.00"}),
+                         [](const ::testing::TestParamInfo<CasoAcima> &i) {
+                             return teste::nomeDoCaso(i.index, i.param.digitado);
+                         });
 
 TEST(TextoAcimaInvalido, Falha)
 {
@@ -693,7 +697,11 @@ TEST_P(Parcela, Texto)
 INSTANTIATE_TEST_SUITE_P(Casos, Parcela,
                          ::testing::Values(CasoParcela{0, "               1"}, CasoParcela{-1, "               1"},
                                            CasoParcela{1, "0001\\0004       "}, CasoParcela{2, "0002\\0004       "},
-                                           CasoParcela{4, "0003\\0004       "}, CasoParcela{5, "0004\\0004       "}));
+                                           CasoParcela{4, "0003\\0004       "}, CasoParcela{5, "0004\\0004       "}),
+                         [](const ::testing::TestParamInfo<CasoParcela> &i) {
+                             const qint64 sub = i.param.sub;
+                             return sub < 0 ? "sub_menos" + std::to_string(-sub) : "sub" + std::to_string(sub);
+                         });
 
 // ------------------------------------------------------------------ report
 

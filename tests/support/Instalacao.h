@@ -1,8 +1,10 @@
 #pragma once
-// An installation for the tests that start the program's pieces as the program does: a
-// program folder with its Lumet.ini (Linux layout), the database folder with ARQ<year>/ and
-// TABDEF/, and the shared data folder. The yearly database is created with the suite's
-// structure script and one entity row.
+// A throw-away installation for the tests that start the program's pieces as the program
+// does: a program folder with its Lumet.ini (Linux layout), the database folder with
+// ARQ<year>/ and TABDEF/, and the shared data folder (where "Param.ini" goes). The yearly
+// database is created on demand: with the suite's structure script and one entity row
+// (criaAnual), or with only the entity's CADCLI row that the main window reads
+// (criaAnualSimples).
 
 #include "environment/instalacao/Caminhos.h"
 #include "environment/firebird/Database.h"
@@ -16,16 +18,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace teste {
+namespace vardel::teste {
 
 using Chaves = QList<QPair<QString, QString>>;
 
 class Instalacao {
 public:
     QTemporaryDir raiz;
-    QString programa, bases, servidor, ano = QStringLiteral("2025");
+    QString programa, bases, servidor, ano;
 
-    Instalacao()
+    // ano: the installation's year ("20251": the database ARQ20251/LUMET2025.FDB).
+    explicit Instalacao(const QString &anoInstalacao = QStringLiteral("2025"))
+        : ano(anoInstalacao)
     {
         programa = raiz.filePath("prog") + "/";
         bases = raiz.filePath("bases") + "/";
@@ -55,7 +59,9 @@ public:
         f.write(texto);
     }
 
-    QString caminhoAnual() const { return bases + "ARQ" + ano + "/LUMET" + ano + ".FDB"; }
+    // The shared data folder's "Param.ini" (the saved settings of each entity).
+    QString paramIni() const { return servidor + "Param.ini"; }
+    QString caminhoAnual() const { return bases + "ARQ" + ano + "/LUMET" + ano.left(4) + ".FDB"; }
     QString caminhoTabelas() const { return bases + "TABDEF/TCE_PCASP.FDB"; }
 
     // The yearly database with the suite's structure, structure script nroScript and the
@@ -78,6 +84,26 @@ public:
         return caminho;
     }
 
+    // The yearly database with only a CADCLI table and the entity's row. Returns its path.
+    QString criaAnualSimples(const QString &cgc = QStringLiteral("11.111.111/0001-11")) const
+    {
+        const QString caminho = caminhoAnual();
+        vardel::Connection::createDatabase(caminho);
+        vardel::Connection c(parametros(caminho));
+        c.open();
+        c.execute(QStringLiteral("create table cadcli (cgc varchar(20), clnt1 varchar(60), mexer integer)"));
+        c.execute(QStringLiteral("insert into cadcli values (?, 'PREFEITURA DE TESTE', 2025)"), {cgc});
+        return caminho;
+    }
+
+    // Changes the entity's CNPJ in the yearly database.
+    void mudaCgc(const QString &cgc) const
+    {
+        vardel::Connection c(parametros(caminhoAnual()));
+        c.open();
+        c.execute(QStringLiteral("update cadcli set cgc = ?"), {cgc});
+    }
+
     QString criaTabelas() const
     {
         const QString caminho = caminhoTabelas();
@@ -94,4 +120,4 @@ public:
     }
 };
 
-}  // namespace teste
+}  // namespace vardel::teste

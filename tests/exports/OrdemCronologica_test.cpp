@@ -49,8 +49,8 @@ ConnectionParams parametros(const QString &caminho, const QString &charset = {})
 
 // The crafted data (year 2025). Comments name what each commitment is there for.
 const char *const kDados[] = {
-    "insert into CADCLI (CLNT1, CGC, MEXER, ENDERE, PREN, EMPRESA) values ('PREFEITURA MUNICIPAL D''OESTE', "
-    "'12.345.678/0001-90', '2025', 'RUA DAS FLORES, 100', ?, 1)",
+    ("insert into CADCLI (CLNT1, CGC, MEXER, ENDERE, PREN, EMPRESA) values ('PREFEITURA MUNICIPAL D''OESTE', "
+     "'12.345.678/0001-90', '2025', 'RUA DAS FLORES, 100', ?, 1)"),
     "insert into VINGRUPO values ('001', 'RECURSOS PROPRIOS')",
     "insert into VINGRUPO values ('002', 'SAUDE')",
     "insert into VINGRUPO values ('003', 'EDUCACAO')",

@@ -219,7 +219,8 @@ TEST(GoogleAnalytics, ColetorQueFalhaOuNaoRespondeNaoPrendeOPrograma)
     coletor.servico.enfileirar(teste::RespostaFalsa::texto(500, "erro"));
     coletor.servico.enfileirar(teste::RespostaFalsa::conexaoDerrubada());
     coletor.servico.enfileirar(teste::RespostaFalsa::semResposta());
-    coletor.servico.tratar([](const teste::RequisicaoGravada &) { return teste::RespostaFalsa::semResposta(); });
+    coletor.servico.tratar(
+        [](const teste::RequisicaoGravada &) { return teste::RespostaFalsa::semResposta(); });
     auto ga = cliente();
     for (int i = 0; i < 3; ++i)
         ga->PageView(QStringLiteral("P"), QString::number(i));
@@ -235,7 +236,8 @@ TEST(GoogleAnalytics, UmPedidoParadoTerminaNoTempoLimite)
 {
     ColetorTeste coletor;
     definirTempoLimiteGA(300);
-    coletor.servico.tratar([](const teste::RequisicaoGravada &) { return teste::RespostaFalsa::semResposta(); });
+    coletor.servico.tratar(
+        [](const teste::RequisicaoGravada &) { return teste::RespostaFalsa::semResposta(); });
     auto ga = cliente();
     ga->PageView(QStringLiteral("P"), QStringLiteral("T"));
     EXPECT_TRUE(aguarda(ga));
@@ -291,15 +293,15 @@ TEST(GoogleAnalytics, CidadeEEstadoDaEntidade)
     {
         QFile f(inst.programa + "Lumet.ini");
         ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write(
-            "[analytics]\r\nendereco_coleta=" + coletor.endereco().toUtf8() + "\r\nestado=XX\r\n");
+        f.write("[analytics]\r\nendereco_coleta=" + coletor.endereco().toUtf8() + "\r\nestado=XX\r\n");
     }
     TDM dm;
     auto ga = cliente();
     ga->PageView(QStringLiteral("P"), QString());
     ASSERT_TRUE(aguarda(ga));
     ASSERT_TRUE(coletor.servico.esperarRequisicoes(1));
-    EXPECT_TRUE(coletor.servico.requisicoes().at(0).consultaBruta.contains("&geoid=S%C3%A3o%20Jo%C3%A3o,XX,Brasil&"));
+    EXPECT_TRUE(
+        coletor.servico.requisicoes().at(0).consultaBruta.contains("&geoid=S%C3%A3o%20Jo%C3%A3o,XX,Brasil&"));
     QFile f(inst.programa + "Lumet.ini");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString ini = QString::fromLatin1(f.readAll()); // written in Windows-1252

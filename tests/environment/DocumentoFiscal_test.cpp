@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Cnpj, SituacaoDocumento,
         CasoDocumento { "12.345.678/0001-90", S::Invalido }, // second check digit wrong
         CasoDocumento { "12.345.678/0001-85", S::Invalido }, // first check digit wrong
         CasoDocumento { "11.222.333/0001-18", S::Invalido }, // digits swapped
-        CasoDocumento { "11.111.111/1111-11", S::Invalido },
-        CasoDocumento { "00000000000000", S::Invalido }),
+        CasoDocumento { "11.111.111/1111-11", S::Invalido }, CasoDocumento { "00000000000000", S::Invalido }),
     nome);
 
 INSTANTIATE_TEST_SUITE_P(OutrosTamanhos, SituacaoDocumento,

@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(MemTableFiltro, FiltroInvalido,
         CasoInvalido { "DTPAG = '32/01/2025'", "Filtro inválido: '32/01/2025'" },
         CasoInvalido { "FLAG = 'talvez'", "Filtro inválido" },
         CasoInvalido { "X = 1", "Query1: Field 'X' not found" }),
-    [](const ::testing::TestParamInfo<CasoInvalido> &i) { return teste::nomeDoCaso(i.index, i.param.filtro); });
+    [](const ::testing::TestParamInfo<CasoInvalido> &i) {
+        return teste::nomeDoCaso(i.index, i.param.filtro);
+    });
 
 TEST(MemTableFiltro, SintaxeVerificadaAoDefinirCamposAoAtivar)
 {

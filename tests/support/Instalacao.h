@@ -6,9 +6,9 @@
 // (criaAnual), or with only the entity's CADCLI row that the main window reads
 // (criaAnualSimples).
 
+#include "environment/demo/Esquema.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/firebird/Database.h"
-#include "environment/demo/Esquema.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +18,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
 using Chaves = QList<QPair<QString, QString>>;
 
-class Instalacao {
+class Instalacao
+{
 public:
     QTemporaryDir raiz;
     QString programa, bases, servidor, ano;
@@ -45,7 +47,8 @@ public:
 
     Chaves chavesPadrao() const
     {
-        return {{"Ano", ano}, {"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases}, {"Diretorio_Servidor", servidor}};
+        return { { "Ano", ano }, { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases },
+            { "Diretorio_Servidor", servidor } };
     }
 
     void escreveIni(const Chaves &chaves) const
@@ -72,14 +75,15 @@ public:
         vardel::criaBaseComScript(caminho, vardel::scriptBaseAnual());
         vardel::Connection c(parametros(caminho));
         c.open();
-        c.execute("insert into VERSAO (NROSCRIPT, VERSAO) values (?, ?)", {nroScript, QStringLiteral("teste")});
+        c.execute(
+            "insert into VERSAO (NROSCRIPT, VERSAO) values (?, ?)", { nroScript, QStringLiteral("teste") });
         c.execute("insert into TABEMPRESA (EMPRESA, NOME, TIPO) values (1, ?, 1)",
-                  {QString::fromUtf8("Prefeitura Municipal de São João")});
+            { QString::fromUtf8("Prefeitura Municipal de São João") });
         c.execute("insert into CADCLI (CLNT1, CGC, MEXER, EST, CID, ENDERE, EMPRESA, ORDCRE, CIDADE_IBGE) "
                   "values (?, ?, ?, ?, ?, ?, 1, 'S', ?)",
-                  {QString::fromUtf8("Prefeitura Municipal de São João"), QStringLiteral("12.345.678/0001-90"), ano,
-                   QStringLiteral("SP"), QString::fromUtf8("São João"), QStringLiteral("Rua Direita, 100"),
-                   QStringLiteral("3549102")});
+            { QString::fromUtf8("Prefeitura Municipal de São João"), QStringLiteral("12.345.678/0001-90"),
+                ano, QStringLiteral("SP"), QString::fromUtf8("São João"), QStringLiteral("Rua Direita, 100"),
+                QStringLiteral("3549102") });
         c.close();
         return caminho;
     }
@@ -92,7 +96,7 @@ public:
         vardel::Connection c(parametros(caminho));
         c.open();
         c.execute(QStringLiteral("create table cadcli (cgc varchar(20), clnt1 varchar(60), mexer integer)"));
-        c.execute(QStringLiteral("insert into cadcli values (?, 'PREFEITURA DE TESTE', 2025)"), {cgc});
+        c.execute(QStringLiteral("insert into cadcli values (?, 'PREFEITURA DE TESTE', 2025)"), { cgc });
         return caminho;
     }
 
@@ -101,7 +105,7 @@ public:
     {
         vardel::Connection c(parametros(caminhoAnual()));
         c.open();
-        c.execute(QStringLiteral("update cadcli set cgc = ?"), {cgc});
+        c.execute(QStringLiteral("update cadcli set cgc = ?"), { cgc });
     }
 
     QString criaTabelas() const
@@ -120,4 +124,4 @@ public:
     }
 };
 
-}  // namespace vardel::teste
+} // namespace vardel::teste

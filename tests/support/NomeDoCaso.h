@@ -5,7 +5,8 @@
 // bytes of its value, which change from run to run.
 //
 //   INSTANTIATE_TEST_SUITE_P(Casos, Filtro, ::testing::Values(...),
-//       [](const ::testing::TestParamInfo<CasoFiltro> &i) { return teste::nomeDoCaso(i.index, i.param.filtro); });
+//       [](const ::testing::TestParamInfo<CasoFiltro> &i) { return teste::nomeDoCaso(i.index,
+//       i.param.filtro); });
 //   // "0_CATEC_3", "1_catec_3_3", ...
 
 #include <QString>

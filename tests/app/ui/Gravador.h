@@ -7,13 +7,18 @@
 #include <QList>
 #include <functional>
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
 // Records what the window hands to each export; durante runs inside the call (to look at the
 // window meanwhile or to raise).
-class Gravador : public ComandosExportacao {
+class Gravador : public ComandosExportacao
+{
 public:
-    Gravador() : m_anterior(defineComandosExportacao(this)) {}
+    Gravador()
+        : m_anterior(defineComandosExportacao(this))
+    {
+    }
     ~Gravador() override { defineComandosExportacao(m_anterior); }
 
     QList<ParametrosSisocp> sisocp;
@@ -24,16 +29,36 @@ public:
     int siops = 0;
     std::function<void()> durante;
 
-    void gerarSisocp(const ParametrosSisocp &p) override { sisocp << p; roda(); }
+    void gerarSisocp(const ParametrosSisocp &p) override
+    {
+        sisocp << p;
+        roda();
+    }
     void verificarOrdem(const ParametrosSisocp &p) override
     {
         ordem << p;
         roda();
     }
-    void gerarSisadi(const ParametrosSisadi &p) override { sisadi << p; roda(); }
-    void gerarAnexoI(const ParametrosAnexo &p) override { anexo << p; roda(); }
-    void localizarEmpenho(const ParametrosLocalizador &p) override { localizador << p; roda(); }
-    void dadosCadastraisSiops(const ContextoComando &) override { ++siops; roda(); }
+    void gerarSisadi(const ParametrosSisadi &p) override
+    {
+        sisadi << p;
+        roda();
+    }
+    void gerarAnexoI(const ParametrosAnexo &p) override
+    {
+        anexo << p;
+        roda();
+    }
+    void localizarEmpenho(const ParametrosLocalizador &p) override
+    {
+        localizador << p;
+        roda();
+    }
+    void dadosCadastraisSiops(const ContextoComando &) override
+    {
+        ++siops;
+        roda();
+    }
 
 private:
     void roda()
@@ -44,4 +69,4 @@ private:
     ComandosExportacao *m_anterior;
 };
 
-}  // namespace vardel::teste
+} // namespace vardel::teste

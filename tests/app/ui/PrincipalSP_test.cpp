@@ -36,8 +36,8 @@
 #include <gtest/gtest.h>
 
 using namespace vardel;
-using vardel::teste::Gravador;
 using vardel::teste::Chaves;
+using vardel::teste::Gravador;
 using vardel::teste::Instalacao;
 
 namespace {
@@ -78,7 +78,7 @@ void clicaLinha(TFrmPrincipalSP &w, int linha)
 
 TEST(Inicio, semBaseDeDadosMostraAMensagemEEncerra)
 {
-    Instalacao inst;  // no database
+    Instalacao inst; // no database
     ScopedScriptedInterface ui;
     const int codigo = IniciaVardel(*qApp);  // returns at once: no message loop runs
     EXPECT_EQ(codigo, 0);
@@ -93,7 +93,7 @@ TEST(Inicio, semBaseDeDadosMostraAMensagemEEncerra)
 
 TEST(Inicio, janelaSemBaseNaoFicaVisivelNemSalva)
 {
-    Instalacao inst;  // no database
+    Instalacao inst; // no database
     ScopedScriptedInterface ui;
     TFrmPrincipalSP w;
     EXPECT_FALSE(w.criado());
@@ -115,7 +115,7 @@ TEST(Inicio, argumentosSemInstalacao)
 
 TEST(Criacao, anoDeCincoDigitosUsaOsQuatroPrimeiros)
 {
-    InstalacaoComBase inst(QStringLiteral("20251"));  // database ARQ20251/LUMET2025.FDB
+    InstalacaoComBase inst(QStringLiteral("20251")); // database ARQ20251/LUMET2025.FDB
     ScopedScriptedInterface ui;
     TFrmPrincipalSP w;
     EXPECT_TRUE(w.criado());
@@ -931,8 +931,8 @@ TEST(Download, enderecoDaInstalacaoOuPadrao)
     w->SpeedButton2Click();
     QTest::mouseClick(w->Label5, Qt::LeftButton);
     Chaves chaves = inst.chavesPadrao();
-    chaves.append({QStringLiteral("Endereco_Planilha_Adiantamentos"),
-                   QStringLiteral("https://exemplo.org/adiantamentos(origem).zip")});
+    chaves.append({ QStringLiteral("Endereco_Planilha_Adiantamentos"),
+        QStringLiteral("https://exemplo.org/adiantamentos(origem).zip") });
     inst.escreveIni(chaves);
     w->Label5Click();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));

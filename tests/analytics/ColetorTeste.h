@@ -1,12 +1,13 @@
 #pragma once
-// An installation whose [analytics] settings point at a fake collector on loopback, with the
+// An installation whose [analytics] settings point at a fake collector on loopback (the fake
+// service, answering 200 with an empty body unless told otherwise), with the
 // client's clock, random generator, machine facts and network probe fixed, and every Qt
 // warning recorded (a test fails on any: a cross-thread warning among them).
 
 #include "analytics/TGoogleAnalytics.h"
 #include "analytics/RedeDisponivel.h"
 #include "environment/instalacao/Caminhos.h"
-#include "support/http/ServidorHttpFalso.h"
+#include "support/ServicoWendraFalso.h"
 
 #include <QFile>
 #include <QMap>
@@ -18,7 +19,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-namespace teste
+namespace vardel::teste
 {
 
 inline QMutex g_mutexAvisos;
@@ -38,7 +39,7 @@ public:
     static constexpr qint64 kAgora = 1765800000; // the fixed clock
     static inline const QString kPropriedade = QStringLiteral("G-TESTE12345");
 
-    ServidorHttpFalso servidor;
+    ServicoWendraFalso servico;
     QTemporaryDir dir;
     QRandomGenerator gerador { 2025 };
     std::atomic<qint64> agora { kAgora };
@@ -53,6 +54,7 @@ public:
             g_avisos.clear();
         }
         m_anterior = qInstallMessageHandler(registraAviso);
+        servico.tratar([](const RequisicaoGravada &) { return RespostaFalsa {}; });
         escreveIni(analytics, comPropriedade);
         vardel::definirDiretorioPrograma(dir.path());
         vardel::definirRelogioGA([this] { return agora.load(); });
@@ -87,7 +89,7 @@ public:
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
         QByteArray texto = "[LUMET]\r\nAno=2025\r\n[analytics]\r\n";
-        texto += "endereco_coleta=" + servidor.endereco().toUtf8() + "\r\n";
+        texto += "endereco_coleta=" + endereco().toUtf8() + "\r\n";
         if (comPropriedade)
             texto += "id_propriedade=" + kPropriedade.toUtf8() + "\r\n";
         f.write(texto + analytics);
@@ -100,6 +102,9 @@ public:
         return QString::fromUtf8(f.readAll());
     }
 
+    // The collector's address: "http://127.0.0.1:<port>".
+    QString endereco() const { return servico.url().chopped(1); }
+
     static QStringList avisos()
     {
         QMutexLocker trava(&g_mutexAvisos);
@@ -107,12 +112,11 @@ public:
     }
 
     // The requests by their hit counter ("seg"): senders may deliver them in any order.
-    QMap<int, PedidoHttp> porSeg() const
+    QMap<int, RequisicaoGravada> porSeg() const
     {
-        QMap<int, PedidoHttp> r;
-        for (const PedidoHttp &p : servidor.pedidos())
-            r.insert(
-                QUrlQuery(QString::fromUtf8(p.consulta)).queryItemValue(QStringLiteral("seg")).toInt(), p);
+        QMap<int, RequisicaoGravada> r;
+        for (const RequisicaoGravada &p : servico.requisicoes())
+            r.insert(p.parametros.queryItemValue(QStringLiteral("seg")).toInt(), p);
         return r;
     }
 
@@ -133,4 +137,4 @@ private:
     QtMessageHandler m_anterior = nullptr;
 };
 
-} // namespace teste
+} // namespace vardel::teste

@@ -7,7 +7,7 @@
 #include "analytics/TGoogleAnalytics.h"
 #include "environment/modulodados/TDM.h"
 #include "environment/base/Errors.h"
-#include "support/InstalacaoTeste.h"
+#include "support/Instalacao.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -74,7 +74,7 @@ TEST(GoogleAnalytics, CadaTipoDeHitComSuaConsultaExata)
     ga->EndSession();
     ga->PageView(QStringLiteral("A"), QStringLiteral("B"));
     ASSERT_TRUE(aguarda(ga));
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(11));
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(11));
 
     const auto c = [&](int seg, int ss) { return ColetorTeste::comum(cid, "joao", seg, ss); };
     const QMap<int, QByteArray> esperado {
@@ -97,13 +97,13 @@ TEST(GoogleAnalytics, CadaTipoDeHitComSuaConsultaExata)
     ASSERT_EQ(pedidos.size(), esperado.size());
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
         SCOPED_TRACE(it.key());
-        const teste::PedidoHttp &p = pedidos.value(it.key());
+        const teste::RequisicaoGravada &p = pedidos.value(it.key());
         EXPECT_EQ(p.metodo, "GET");
         EXPECT_EQ(p.caminho, "/g/collect");
-        EXPECT_EQ(p.consulta, it.value());
+        EXPECT_EQ(p.consultaBruta, it.value());
     }
 
-    const teste::PedidoHttp &p = pedidos.value(1);
+    const teste::RequisicaoGravada &p = pedidos.value(1);
     const QList<QPair<QByteArray, QByteArray>> cabecalhos {
         { "authority", "coleta.exemplo" },
         { "accept", "*/*" },
@@ -128,9 +128,9 @@ TEST(GoogleAnalytics, VersaoEPlaceVaziosDaoNomeComUmBrancoEGeoidDeDuasVirgulas)
     ga->AppInfo()->AppName(QStringLiteral("QUIVAN"));
     ga->PageView(QStringLiteral("P"), QString());
     ASSERT_TRUE(aguarda(ga));
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
-    const teste::PedidoHttp p = coletor.servidor.pedidos().at(0);
-    EXPECT_EQ(p.consulta,
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(1));
+    const teste::RequisicaoGravada p = coletor.servico.requisicoes().at(0);
+    EXPECT_EQ(p.consultaBruta,
         ColetorTeste::comum(ga->ClienteID(), "joao", 1, 1, "QUIVAN%20", ",,") + "&en=page_view&dl=P");
     EXPECT_EQ(p.cabecalho("sec-ch-ua"), "\"QUIVAN\";v=\"\"");
     // Without a setting the "authority" header names the collection host.
@@ -153,10 +153,10 @@ TEST(GoogleAnalytics, SemUsuarioOuMasterNadaSaiMasOContadorAvanca)
     coletor.rede = true;
     ga->PageView(QStringLiteral("P"), QStringLiteral("T"));
     ASSERT_TRUE(aguarda(ga));
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
-    const auto pedidos = coletor.servidor.pedidos();
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(1));
+    const auto pedidos = coletor.servico.requisicoes();
     ASSERT_EQ(pedidos.size(), 1);
-    EXPECT_EQ(pedidos.at(0).consulta,
+    EXPECT_EQ(pedidos.at(0).consultaBruta,
         ColetorTeste::comum(ga->ClienteID(), "joao", 6, 0) + "&en=page_view&dl=P&dt=T");
 }
 
@@ -169,14 +169,14 @@ TEST(GoogleAnalytics, PrimeiraExecucaoMandaPrimeiraVisitaEMarcaOArquivo)
         ga->StartSession(QStringLiteral("Inicio"), QStringLiteral("Inicio")); // the flag is spent
         ASSERT_TRUE(aguarda(ga));
     }
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(3));
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(3));
     auto pedidos = coletor.porSeg();
     ASSERT_EQ(pedidos.size(), 3);
-    EXPECT_TRUE(pedidos.value(1).consulta.contains("&en=session_start&"));
-    EXPECT_TRUE(pedidos.value(2).consulta.endsWith("&en=first_visit&dl=Inicio&dt=Inicio"));
-    EXPECT_TRUE(pedidos.value(3).consulta.contains("&en=session_start&"));
+    EXPECT_TRUE(pedidos.value(1).consultaBruta.contains("&en=session_start&"));
+    EXPECT_TRUE(pedidos.value(2).consultaBruta.endsWith("&en=first_visit&dl=Inicio&dt=Inicio"));
+    EXPECT_TRUE(pedidos.value(3).consultaBruta.contains("&en=session_start&"));
     // The city is left empty without an entity record; the country is written once.
-    EXPECT_TRUE(pedidos.value(1).consulta.contains("&geoid=,SP,Brasil&"));
+    EXPECT_TRUE(pedidos.value(1).consultaBruta.contains("&geoid=,SP,Brasil&"));
     const QString ini = coletor.ini();
     EXPECT_TRUE(ini.contains(QStringLiteral("first_open=N"))) << ini.toStdString();
     EXPECT_TRUE(ini.contains(QStringLiteral("pais=Brasil")));
@@ -187,11 +187,11 @@ TEST(GoogleAnalytics, PrimeiraExecucaoMandaPrimeiraVisitaEMarcaOArquivo)
         ga->StartSession(QStringLiteral("Inicio"), QStringLiteral("Inicio"));
         ASSERT_TRUE(aguarda(ga));
     }
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(4));
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(4));
     pedidos = coletor.porSeg();
-    EXPECT_EQ(coletor.servidor.pedidos().size(), 4);
-    EXPECT_TRUE(coletor.servidor.pedidos().at(3).consulta.contains("&seg=1&"));
-    EXPECT_TRUE(coletor.servidor.pedidos().at(3).consulta.contains("&en=session_start&"));
+    EXPECT_EQ(coletor.servico.requisicoes().size(), 4);
+    EXPECT_TRUE(coletor.servico.requisicoes().at(3).consultaBruta.contains("&seg=1&"));
+    EXPECT_TRUE(coletor.servico.requisicoes().at(3).consultaBruta.contains("&en=session_start&"));
 }
 
 TEST(GoogleAnalytics, SemPropriedadeOHitParaComAMensagemENadaSai)
@@ -208,22 +208,23 @@ TEST(GoogleAnalytics, SemPropriedadeOHitParaComAMensagemENadaSai)
     ga->GooglePropertyID(ColetorTeste::kPropriedade);
     ga->PageView(QStringLiteral("P"), QStringLiteral("T"));
     ASSERT_TRUE(aguarda(ga));
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
-    EXPECT_TRUE(coletor.servidor.pedidos().at(0).consulta.contains("&seg=1&"));
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(1));
+    EXPECT_TRUE(coletor.servico.requisicoes().at(0).consultaBruta.contains("&seg=1&"));
 }
 
 TEST(GoogleAnalytics, ColetorQueFalhaOuNaoRespondeNaoPrendeOPrograma)
 {
     ColetorTeste coletor;
     definirTempoLimiteGA(60000); // the stalled request ends by the client's release, not its limit
-    coletor.servidor.enfileira({ 500, "erro", {} });
-    coletor.servidor.enfileira(teste::RespostaHttp::derruba());
-    coletor.servidor.enfileira(teste::RespostaHttp::naoResponde());
-    coletor.servidor.defineRespostaPadrao(teste::RespostaHttp::naoResponde());
+    coletor.servico.enfileirar(teste::RespostaFalsa::texto(500, "erro"));
+    coletor.servico.enfileirar(teste::RespostaFalsa::conexaoDerrubada());
+    coletor.servico.enfileirar(teste::RespostaFalsa::semResposta());
+    coletor.servico.tratar(
+        [](const teste::RequisicaoGravada &) { return teste::RespostaFalsa::semResposta(); });
     auto ga = cliente();
     for (int i = 0; i < 3; ++i)
         ga->PageView(QStringLiteral("P"), QString::number(i));
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(3, 10000));
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(3, 10000));
     QElapsedTimer relogio;
     relogio.start();
     ga.reset(); // waits half a second, then cancels what is still in flight
@@ -235,7 +236,8 @@ TEST(GoogleAnalytics, UmPedidoParadoTerminaNoTempoLimite)
 {
     ColetorTeste coletor;
     definirTempoLimiteGA(300);
-    coletor.servidor.defineRespostaPadrao(teste::RespostaHttp::naoResponde());
+    coletor.servico.tratar(
+        [](const teste::RequisicaoGravada &) { return teste::RespostaFalsa::semResposta(); });
     auto ga = cliente();
     ga->PageView(QStringLiteral("P"), QStringLiteral("T"));
     EXPECT_TRUE(aguarda(ga));
@@ -257,7 +259,7 @@ TEST(ObtemGoogleAnalytics, ClienteUnicoComONomeDoProgramaEOUsuarioDoPrograma)
     EXPECT_EQ(ga->GooglePropertyID(), ColetorTeste::kPropriedade);
     EXPECT_EQ(ga->AppInfo()->AppName(), QStringLiteral("QUIVAN"));
     EXPECT_TRUE(ga->UserID().isEmpty());
-    EXPECT_EQ(ga->URL(), coletor.servidor.endereco() + QStringLiteral("/g/collect"));
+    EXPECT_EQ(ga->URL(), coletor.endereco() + QStringLiteral("/g/collect"));
     ga->PageView(QStringLiteral("P"), QStringLiteral("T")); // no user: nothing leaves
 
     definirUsuarioGoogleAnalytics(QStringLiteral("maria"));
@@ -270,9 +272,9 @@ TEST(ObtemGoogleAnalytics, ClienteUnicoComONomeDoProgramaEOUsuarioDoPrograma)
     ga->GooglePropertyID(ColetorTeste::kPropriedade).UserID(QStringLiteral("maria"));
     ga->PageView(QStringLiteral("P"), QStringLiteral("T"));
     ASSERT_TRUE(aguarda(ga));
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
-    EXPECT_EQ(coletor.servidor.pedidos().size(), 1);
-    EXPECT_EQ(coletor.servidor.pedidos().at(0).consulta,
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(1));
+    EXPECT_EQ(coletor.servico.requisicoes().size(), 1);
+    EXPECT_EQ(coletor.servico.requisicoes().at(0).consultaBruta,
         ColetorTeste::comum(ga->ClienteID(), "maria", 2, 0, "QUIVAN%20") + "&en=page_view&dl=P&dt=T");
 }
 
@@ -291,15 +293,15 @@ TEST(GoogleAnalytics, CidadeEEstadoDaEntidade)
     {
         QFile f(inst.programa + "Lumet.ini");
         ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write(
-            "[analytics]\r\nendereco_coleta=" + coletor.servidor.endereco().toUtf8() + "\r\nestado=XX\r\n");
+        f.write("[analytics]\r\nendereco_coleta=" + coletor.endereco().toUtf8() + "\r\nestado=XX\r\n");
     }
     TDM dm;
     auto ga = cliente();
     ga->PageView(QStringLiteral("P"), QString());
     ASSERT_TRUE(aguarda(ga));
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
-    EXPECT_TRUE(coletor.servidor.pedidos().at(0).consulta.contains("&geoid=S%C3%A3o%20Jo%C3%A3o,XX,Brasil&"));
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(1));
+    EXPECT_TRUE(
+        coletor.servico.requisicoes().at(0).consultaBruta.contains("&geoid=S%C3%A3o%20Jo%C3%A3o,XX,Brasil&"));
     QFile f(inst.programa + "Lumet.ini");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString ini = QString::fromLatin1(f.readAll()); // written in Windows-1252

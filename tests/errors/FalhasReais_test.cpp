@@ -6,7 +6,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "errors/TraducaoErro.h"
 #include "errors/AppException.h"
-#include "support/InstalacaoTeste.h"
+#include "support/Instalacao.h"
 
 #include <gtest/gtest.h>
 

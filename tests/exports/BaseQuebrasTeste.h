@@ -58,8 +58,8 @@ inline void semeiaBaseQuebras(Connection &c)
         "insert into VINCODIGO values ('002', '001', 'SUS', 'V')",
         "insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (1, 1, '001', '000')",
         "insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (2, 1, '002', '001')",
-        "insert into DESFOR (CODIF, NOME, INSMF) values (1, 'CONSTRUTORA BOA OBRA LTDA', "
-        "'11.222.333/0001-81')",
+        ("insert into DESFOR (CODIF, NOME, INSMF) values (1, 'CONSTRUTORA BOA OBRA LTDA', "
+         "'11.222.333/0001-81')"),
         "insert into DESFOR (CODIF, NOME, INSMF) values (2, 'JOSE DOS DIGITOS IGUAIS', '111.111.111-11')",
         "insert into DESFOR (CODIF, NOME, INSMF) values (3, 'MARIA CORRETA', '529.982.247-25')",
     };

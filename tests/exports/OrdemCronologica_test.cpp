@@ -10,6 +10,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "exports/OrdemCronologica.h"
 #include "relatorio/RelatorioBandas.h"
+#include "support/NomeDoCaso.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,18 +49,18 @@ ConnectionParams parametros(const QString &caminho, const QString &charset = {})
 
 // The crafted data (year 2025). Comments name what each commitment is there for.
 const char *const kDados[] = {
-    "insert into CADCLI (CLNT1, CGC, MEXER, ENDERE, PREN, EMPRESA) values ('PREFEITURA MUNICIPAL D''OESTE', "
-    "'12.345.678/0001-90', '2025', 'RUA DAS FLORES, 100', ?, 1)",
+    ("insert into CADCLI (CLNT1, CGC, MEXER, ENDERE, PREN, EMPRESA) values ('PREFEITURA MUNICIPAL D''OESTE', "
+     "'12.345.678/0001-90', '2025', 'RUA DAS FLORES, 100', ?, 1)"),
     "insert into VINGRUPO values ('001', 'RECURSOS PROPRIOS')",
     "insert into VINGRUPO values ('002', 'SAUDE')",
     "insert into VINGRUPO values ('003', 'EDUCACAO')",
     "insert into VINGRUPO values ('005', 'CONVENIOS')",
     "insert into VINCODIGO values ('001', '000', 'TESOURO', 'R')",
     "insert into VINCODIGO values ('002', '001', 'SUS', 'V')",
-    "insert into VINCODIGO values ('003', '002', 'FUNDEB', 'V')",  // only on the revenue side: an empty group
+    "insert into VINCODIGO values ('003', '002', 'FUNDEB', 'V')", // only on the revenue side: an empty group
     "insert into VINCODIGO values ('005', '003', 'CONVENIO ESTADUAL', 'V')",
     "insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (1, 1, '001', '000')",
-    "insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (2, 2, '001', '000')",  // another entity
+    "insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (2, 2, '001', '000')", // another entity
     "insert into RECDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (1, 1, '003', '002')",
     "insert into DESFOR (CODIF, NOME, INSMF) values (1, 'CONSTRUTORA BOA OBRA LTDA', '12.345.678/0001-90')",
     "insert into DESFOR (CODIF, NOME, INSMF) values (2, 'FORNECEDOR SEM CNPJ', '')",
@@ -531,10 +532,12 @@ TEST_P(TextoAcima, NoFormatoDaInstrucao)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TextoAcima,
-                         ::testing::Values(CasoAcima{"80000", "80000.00"}, CasoAcima{"1234,5", "1234.50"},
-                                           CasoAcima{"1234.5", "1234.50"}, CasoAcima{"80.000,00", "80000.00"},
-                                           CasoAcima{"0,005", "0.01"}, CasoAcima{"10,12345", "10.12"},
-                                           CasoAcima{"0", "0.00"}));
+    ::testing::Values(CasoAcima { "80000", "80000.00" }, CasoAcima { "1234,5", "1234.50" },
+        CasoAcima { "1234.5", "1234.50" }, CasoAcima { "80.000,00", "80000.00" },
+        CasoAcima { "0,005", "0.01" }, CasoAcima { "10,12345", "10.12" }, CasoAcima { "0", "0.00" }),
+    [](const ::testing::TestParamInfo<CasoAcima> &i) {
+        return teste::nomeDoCaso(i.index, i.param.digitado);
+    });
 
 TEST(TextoAcimaInvalido, Falha)
 {
@@ -691,9 +694,13 @@ TEST_P(Parcela, Texto)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Parcela,
-                         ::testing::Values(CasoParcela{0, "               1"}, CasoParcela{-1, "               1"},
-                                           CasoParcela{1, "0001\\0004       "}, CasoParcela{2, "0002\\0004       "},
-                                           CasoParcela{4, "0003\\0004       "}, CasoParcela{5, "0004\\0004       "}));
+    ::testing::Values(CasoParcela { 0, "               1" }, CasoParcela { -1, "               1" },
+        CasoParcela { 1, "0001\\0004       " }, CasoParcela { 2, "0002\\0004       " },
+        CasoParcela { 4, "0003\\0004       " }, CasoParcela { 5, "0004\\0004       " }),
+    [](const ::testing::TestParamInfo<CasoParcela> &i) {
+        const qint64 sub = i.param.sub;
+        return sub < 0 ? "sub_menos" + std::to_string(-sub) : "sub" + std::to_string(sub);
+    });
 
 // ------------------------------------------------------------------ report
 

@@ -73,12 +73,15 @@ TEST_P(PeriodoTest, PrimeiroAoUltimoDia)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PeriodoTest,
-                         ::testing::Values(CasoPeriodo{0, 2024, QDate(2024, 1, 1), QDate(2024, 12, 31)},
-                                           CasoPeriodo{1, 2024, QDate(2024, 1, 1), QDate(2024, 1, 31)},
-                                           CasoPeriodo{2, 2024, QDate(2024, 2, 1), QDate(2024, 2, 29)},
-                                           CasoPeriodo{2, 2025, QDate(2025, 2, 1), QDate(2025, 2, 28)},
-                                           CasoPeriodo{4, 2025, QDate(2025, 4, 1), QDate(2025, 4, 30)},
-                                           CasoPeriodo{12, 2025, QDate(2025, 12, 1), QDate(2025, 12, 31)}));
+    ::testing::Values(CasoPeriodo { 0, 2024, QDate(2024, 1, 1), QDate(2024, 12, 31) },
+        CasoPeriodo { 1, 2024, QDate(2024, 1, 1), QDate(2024, 1, 31) },
+        CasoPeriodo { 2, 2024, QDate(2024, 2, 1), QDate(2024, 2, 29) },
+        CasoPeriodo { 2, 2025, QDate(2025, 2, 1), QDate(2025, 2, 28) },
+        CasoPeriodo { 4, 2025, QDate(2025, 4, 1), QDate(2025, 4, 30) },
+        CasoPeriodo { 12, 2025, QDate(2025, 12, 1), QDate(2025, 12, 31) }),
+    [](const ::testing::TestParamInfo<CasoPeriodo> &i) {
+        return "tag" + std::to_string(i.param.tag) + '_' + std::to_string(i.param.ano);
+    });
 
 TEST(PeriodoForaTest, TagInvalida)
 {
@@ -113,20 +116,18 @@ TEST_P(SelecaoTest, PagamentosDoPeriodoInclusiveOsDiasDasPontas)
     EXPECT_EQ(nempgs(t), c.nempgs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, SelecaoTest,
+INSTANTIATE_TEST_SUITE_P(Casos, SelecaoTest,
     ::testing::Values(
         // The whole year in payment order: 1 January at midnight, 31 December at 10:00 and 14:30;
         // neither 31/12 of the year before nor 1/1 of the next.
-        CasoSelecao{0, {"10", "11", "12", "13", "14", "18", "15"}},
+        CasoSelecao { 0, { "10", "11", "12", "13", "14", "18", "15" } },
         // January from the 1st to 31 January 23:59.
-        CasoSelecao{1, {"10", "11", "12"}},
+        CasoSelecao { 1, { "10", "11", "12" } },
         // February of a leap year ends on the 29th, 14:30 included; 1 March is March's.
-        CasoSelecao{2, {"13"}},
-        CasoSelecao{3, {"14"}},
+        CasoSelecao { 2, { "13" } }, CasoSelecao { 3, { "14" } },
         // Not an advance, and an advance with nothing paid: no month.
-        CasoSelecao{6, {}},
-        CasoSelecao{12, {"18", "15"}}));
+        CasoSelecao { 6, {} }, CasoSelecao { 12, { "18", "15" } }),
+    [](const ::testing::TestParamInfo<CasoSelecao> &i) { return "tag" + std::to_string(i.param.tag); });
 
 // ------------------------------------------------------------- the SISADI file
 

@@ -3,6 +3,7 @@
 #include "environment/base/PassagemEntreThreads.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWaitCondition>
 #include <deque>
 #include <functional>
 #include <zlib.h>
@@ -170,6 +172,13 @@ RespostaFalsa RespostaFalsa::conexaoDerrubada()
     return r;
 }
 
+RespostaFalsa RespostaFalsa::semResposta()
+{
+    RespostaFalsa r;
+    r.segurar = true;
+    return r;
+}
+
 char bytePadrao(qint64 i)
 {
     return char('a' + (i % 26) + ((i / 26) % 2) * ('A' - 'a'));
@@ -215,6 +224,7 @@ QList<ParteMultipart> partesMultipart(const RequisicaoGravada &r)
 
 struct ServicoWendraFalso::Estado {
     mutable QMutex mutex;
+    mutable QWaitCondition chegou; // a request was recorded
     std::deque<RespostaFalsa> fila;
     Tratador tratador;
     QList<RequisicaoGravada> requisicoes;
@@ -269,6 +279,7 @@ private:
         // generated body still to write
         qint64 gerado = 0, geradoTotal = 0;
         bool fecharAoFim = false;
+        bool segurando = false; // an answer that never comes
     };
 
     void aceitar()
@@ -316,6 +327,10 @@ private:
     // answered and more may follow.
     bool processar(Conexao &c)
     {
+        if (c.segurando) {
+            c.buffer.clear();
+            return false;
+        }
         if (c.geradoTotal > 0)
             return false; // still answering the previous one
         if (!c.temCabecalho) {
@@ -333,6 +348,9 @@ private:
                 QString::fromLatin1("http://x") + QString::fromLatin1(c.req.caminhoBruto), QUrl::StrictMode);
             c.req.caminho = url.path(QUrl::FullyDecoded);
             c.req.consulta = url.query(QUrl::FullyDecoded);
+            const qsizetype interrogacao = c.req.caminhoBruto.indexOf('?');
+            if (interrogacao >= 0)
+                c.req.consultaBruta = c.req.caminhoBruto.mid(interrogacao + 1);
             c.req.parametros = QUrlQuery(url.query(QUrl::FullyEncoded));
             for (int i = 1; i < linhas.size(); ++i) {
                 const QByteArray l = linhas[i].trimmed();
@@ -390,6 +408,7 @@ private:
         {
             QMutexLocker l(&m_estado->mutex);
             m_estado->requisicoes.append(c.req);
+            m_estado->chegou.wakeAll();
             if (!m_estado->fila.empty()) {
                 r = m_estado->fila.front();
                 m_estado->fila.pop_front();
@@ -406,6 +425,11 @@ private:
         }
         if (r.derrubar) {
             c.socket->abort();
+            return;
+        }
+        if (r.segurar) {
+            c.segurando = true;
+            c.buffer.clear();
             return;
         }
         const qint64 tamanho = r.corpoGerado >= 0 ? r.corpoGerado : r.corpo.size();
@@ -598,6 +622,16 @@ RequisicaoGravada ServicoWendraFalso::ultima() const
 {
     QMutexLocker l(&m_estado->mutex);
     return m_estado->requisicoes.isEmpty() ? RequisicaoGravada() : m_estado->requisicoes.last();
+}
+
+bool ServicoWendraFalso::esperarRequisicoes(int n, int ms) const
+{
+    QDeadlineTimer prazo(ms);
+    QMutexLocker l(&m_estado->mutex);
+    while (m_estado->requisicoes.size() < n)
+        if (!m_estado->chegou.wait(&m_estado->mutex, prazo))
+            return m_estado->requisicoes.size() >= n;
+    return true;
 }
 
 void ServicoWendraFalso::limparRequisicoes()

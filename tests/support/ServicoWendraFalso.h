@@ -3,7 +3,8 @@
 // a QTcpServer (or, given a TLS configuration, a QSslServer) on 127.0.0.1, port chosen by
 // the system, running on a thread of its own. It records every request (method, path,
 // query, headers, body) and answers each one from a scripted queue, or, when the queue is
-// empty, from a handler (called on the server's thread), or else with 404.
+// empty, from a handler (called on the server's thread), or else with 404. A test can wait
+// for the requests of a client that sends on threads of its own (esperarRequisicoes).
 //
 //   ServicoWendraFalso servico;
 //   servico.tratar([](const RequisicaoGravada &r) {
@@ -18,7 +19,8 @@
 // Answers can carry a distinctive reason phrase, any headers, a body in memory or
 // generated on the fly (large downloads without holding them), a body compressed with gzip
 // (whole, cut short or corrupt: see gzipar), sent in chunks or one byte at a time, or drop
-// the connection without answering. Connections are kept alive as HTTP/1.1 asks.
+// the connection without answering, or never answer. Connections are kept alive as HTTP/1.1
+// asks.
 
 #include <QByteArray>
 #include <QList>
@@ -43,6 +45,7 @@ struct RequisicaoGravada {
     QString caminho; // decoded path, "/api/files/arquivos/1"
     QByteArray caminhoBruto; // as sent, percent-encoding included
     QString consulta; // the query text, decoded ("fields=a,eq,1")
+    QByteArray consultaBruta; // the query as sent, without "?" ("v=2&dl=S%C3%A3o")
     QUrlQuery parametros;
     CabecalhosHttp cabecalhos; // in the order received
     QByteArray corpo; // up to the server's recording limit
@@ -67,6 +70,8 @@ struct RespostaFalsa {
     bool emPedacos = false;
     // >= 0: the body (corpo only) goes one byte at a time, one every gotaMs milliseconds
     int gotaMs = -1;
+    // no answer ever: the connection stays open and what else comes on it is ignored
+    bool segurar = false;
 
     static RespostaFalsa json(int status, const QByteArray &corpo);
     static RespostaFalsa texto(int status, const QByteArray &corpo, const QByteArray &razao = {});
@@ -77,6 +82,7 @@ struct RespostaFalsa {
         int status, const QByteArray &corpoGzip, const QByteArray &tipo = "application/json; charset=utf-8");
     static RespostaFalsa redirecionar(const QByteArray &destino, int status = 302);
     static RespostaFalsa conexaoDerrubada();
+    static RespostaFalsa semResposta();
 };
 
 // A part of a multipart/form-data body.
@@ -121,6 +127,8 @@ public:
 
     QList<RequisicaoGravada> requisicoes() const;
     RequisicaoGravada ultima() const;
+    // Waits until at least n requests arrived; false after ms milliseconds.
+    bool esperarRequisicoes(int n, int ms = 5000) const;
     void limparRequisicoes();
     // Every byte received, headers and bodies (to check that a secret never went out).
     QByteArray trafego() const;

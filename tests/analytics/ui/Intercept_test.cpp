@@ -12,7 +12,7 @@
 using namespace vardel;
 using teste::ColetorTeste;
 
-namespace teste
+namespace vardel::teste
 {
 
 // A window of the program that derives from the hook.
@@ -39,7 +39,7 @@ public:
     using TForm::TForm;
 };
 
-} // namespace teste
+} // namespace vardel::teste
 
 namespace
 {
@@ -70,15 +70,15 @@ TEST(Intercept, CadaExibicaoMandaUmaVisualizacaoComONomeDaClasse)
         outra.show();
     }
     ASSERT_TRUE(aguarda());
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(3));
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(3));
     const QString cid = ObtemGoogleAnalytics()->ClienteID();
     const auto pedidos = coletor.porSeg();
     ASSERT_EQ(pedidos.size(), 3);
-    EXPECT_EQ(pedidos.value(1).consulta,
+    EXPECT_EQ(pedidos.value(1).consultaBruta,
         ColetorTeste::comum(cid, "joao", 1, 1, "QUIVAN%20") + "&en=page_view&dl=TFrmTeste&dt=TFrmTeste");
-    EXPECT_EQ(pedidos.value(2).consulta,
+    EXPECT_EQ(pedidos.value(2).consultaBruta,
         ColetorTeste::comum(cid, "joao", 2, 0, "QUIVAN%20") + "&en=page_view&dl=TFrmTeste&dt=TFrmTeste");
-    EXPECT_TRUE(pedidos.value(3).consulta.endsWith("&en=page_view&dl=TFrmaguarde&dt=TFrmaguarde"));
+    EXPECT_TRUE(pedidos.value(3).consultaBruta.endsWith("&en=page_view&dl=TFrmaguarde&dt=TFrmaguarde"));
     EXPECT_TRUE(ColetorTeste::avisos().isEmpty()) << ColetorTeste::avisos().join('\n').toStdString();
 }
 
@@ -91,7 +91,7 @@ TEST(Intercept, JanelaExcluidaNaoMandaNadaMasTemOCampoLimitado)
     janela.show();
     EXPECT_EQ(vc->maxLength(), 4);
     ASSERT_TRUE(aguarda());
-    EXPECT_TRUE(coletor.servidor.pedidos().isEmpty());
+    EXPECT_TRUE(coletor.servico.requisicoes().isEmpty());
 }
 
 TEST(Intercept, OPrimeiroNomeDaOrdemDecide)
@@ -118,7 +118,7 @@ TEST(Intercept, OPrimeiroNomeDaOrdemDecide)
                 << e->objectName().toStdString();
     }
     EXPECT_EQ(ObtemGoogleAnalytics(), nullptr);
-    EXPECT_TRUE(coletor.servidor.pedidos().isEmpty());
+    EXPECT_TRUE(coletor.servico.requisicoes().isEmpty());
 }
 
 TEST(Intercept, CaixaDeCombinacaoComNomeDeCampoFicaComoEstava)

@@ -3,7 +3,7 @@
 #include "app/cli/Cli.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/firebird/Connection.h"
-#include "support/InstalacaoTeste.h"
+#include "support/Instalacao.h"
 
 #include <gtest/gtest.h>
 

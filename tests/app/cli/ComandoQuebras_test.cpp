@@ -8,7 +8,7 @@
 #include "app/demo/BaseDemo.h"
 #include "environment/firebird/Connection.h"
 #include "exports/BaseQuebrasTeste.h"
-#include "support/InstalacaoTeste.h"
+#include "support/Instalacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,10 +41,10 @@ class QuebrasAMao : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_inst = new ::teste::Instalacao;
+        s_inst = new vardel::teste::Instalacao;
         s_inst->criaAnual();
         s_inst->criaTabelas();
-        Connection c(::teste::Instalacao::parametros(s_inst->caminhoAnual()));
+        Connection c(vardel::teste::Instalacao::parametros(s_inst->caminhoAnual()));
         c.open();
         vardel::teste::semeiaBaseQuebras(c);
     }
@@ -61,10 +61,10 @@ protected:
             QStringList { "--instalacao", programa.isEmpty() ? s_inst->programa : programa } + args);
     }
 
-    static ::teste::Instalacao *s_inst;
+    static vardel::teste::Instalacao *s_inst;
     QTemporaryDir casa;
 };
-::teste::Instalacao *QuebrasAMao::s_inst = nullptr;
+vardel::teste::Instalacao *QuebrasAMao::s_inst = nullptr;
 
 } // namespace
 
@@ -127,7 +127,7 @@ TEST_F(QuebrasAMao, UsosErrados)
 
 TEST_F(QuebrasAMao, ErroDaBaseSaiComUm)
 {
-    const ::teste::Instalacao semBase;
+    const vardel::teste::Instalacao semBase;
     const Saida s = roda({ "quebras", "--semestre", "1" }, semBase.programa);
     EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
     EXPECT_TRUE(s.out.isEmpty());

@@ -5,6 +5,7 @@
 
 #include "environment/firebird/Query.h"
 #include "app/demo/Esquema.h"
+#include "support/NomeDoCaso.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -523,9 +524,12 @@ TEST_P(PegaNumero, DevolveOsDigitos)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PegaNumero,
-                         ::testing::Values(CasoNumero{"12.345.678/0001-95", "12345678000195"}, CasoNumero{"123.456.789-09", "12345678909"},
-                                           CasoNumero{"ISENTO", ""}, CasoNumero{"", ""}, CasoNumero{nullptr, ""},
-                                           CasoNumero{"0007", "0007"}, CasoNumero{"a1b2 c3ç", "123"}));
+    ::testing::Values(CasoNumero { "12.345.678/0001-95", "12345678000195" },
+        CasoNumero { "123.456.789-09", "12345678909" }, CasoNumero { "ISENTO", "" }, CasoNumero { "", "" },
+        CasoNumero { nullptr, "" }, CasoNumero { "0007", "0007" }, CasoNumero { "a1b2 c3ç", "123" }),
+    [](const ::testing::TestParamInfo<CasoNumero> &i) {
+        return teste::nomeDoCaso(i.index, i.param.entrada ? i.param.entrada : "nulo");
+    });
 
 TEST_F(EstruturaAnual, SetContextoGuardaNaSessao)
 {

@@ -1,6 +1,7 @@
 // The main window: creation, saved settings per entity, navigation and the window side of
 // the commands.
-#include "Instalacao.h"
+#include "Gravador.h"
+#include "support/Instalacao.h"
 #include "support/QtPrinters.h"
 #include "app/ui/TFrmAguarde.h"
 #include "app/ui/TBarraLateral.h"
@@ -35,12 +36,22 @@
 #include <gtest/gtest.h>
 
 using namespace vardel;
+using vardel::teste::Chaves;
 using vardel::teste::Gravador;
 using vardel::teste::Instalacao;
 
 namespace {
 
 const QString kCgc = QStringLiteral("11.111.111/0001-11");
+
+// An installation whose yearly database holds only the entity's CADCLI row.
+struct InstalacaoComBase : Instalacao {
+    explicit InstalacaoComBase(const QString &ano = QStringLiteral("2025"))
+        : Instalacao(ano)
+    {
+        criaAnualSimples(kCgc);
+    }
+};
 
 std::unique_ptr<TFrmPrincipalSP> abre()
 {
@@ -67,7 +78,7 @@ void clicaLinha(TFrmPrincipalSP &w, int linha)
 
 TEST(Inicio, semBaseDeDadosMostraAMensagemEEncerra)
 {
-    Instalacao inst(QStringLiteral("2025"), false);
+    Instalacao inst; // no database
     ScopedScriptedInterface ui;
     const int codigo = IniciaVardel(*qApp);  // returns at once: no message loop runs
     EXPECT_EQ(codigo, 0);
@@ -82,7 +93,7 @@ TEST(Inicio, semBaseDeDadosMostraAMensagemEEncerra)
 
 TEST(Inicio, janelaSemBaseNaoFicaVisivelNemSalva)
 {
-    Instalacao inst(QStringLiteral("2025"), false);
+    Instalacao inst; // no database
     ScopedScriptedInterface ui;
     TFrmPrincipalSP w;
     EXPECT_FALSE(w.criado());
@@ -104,7 +115,7 @@ TEST(Inicio, argumentosSemInstalacao)
 
 TEST(Criacao, anoDeCincoDigitosUsaOsQuatroPrimeiros)
 {
-    Instalacao inst(QStringLiteral("20251"));  // database ARQ20251/LUMET2025.FDB
+    InstalacaoComBase inst(QStringLiteral("20251")); // database ARQ20251/LUMET2025.FDB
     ScopedScriptedInterface ui;
     TFrmPrincipalSP w;
     EXPECT_TRUE(w.criado());
@@ -113,12 +124,12 @@ TEST(Criacao, anoDeCincoDigitosUsaOsQuatroPrimeiros)
     EXPECT_EQ(w.textoPainel(0), QStringLiteral("2025"));
     EXPECT_EQ(w.textoPainel(1), QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
     EXPECT_FALSE(w.textoPainel(2).isEmpty());
-    EXPECT_EQ(DiretorioServidor, inst.comum());
+    EXPECT_EQ(DiretorioServidor, inst.servidor);
 }
 
 TEST(Criacao, conectaABaseDoAno)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     TFrmPrincipalSP w;
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -128,13 +139,13 @@ TEST(Criacao, conectaABaseDoAno)
 
 TEST(Criacao, tituloSemESemVardel8)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     {
         TFrmPrincipalSP w;
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Vardel"));
     }
-    QFile exe(inst.programa() + QStringLiteral("vardel8.exe"));
+    QFile exe(inst.programa + QStringLiteral("vardel8.exe"));
     ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
     exe.write("MZ");
     const QDateTime quando(QDate(2025, 3, 7), QTime(14, 5, 9));
@@ -150,15 +161,15 @@ TEST(Criacao, tituloSemESemVardel8)
 // "vardel8.exe"; a folder of that name does not.
 TEST(Criacao, tituloComOProgramaVardel)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
-    ASSERT_TRUE(QDir().mkdir(inst.programa() + QStringLiteral("vardel")));
+    ASSERT_TRUE(QDir().mkdir(inst.programa + QStringLiteral("vardel")));
     {
         TFrmPrincipalSP w;
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Vardel"));
     }
-    ASSERT_TRUE(QDir().rmdir(inst.programa() + QStringLiteral("vardel")));
-    QFile exe(inst.programa() + QStringLiteral("vardel"));
+    ASSERT_TRUE(QDir().rmdir(inst.programa + QStringLiteral("vardel")));
+    QFile exe(inst.programa + QStringLiteral("vardel"));
     ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
     exe.write("\x7f" "ELF");
     exe.flush();
@@ -171,7 +182,7 @@ TEST(Criacao, tituloComOProgramaVardel)
 
 TEST(Criacao, nomesDosMeses)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     TFrmPrincipalSP w;
     EXPECT_TRUE(NomeMes[0].isEmpty());
@@ -182,7 +193,7 @@ TEST(Criacao, nomesDosMeses)
 
 TEST(Criacao, controlesComValoresIniciais)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     TFrmPrincipalSP w;
 
@@ -305,7 +316,7 @@ TEST(Criacao, controlesComValoresIniciais)
 
 TEST(Parametros, duasEntidadesNoMesmoArquivo)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     {
         auto w = abre();
@@ -363,7 +374,7 @@ TEST(Parametros, limparPlanilha)
         {"-1", 0}, {nullptr, 0},
     };
     for (const Caso &c : casos) {
-        Instalacao inst;
+        InstalacaoComBase inst;
         ScopedScriptedInterface ui;
         if (c.valor) {
             IniFile ini(inst.paramIni());
@@ -379,7 +390,7 @@ TEST(Parametros, limparPlanilha)
 
 TEST(Parametros, valoresVaziosNaoSaoAplicados)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     {
         IniFile ini(inst.paramIni());
@@ -399,7 +410,7 @@ TEST(Parametros, valoresVaziosNaoSaoAplicados)
 
 TEST(Navegacao, paginasEGrupoDoMes)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     auto w = abre();
     // Opens on the annex page, month group shown and closed, menu open.
@@ -436,7 +447,7 @@ TEST(Navegacao, paginasEGrupoDoMes)
 
 TEST(Navegacao, barraExclusiva)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     auto w = abre();
     QTest::mouseClick(w->grpMesReferencia->cabecalho(), Qt::LeftButton);
@@ -450,7 +461,7 @@ TEST(Navegacao, barraExclusiva)
 
 TEST(Teclas, escapeFechaSoComFocoNaJanela)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     auto w = abre();
     w->SpeedButton2Click();
@@ -469,7 +480,7 @@ TEST(Teclas, escapeFechaSoComFocoNaJanela)
 
 TEST(Teclas, sairFecha)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     auto w = abre();
     QTest::mouseClick(w->spfechar, Qt::LeftButton);
@@ -481,7 +492,7 @@ TEST(Teclas, sairFecha)
 
 TEST(Sisocp, semSemestre)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
@@ -498,11 +509,11 @@ TEST(Sisocp, semSemestre)
 
 TEST(Sisocp, pastaFaltandoRespostaSim)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
-    const QString pasta = inst.raiz() + QStringLiteral("/saida/sisocp/");
+    const QString pasta = inst.raiz.path() + QStringLiteral("/saida/sisocp/");
     w->edDirSISOCP->setText(pasta + QStringLiteral("Imp_LUMET.txt"));
     w->cbSemestre->setCurrentIndex(1);
     w->edtAcima->setValue(1234.5);
@@ -548,11 +559,11 @@ TEST(Sisocp, pastaFaltandoRespostaSim)
 
 TEST(Sisocp, pastaFaltandoRespostaNao)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
-    const QString pasta = inst.raiz() + QStringLiteral("/nao/criada/");
+    const QString pasta = inst.raiz.path() + QStringLiteral("/nao/criada/");
     w->edDirSISOCP->setText(pasta + QStringLiteral("Imp_LUMET.txt"));
     w->cbSemestre->setCurrentIndex(0);
     ui.buttonAnswers.push_back(No);
@@ -575,7 +586,7 @@ TEST(Sisocp, pastaQueNaoPodeSerCriadaNaoIniciaAGeracao)
 {
     // A path written for Windows is no folder of this machine: it is neither found nor
     // created, even where the working folder holds a folder of that odd name.
-    Instalacao inst;
+    InstalacaoComBase inst;
     QTemporaryDir trabalho;
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(trabalho.path());
@@ -608,12 +619,12 @@ TEST(Sisocp, pastaQueNaoPodeSerCriadaNaoIniciaAGeracao)
 
 TEST(Sisocp, erroChegaAoTratadorEAJanelaContinua)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
     w->SpeedButton5Click();
-    w->edDirSISOCP->setText(inst.raiz() + QStringLiteral("/Imp_LUMET.txt"));
+    w->edDirSISOCP->setText(inst.raiz.path() + QStringLiteral("/Imp_LUMET.txt"));
     w->cbSemestre->setCurrentIndex(0);
     g.durante = [] { throw VardelError(QStringLiteral("Falha na leitura")); };
     QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
@@ -636,7 +647,7 @@ TEST(Sisocp, erroChegaAoTratadorEAJanelaContinua)
 
 TEST(Sisocp, verificarOrdemAoLadoDeGerarArquivos)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
@@ -654,7 +665,7 @@ TEST(Sisocp, verificarOrdemAoLadoDeGerarArquivos)
     EXPECT_TRUE(g.ordem.isEmpty());
 
     // With one: the semester and the threshold, no folder asked for (no file is written).
-    w->edDirSISOCP->setText(inst.raiz() + QStringLiteral("/nao/existe/Imp_LUMET.txt"));
+    w->edDirSISOCP->setText(inst.raiz.path() + QStringLiteral("/nao/existe/Imp_LUMET.txt"));
     w->cbSemestre->setCurrentIndex(1);
     w->edtAcima->setValue(1234.5);
     bool painelVisivel = false;
@@ -669,7 +680,7 @@ TEST(Sisocp, verificarOrdemAoLadoDeGerarArquivos)
     EXPECT_TRUE(painelVisivel);
     EXPECT_TRUE(w->GA1->isHidden());
     EXPECT_EQ(ui.busyDepth, 0);
-    EXPECT_FALSE(QFileInfo::exists(inst.raiz() + QStringLiteral("/nao")));
+    EXPECT_FALSE(QFileInfo::exists(inst.raiz.path() + QStringLiteral("/nao")));
 
     // An error: said, passed on, and the window goes on.
     g.durante = [] { throw VardelError(QStringLiteral("Falha na leitura")); };
@@ -685,7 +696,7 @@ TEST(Sisocp, verificarOrdemAoLadoDeGerarArquivos)
 
 TEST(Sisadi, zeraABarraEPassaOsCampos)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
@@ -753,7 +764,7 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
 
 TEST(Sisadi, erroVaiDiretoAoTratador)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
@@ -771,7 +782,7 @@ TEST(Sisadi, erroVaiDiretoAoTratador)
 
 TEST(Anexos, semMesParaAsDuasLinhas)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
@@ -788,7 +799,7 @@ TEST(Anexos, semMesParaAsDuasLinhas)
 
 TEST(Anexos, marcoDaOMes3EPlanilhaEmBrancoMantemAAnterior)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
@@ -829,7 +840,7 @@ TEST(Anexos, marcoDaOMes3EPlanilhaEmBrancoMantemAAnterior)
 
 TEST(Anexos, linhaDoisMostraAMensagem)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
@@ -846,7 +857,7 @@ TEST(Anexos, linhaDoisMostraAMensagem)
 
 TEST(Anexos, erroLiberaAJanelaDeEspera)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
@@ -865,7 +876,7 @@ TEST(Anexos, erroLiberaAJanelaDeEspera)
 
 TEST(Seletores, canceladoNaoMudaNada)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     auto w = abre();
     const QString planilha = w->edPlanAD->text(), sisocp = w->edDirSISOCP->text(), sisadi = w->edDirSisadi->text(),
@@ -887,7 +898,7 @@ TEST(Seletores, canceladoNaoMudaNada)
 
 TEST(Seletores, confirmadoPreencheOsCampos)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     auto w = abre();
     ui.fileAnswers.push_back(QStringLiteral("/p/planilha.xls"));
@@ -912,15 +923,17 @@ public slots:
 
 TEST(Download, enderecoDaInstalacaoOuPadrao)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     Navegador nav;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &nav, "abre");
     auto w = abre();
     w->SpeedButton2Click();
     QTest::mouseClick(w->Label5, Qt::LeftButton);
-    inst.escreveLumet(QStringLiteral("2025"),
-                      QStringLiteral("Endereco_Planilha_Adiantamentos=https://exemplo.org/adiantamentos(origem).zip\r\n"));
+    Chaves chaves = inst.chavesPadrao();
+    chaves.append({ QStringLiteral("Endereco_Planilha_Adiantamentos"),
+        QStringLiteral("https://exemplo.org/adiantamentos(origem).zip") });
+    inst.escreveIni(chaves);
     w->Label5Click();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(nav.abertos.size(), 2);
@@ -931,7 +944,7 @@ TEST(Download, enderecoDaInstalacaoOuPadrao)
 
 TEST(Download, sublinhadoAoPassarOMouse)
 {
-    Instalacao inst;
+    InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     auto w = abre();
     w->SpeedButton2Click();

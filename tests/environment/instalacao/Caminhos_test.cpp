@@ -1,6 +1,7 @@
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
 #include "environment/instalacao/IniFile.h"
+#include "support/GuardaVariavel.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,37 +20,11 @@ namespace
 
 using Chaves = std::vector<std::pair<const char *, const char *>>;
 
-// Keeps an environment variable as it was around a test.
-class GuardaVariavel
-{
-public:
-    explicit GuardaVariavel(const char *nome)
-        : m_nome(nome)
-        , m_tinha(qEnvironmentVariableIsSet(nome))
-    {
-        if (m_tinha)
-            m_valor = qgetenv(nome);
-        qunsetenv(nome);
-    }
-    ~GuardaVariavel()
-    {
-        if (m_tinha)
-            qputenv(m_nome, m_valor);
-        else
-            qunsetenv(m_nome);
-    }
-
-private:
-    const char *m_nome;
-    bool m_tinha;
-    QByteArray m_valor;
-};
-
 class CaminhosTest : public ::testing::Test
 {
 protected:
-    GuardaVariavel appData { "APPDATA" };
-    GuardaVariavel userDomain { "USERDOMAIN" };
+    teste::GuardaVariavel appData { "APPDATA", teste::GuardaVariavel::Apagada };
+    teste::GuardaVariavel userDomain { "USERDOMAIN", teste::GuardaVariavel::Apagada };
     QTemporaryDir tmp;
     QString programa; // the program's folder, ending with "/"
 

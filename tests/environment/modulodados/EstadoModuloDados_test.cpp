@@ -3,6 +3,7 @@
 #include "environment/firebird/Query.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/modulodados/EstadoModuloDados.h"
+#include "support/GuardaVariavel.h"
 #include "support/ScriptedUserInterface.h"
 #include "environment/firebird/ServidorTeste.h"
 
@@ -33,24 +34,6 @@ QString naoEncontrada(const QString &arquivo)
 {
     return u("Base de Dados do sistema não encontrada ") + arquivo + u("!!! O Sistema será finalizado.");
 }
-
-// Keeps an environment variable's value for the test and puts it back.
-class EnvGuard {
-public:
-    explicit EnvGuard(const char *nome) : m_nome(nome), m_tinha(qEnvironmentVariableIsSet(nome)), m_valor(qgetenv(nome)) {}
-    ~EnvGuard()
-    {
-        if (m_tinha)
-            qputenv(m_nome, m_valor);
-        else
-            qunsetenv(m_nome);
-    }
-
-private:
-    const char *m_nome;
-    bool m_tinha;
-    QByteArray m_valor;
-};
 
 // An installation: the program folder with its Lumet.ini (local layout, Linux paths), the
 // database folder with ARQ2025/ and TABDEF/.
@@ -197,7 +180,7 @@ TEST(ProbeLocal, OnlyAPathSurelyEmptyIsAbsentWithoutTrying)
 
 TEST_F(Instalacao, PasswordComesFromTheEnvironmentOrTheInstallationFile)
 {
-    EnvGuard guarda("VARDEL_SENHA_BD");
+    teste::GuardaVariavel guarda("VARDEL_SENHA_BD");
     escreveIni({{"Ano", "2025"}, {"Senha_Base_Dados", "da-instalacao"}});
     qunsetenv("VARDEL_SENHA_BD");
     EXPECT_EQ(senhaBaseDados(), QStringLiteral("da-instalacao"));

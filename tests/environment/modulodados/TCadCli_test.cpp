@@ -3,7 +3,7 @@
 #include "environment/base/Errors.h"
 #include "environment/modulodados/TCadCli.h"
 #include "errors/TraducaoErro.h"
-#include "support/InstalacaoTeste.h"
+#include "support/Instalacao.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

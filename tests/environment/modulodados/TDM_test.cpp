@@ -5,7 +5,7 @@
 #include "environment/base/Errors.h"
 #include "support/ScriptedUserInterface.h"
 #include "errors/AppException.h"
-#include "support/InstalacaoTeste.h"
+#include "support/Instalacao.h"
 
 #include <QDir>
 #include <QFile>

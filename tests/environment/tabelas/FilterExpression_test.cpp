@@ -6,6 +6,7 @@
 
 #include "LinhasTeste.h"
 #include "support/QtPrinters.h"
+#include "support/NomeDoCaso.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(MemTableFiltro, FiltroCasos,
         CasoFiltro { "(RECURSO = 'R' or RECURSO = 'V') And TI > 20", "4" },
         CasoFiltro { "not (TI = 3)", "2,3,4,5" }, CasoFiltro { "NOT TI = 3 AND NOT TI = 10", "3,4,5" },
         CasoFiltro { "[TI] = 3", "1" }, CasoFiltro { "((( ID = 2 )))", "2" }, CasoFiltro { "", "1,2,3,4,5" },
-        CasoFiltro { "   ", "1,2,3,4,5" }));
+        CasoFiltro { "   ", "1,2,3,4,5" }),
+    [](const ::testing::TestParamInfo<CasoFiltro> &i) { return teste::nomeDoCaso(i.index, i.param.filtro); });
 
 struct CasoInvalido {
     const char *filtro;
@@ -138,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(MemTableFiltro, FiltroInvalido,
         CasoInvalido { "TI = 'abc'", "Filtro inválido: 'abc' não é um valor válido para o campo 'TI'" },
         CasoInvalido { "DTPAG = '32/01/2025'", "Filtro inválido: '32/01/2025'" },
         CasoInvalido { "FLAG = 'talvez'", "Filtro inválido" },
-        CasoInvalido { "X = 1", "Query1: Field 'X' not found" }));
+        CasoInvalido { "X = 1", "Query1: Field 'X' not found" }),
+    [](const ::testing::TestParamInfo<CasoInvalido> &i) {
+        return teste::nomeDoCaso(i.index, i.param.filtro);
+    });
 
 TEST(MemTableFiltro, SintaxeVerificadaAoDefinirCamposAoAtivar)
 {

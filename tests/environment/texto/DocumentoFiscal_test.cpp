@@ -2,6 +2,7 @@
 // without punctuation, ids whose digits are all the same, and texts that hold no id.
 
 #include "environment/texto/DocumentoFiscal.h"
+#include "support/NomeDoCaso.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ struct CasoDocumento {
 class SituacaoDocumento : public ::testing::TestWithParam<CasoDocumento>
 {
 };
+
+std::string nome(const ::testing::TestParamInfo<CasoDocumento> &i)
+{
+    return teste::nomeDoCaso(i.index, i.param.documento);
+}
 
 } // namespace
 
@@ -40,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Cpf, SituacaoDocumento,
         CasoDocumento { "529.982.247-15", S::Invalido }, // first check digit wrong
         CasoDocumento { "123.456.789-01", S::Invalido }, CasoDocumento { "111.222.333-44", S::Invalido },
         CasoDocumento { "111.111.111-11", S::Invalido }, CasoDocumento { "00000000000", S::Invalido },
-        CasoDocumento { "999.999.999-99", S::Invalido }));
+        CasoDocumento { "999.999.999-99", S::Invalido }),
+    nome);
 
 INSTANTIATE_TEST_SUITE_P(Cnpj, SituacaoDocumento,
     ::testing::Values(CasoDocumento { "11.222.333/0001-81", S::Valido },
@@ -50,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Cnpj, SituacaoDocumento,
         CasoDocumento { "12.345.678/0001-90", S::Invalido }, // second check digit wrong
         CasoDocumento { "12.345.678/0001-85", S::Invalido }, // first check digit wrong
         CasoDocumento { "11.222.333/0001-18", S::Invalido }, // digits swapped
-        CasoDocumento { "11.111.111/1111-11", S::Invalido },
-        CasoDocumento { "00000000000000", S::Invalido }));
+        CasoDocumento { "11.111.111/1111-11", S::Invalido }, CasoDocumento { "00000000000000", S::Invalido }),
+    nome);
 
 INSTANTIATE_TEST_SUITE_P(OutrosTamanhos, SituacaoDocumento,
     ::testing::Values(CasoDocumento { "", S::Vazio }, CasoDocumento { "   ", S::Vazio },
@@ -59,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(OutrosTamanhos, SituacaoDocumento,
         CasoDocumento { "7", S::Invalido }, CasoDocumento { "5299822472", S::Invalido }, // 10 digits
         CasoDocumento { "529.982.247-250", S::Invalido }, // 12 digits
         CasoDocumento { "112223330001810", S::Invalido }, // 15 digits
-        CasoDocumento { "RG 12.345.678-9", S::Invalido })); // 9 digits
+        CasoDocumento { "RG 12.345.678-9", S::Invalido }), // 9 digits
+    nome);
 
 TEST(DocumentoFiscal, SoDigitosNoTamanhoCerto)
 {

@@ -29,8 +29,8 @@ TEST(TfrmAppException, FormularioDoTratadorDerivaDoGancho)
     }
     const auto ga = ObtemGoogleAnalytics();
     ASSERT_TRUE(std::static_pointer_cast<TGoogleAnalytics>(ga)->aguardaEnvios(10000));
-    ASSERT_TRUE(coletor.servidor.esperaPedidos(1));
-    EXPECT_EQ(coletor.servidor.pedidos().at(0).consulta,
+    ASSERT_TRUE(coletor.servico.esperarRequisicoes(1));
+    EXPECT_EQ(coletor.servico.requisicoes().at(0).consultaBruta,
         ColetorTeste::comum(ga->ClienteID(), "joao", 1, 1, "QUIVAN%20")
             + "&en=page_view&dl=TfrmAppException&dt=TfrmAppException");
 }

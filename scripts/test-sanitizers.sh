@@ -73,7 +73,9 @@ ASAN_PROGRAMAS=(
 TSAN_PROGRAMAS=(
   "analytics_tests" ""
   "analytics_ui_tests" ""
-  "workflow_tests" ""
+  # The TLS case makes its certificates with openssl through QProcess, which starts the child
+  # with clone(): ThreadSanitizer 14's own check fails there ("tsan_rtl.cpp:234"), in any program.
+  "workflow_tests" "Requisicao.TlsComAutoridadePropriaSoComOArquivoDaConfiguracao"
   "filemanager_tests" ""
   "filemanager_gerente_tests" ""
   "filemanager_ui_tests" ""

@@ -159,7 +159,9 @@ if [ "$modo" = asan ] || [ "$modo" = all ]; then
 fi
 if [ "$modo" = tsan ] || [ "$modo" = all ]; then
   configura build-tsan thread
-  export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:second_deadlock_stack=1:halt_on_error=1"
+  # No deadlock detector: Firebird's engine holds more locks at once than it can count (64);
+  # its own check then fails and the program hangs instead of ending.
+  export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:detect_deadlocks=0:halt_on_error=1"
   roda tsan build-tsan "${TSAN_PROGRAMAS[@]}"
 fi
 

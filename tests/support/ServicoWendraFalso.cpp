@@ -603,7 +603,8 @@ void ServicoWendraFalso::limitarGravacao(qint64 bytes)
 QList<RequisicaoGravada> ServicoWendraFalso::requisicoes() const
 {
     QMutexLocker l(&m_estado->mutex);
-    return m_estado->requisicoes;
+    // a list of its own: the service's grows on its thread while the caller reads this one
+    return QList<RequisicaoGravada>(m_estado->requisicoes.cbegin(), m_estado->requisicoes.cend());
 }
 
 RequisicaoGravada ServicoWendraFalso::ultima() const
@@ -626,7 +627,9 @@ void ServicoWendraFalso::limparRequisicoes()
 {
     QMutexLocker l(&m_estado->mutex);
     m_estado->requisicoes.clear();
-    m_estado->trafego.clear();
+    // not clear(): that lets the shared bytes go inside Qt's library, where ThreadSanitizer
+    // does not see their count drop after the service's thread let go of them
+    m_estado->trafego = QByteArray();
 }
 
 QByteArray ServicoWendraFalso::trafego() const

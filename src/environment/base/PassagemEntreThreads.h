@@ -17,9 +17,12 @@
 // A thread whose end is waited for: acompanhaFim(thread) before it starts, and
 // aguardaFim(thread) instead of thread->wait().
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QMutex>
 #include <QObject>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <type_traits>
 #include <utility>
@@ -34,8 +37,7 @@
 #endif
 
 #ifdef VARDEL_TSAN
-extern "C" void __tsan_acquire(void *addr);
-extern "C" void __tsan_release(void *addr);
+#include <sanitizer/tsan_interface.h>
 #endif
 
 namespace vardel
@@ -84,6 +86,23 @@ public:
         }),
             Qt::BlockingQueuedConnection);
         recebe(&marca);
+    }
+
+    // QWaitCondition::wait: Qt's library lets the mutex go and takes it again where
+    // ThreadSanitizer does not see it (it sees the locks taken in our code only), so that it
+    // would take the mutex for held by the waiting thread all along.
+    static bool esperaCondicao(QWaitCondition &condicao, QMutex &mutex, QDeadlineTimer prazo)
+    {
+#ifdef VARDEL_TSAN
+        __tsan_mutex_pre_unlock(&mutex, 0);
+        __tsan_mutex_post_unlock(&mutex, 0);
+#endif
+        const bool acordou = condicao.wait(&mutex, prazo);
+#ifdef VARDEL_TSAN
+        __tsan_mutex_pre_lock(&mutex, 0);
+        __tsan_mutex_post_lock(&mutex, 0, 0);
+#endif
+        return acordou;
     }
 
     // The thread's last steps (its finished signal, on the thread) are handed over to whoever

@@ -360,6 +360,12 @@ public:
         QMutexLocker l(&mutex);
         return compressoes;
     }
+    // The counters are the service thread's: changed under its lock.
+    void zeraCompressoes()
+    {
+        QMutexLocker l(&mutex);
+        compressoes = 0;
+    }
 
     QMutex mutex;
     int envios = 0;

@@ -2,6 +2,7 @@
 // thread), the input dialog, the result display and the wait window.
 #include "JanelaArquivosTeste.h"
 
+#include "environment/base/PassagemEntreThreads.h"
 #include "filemanager/Sincroniza.h"
 #include "filemanager/TResponse.h"
 #include "filemanager/ui/TWait.h"
@@ -201,8 +202,9 @@ TEST(VigiaThreads, AvisoDoQtSobreThreadsReprovaOTeste)
     EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
         {
             QThread *t = QThread::create([&timer] { timer.start(10); });
+            PassagemEntreThreads::acompanhaFim(t);
             t->start();
-            t->wait();
+            PassagemEntreThreads::aguardaFim(t);
             delete t;
         },
         "thread");

@@ -129,6 +129,7 @@ public:
     {
         PassagemEntreThreads::entrega(this);
     }
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor): as the callable's own move
     ChamadaMarcada(ChamadaMarcada &&outra) noexcept(std::is_nothrow_move_constructible_v<F>)
         : m_f(std::move(outra.m_f))
     {

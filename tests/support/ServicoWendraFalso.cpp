@@ -618,7 +618,7 @@ bool ServicoWendraFalso::esperarRequisicoes(int n, int ms) const
     QDeadlineTimer prazo(ms);
     QMutexLocker l(&m_estado->mutex);
     while (m_estado->requisicoes.size() < n)
-        if (!m_estado->chegou.wait(&m_estado->mutex, prazo))
+        if (!PassagemEntreThreads::esperaCondicao(m_estado->chegou, m_estado->mutex, prazo))
             return m_estado->requisicoes.size() >= n;
     return true;
 }

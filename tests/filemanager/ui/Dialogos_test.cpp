@@ -51,9 +51,10 @@ TEST(DialogosArquivos, CaixaPedidaPorOutraThreadApareceNaThreadDaInterface)
         TDialogs::Error(QStringLiteral("falhou"));
         resposta = TDialogs::Confirm(QStringLiteral("Continuar?"));
     });
+    PassagemEntreThreads::acompanhaFim(t);
     t->start();
     QTRY_VERIFY_WITH_TIMEOUT(t->isFinished(), 5000);
-    t->wait();
+    PassagemEntreThreads::aguardaFim(t);
     delete t;
     threadDaCaixa = QThread::currentThreadId();
     ASSERT_EQ(ui.messages.size(), 2);

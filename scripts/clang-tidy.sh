@@ -37,7 +37,8 @@ saida="$(mktemp)"
 trap 'rm -f "$saida"' EXIT
 printf '%s\n' "${conhecidos[@]}" |
   xargs -P "$(nproc)" -n 4 "$TIDY" -p "$pasta" --quiet 2>/dev/null >"$saida" || true
-achados=$(grep -E '^[^ ].*: (warning|error): ' "$saida" | sort -u | wc -l)
+# (grep finds nothing on a clean run: its status must not end the script)
+achados=$( (grep -E '^[^ ].*: (warning|error): ' "$saida" || true) | sort -u | wc -l)
 # Header findings repeat once per file that includes the header: each is printed once.
 grep -E '^[^ ].*: (warning|error): ' "$saida" | sort -u || true
 echo "clang-tidy: ${#conhecidos[@]} file(s), $achados finding(s)"

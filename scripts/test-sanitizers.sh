@@ -73,7 +73,9 @@ ASAN_PROGRAMAS=(
 TSAN_PROGRAMAS=(
   "analytics_tests" ""
   "analytics_ui_tests" ""
-  "workflow_tests" ""
+  # The TLS case makes its certificates with openssl through QProcess, which starts the child
+  # with clone(): ThreadSanitizer 14's own check fails there ("tsan_rtl.cpp:234"), in any program.
+  "workflow_tests" "Requisicao.TlsComAutoridadePropriaSoComOArquivoDaConfiguracao"
   "filemanager_tests" ""
   "filemanager_gerente_tests" ""
   "filemanager_ui_tests" ""
@@ -157,7 +159,9 @@ if [ "$modo" = asan ] || [ "$modo" = all ]; then
 fi
 if [ "$modo" = tsan ] || [ "$modo" = all ]; then
   configura build-tsan thread
-  export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:second_deadlock_stack=1:halt_on_error=1"
+  # No deadlock detector: Firebird's engine holds more locks at once than it can count (64);
+  # its own check then fails and the program hangs instead of ending.
+  export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:detect_deadlocks=0:halt_on_error=1"
   roda tsan build-tsan "${TSAN_PROGRAMAS[@]}"
 fi
 

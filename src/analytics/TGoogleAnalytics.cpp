@@ -6,6 +6,7 @@
 #include "environment/modulodados/TDM.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
+#include "environment/base/PassagemEntreThreads.h"
 #include "environment/instalacao/IniFile.h"
 
 #include <QCoreApplication>
@@ -93,17 +94,24 @@ using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
 class TarefaEnvio : public QRunnable
 {
 public:
-    TarefaEnvio(
-        QByteArray url, Cabecalhos cabecalhos, int limite, std::shared_ptr<std::atomic<bool>> cancelar)
+    // fim: marks this task's last step for whoever waits for the pool
+    TarefaEnvio(QByteArray url, Cabecalhos cabecalhos, int limite,
+        std::shared_ptr<std::atomic<bool>> cancelar, const void *fim)
         : m_url(std::move(url))
         , m_cabecalhos(std::move(cabecalhos))
         , m_limite(limite)
         , m_cancelar(std::move(cancelar))
+        , m_fim(fim)
     {
+        PassagemEntreThreads::entrega(this); // to the pool's thread
     }
+    ~TarefaEnvio() override { PassagemEntreThreads::entrega(m_fim); }
+    TarefaEnvio(const TarefaEnvio &) = delete;
+    TarefaEnvio &operator=(const TarefaEnvio &) = delete;
 
     void run() override
     {
+        PassagemEntreThreads::recebe(this);
         if (*m_cancelar)
             return;
         try {
@@ -137,6 +145,7 @@ private:
     Cabecalhos m_cabecalhos;
     int m_limite;
     std::shared_ptr<std::atomic<bool>> m_cancelar;
+    const void *m_fim;
 };
 
 QString clienteId(qint64 segundos)
@@ -332,11 +341,15 @@ TGoogleAnalytics::~TGoogleAnalytics()
     *m_envios->cancelar = true;
     m_envios->pool.clear();
     m_envios->pool.waitForDone();
+    PassagemEntreThreads::recebe(m_envios.get());
 }
 
 bool TGoogleAnalytics::aguardaEnvios(int ms)
 {
-    return m_envios->pool.waitForDone(ms);
+    const bool terminaram = m_envios->pool.waitForDone(ms);
+    if (terminaram)
+        PassagemEntreThreads::recebe(m_envios.get());
+    return terminaram;
 }
 
 std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::Create(
@@ -696,8 +709,8 @@ void TGoogleAnalytics::SendRequest(ListaParametros pParams, const ListaParametro
                 pares << codificaValorGA(nome) + QLatin1Char('=') + codificaValorGA(valor);
             texto += QLatin1Char('?') + pares.join(QLatin1Char('&'));
         }
-        m_envios->pool.start(
-            new TarefaEnvio(codificaUrlGA(texto), cabecalhos, g_tempoLimite, m_envios->cancelar));
+        m_envios->pool.start(new TarefaEnvio(
+            codificaUrlGA(texto), cabecalhos, g_tempoLimite, m_envios->cancelar, m_envios.get()));
     } catch (...) {
         // A hit that cannot be built or handed over is dropped.
     }

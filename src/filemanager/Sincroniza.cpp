@@ -1,5 +1,7 @@
 #include "filemanager/Sincroniza.h"
 
+#include "environment/base/PassagemEntreThreads.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -21,16 +23,13 @@ void Synchronize(const std::function<void()> &work)
         return;
     }
     std::exception_ptr erro;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&work, &erro] {
-            try {
-                work();
-            } catch (...) {
-                erro = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    PassagemEntreThreads::executaBloqueando(QCoreApplication::instance(), [&work, &erro] {
+        try {
+            work();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    });
     if (erro)
         std::rethrow_exception(erro);
 }

@@ -57,20 +57,19 @@ public:
         Entregador *e, RespostaCallback conclui, RespostaCallback callback, IResponse resposta)
     {
         if (!callback && !conclui) {
-            QMetaObject::invokeMethod(e, [e] { e->deleteLater(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                e, PassagemEntreThreads::marcada([e] { e->deleteLater(); }), Qt::QueuedConnection);
             return;
         }
-        QMetaObject::invokeMethod(
-            e,
-            [e, conclui = std::move(conclui), callback = std::move(callback),
-                resposta = std::move(resposta)] {
-                PassagemEntreThreads::recebe(e);
+        QMetaObject::invokeMethod(e,
+            PassagemEntreThreads::marcada([e, conclui = std::move(conclui), callback = std::move(callback),
+                                              resposta = std::move(resposta)] {
                 if (conclui)
                     conclui(resposta);
                 if (callback && (!e->m_temContexto || e->m_contexto))
                     callback(resposta);
                 e->deleteLater();
-            },
+            }),
             Qt::QueuedConnection);
     }
 
@@ -84,23 +83,21 @@ void emSegundoPlano(QThreadPool &pool, QObject *contexto, RespostaCallback callb
     std::function<void(IResponse)> trabalho, RespostaCallback conclui = {})
 {
     auto *entregador = new Entregador(contexto);
-    PassagemEntreThreads::entrega(entregador);
-    pool.start([&pool, entregador, callback = std::move(callback), trabalho = std::move(trabalho),
-                   conclui = std::move(conclui)]() mutable {
-        PassagemEntreThreads::recebe(entregador);
-        IResponse r = TResponse::New();
-        try {
-            trabalho(r);
-        } catch (const std::exception &e) {
-            const auto *v = dynamic_cast<const VardelError *>(&e);
-            r->AdicionarErro(v ? v->message() : QString::fromLocal8Bit(e.what()));
-        } catch (...) {
-            r->AdicionarErro(QStringLiteral("Erro inesperado na operação em segundo plano."));
-        }
-        PassagemEntreThreads::entrega(entregador);
-        Entregador::entrega(entregador, std::move(conclui), std::move(callback), std::move(r));
-        PassagemEntreThreads::entrega(&pool); // for whoever waits for the pool
-    });
+    pool.start(PassagemEntreThreads::marcada(
+        [&pool, entregador, callback = std::move(callback), trabalho = std::move(trabalho),
+            conclui = std::move(conclui)]() mutable {
+            IResponse r = TResponse::New();
+            try {
+                trabalho(r);
+            } catch (const std::exception &e) {
+                const auto *v = dynamic_cast<const VardelError *>(&e);
+                r->AdicionarErro(v ? v->message() : QString::fromLocal8Bit(e.what()));
+            } catch (...) {
+                r->AdicionarErro(QStringLiteral("Erro inesperado na operação em segundo plano."));
+            }
+            Entregador::entrega(entregador, std::move(conclui), std::move(callback), std::move(r));
+            PassagemEntreThreads::entrega(&pool); // for whoever waits for the pool
+        }));
 }
 
 QList<TGrArquivo> arquivosDe(const QJsonValue &v)
@@ -410,8 +407,9 @@ QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, 
         if (!app || QThread::currentThread() == app->thread())
             TFunctions::AbreDocumento(caminho);
         else
-            QMetaObject::invokeMethod(
-                app, [caminho] { TFunctions::AbreDocumento(caminho); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app,
+                PassagemEntreThreads::marcada([caminho] { TFunctions::AbreDocumento(caminho); }),
+                Qt::QueuedConnection);
     }
     return caminho;
 }

@@ -830,9 +830,11 @@ QList<ImagemPagina> PaginaRelatorio::images() const
 
 qint64 DocumentoRelatorio::memoryBytes() const
 {
-    qint64 bytes = qint64(m_pages.capacity() * sizeof(PaginaRelatorio));
+    auto tamanho = [](size_t n, size_t cada) { return qint64(n) * qint64(cada); };
+    qint64 bytes = tamanho(m_pages.capacity(), sizeof(PaginaRelatorio));
     for (const PaginaRelatorio &p : m_pages)
-        bytes += qint64(p.m_ops.capacity() * sizeof(PaginaRelatorio::Operacao)) + qint64(p.m_chars.capacity()) * 2;
+        bytes += tamanho(p.m_ops.capacity(), sizeof(PaginaRelatorio::Operacao))
+            + qint64(p.m_chars.capacity()) * 2;
     for (const QImage &i : m_images)
         bytes += i.sizeInBytes();
     return bytes;

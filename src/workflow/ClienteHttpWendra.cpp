@@ -298,7 +298,7 @@ RespostaHttp ClienteHttpWendra::enviar(
     });
     // bounded buffer: a download goes no faster than the file is written, and an answer
     // past the limit is stopped without being held
-    reply->setReadBufferSize(1024 * 1024);
+    reply->setReadBufferSize(qint64(1024) * 1024);
     auto ler = [&] {
         if (!reply->isOpen())
             return; // aborted

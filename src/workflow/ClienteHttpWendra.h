@@ -95,7 +95,7 @@ public:
     RespostaHttp executar(const PedidoHttp &pedido);
 
     // What an answer held in memory may reach; past it the call fails.
-    static constexpr qint64 kLimiteResposta = 16 * 1024 * 1024;
+    static constexpr qint64 kLimiteResposta = qint64(16) * 1024 * 1024;
 
     // The refusal of a secret over plain HTTP, raised before anything is sent.
     static void verificaCanal(const QUrl &url, bool levaSegredo);

@@ -54,7 +54,7 @@ bool LeitorRespostaHttp::recebe(int status, const QByteArray &contentEncoding, c
     if (limitada && qint64(m_resposta.corpo.size()) + dados.size() > ClienteHttpWendra::kLimiteResposta)
         return falhar(T::RespostaInvalida,
             QStringLiteral("A resposta do serviço excedeu o limite de %1 MiB.")
-                .arg(ClienteHttpWendra::kLimiteResposta / (1024 * 1024)));
+                .arg(ClienteHttpWendra::kLimiteResposta / (qint64(1024) * 1024)));
     m_resposta.corpo += dados;
     return true;
 }

@@ -2,6 +2,7 @@
 // temporary folder and the background operations.
 #include "ArquivosTeste.h"
 
+#include "environment/base/PassagemEntreThreads.h"
 #include "filemanager/TFunctions.h"
 #include "filemanager/TFileManagerRequest.h"
 #include "support/ScriptedUserInterface.h"
@@ -222,8 +223,9 @@ TEST_F(Arquivos, DownloadParaAbrirFicaNaPastaPrivadaQueSomeComOServidor)
         privada = server->PastaTemporaria();
         // from a worker: opened later on the interface thread
         std::unique_ptr<QThread> t(QThread::create([&] { escrito2 = server->Arquivo().DownloadFile(a, QStringLiteral("  ")); }));
+        PassagemEntreThreads::acompanhaFim(t.get());
         t->start();
-        t->wait();
+        PassagemEntreThreads::aguardaFim(t.get());
         EXPECT_EQ(roteiro.openedDocuments, QStringList { escrito });
         EXPECT_TRUE(esperaAte([&] { return roteiro.openedDocuments.size() == 2; }));
     }

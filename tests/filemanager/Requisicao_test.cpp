@@ -4,6 +4,7 @@
 
 #include "filemanager/TFileManagerRequest.h"
 
+#include "environment/base/PassagemEntreThreads.h"
 #include "environment/tabelas/MemTable.h"
 #include "workflow/WendraErro.h"
 
@@ -205,10 +206,12 @@ TEST_F(Requisicao, RenovacaoUnicaEntreVariasThreads)
             if (TFileManagerRequest::New(r)->Resource(QStringLiteral("cadastros/%1").arg(cad)).Get())
                 ++sucessos;
         });
-    for (QThread *t : threads)
-        t->start();
     for (QThread *t : threads) {
-        t->wait();
+        PassagemEntreThreads::acompanhaFim(t);
+        t->start();
+    }
+    for (QThread *t : threads) {
+        PassagemEntreThreads::aguardaFim(t);
         delete t;
     }
     EXPECT_EQ(sucessos.load(), 6);

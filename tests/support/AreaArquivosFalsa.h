@@ -2,8 +2,8 @@
 // The files area of the workflow service, faked with state, for the tests of the file-server
 // client, the file manager and the bridge. It answers through a ServicoWendraFalso:
 //
-//   ServicoWendraFalso servico;
 //   AreaArquivosFalsa area;                        // "/api/files" and "/api/auth" below the root
+//   ServicoWendraFalso servico;                    // after the area: it calls the area until it stops
 //   servico.tratar(area.tratador());
 //   TFileManagerConfig::instance().SetFileServerURL(servico.url() + "api/files");
 //   TFileManagerConfig::instance().SetAuthServerURL(servico.url() + "api/auth");

@@ -299,9 +299,9 @@ private:
                 if (p->socket)
                     p->socket->deleteLater();
                 // later: the connection may be in use further up the stack
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, p] { std::erase_if(m_conexoes, [p](const auto &x) { return x.get() == p; }); },
+                QMetaObject::invokeMethod(this, PassagemEntreThreads::marcada([this, p] {
+                    std::erase_if(m_conexoes, [p](const auto &x) { return x.get() == p; });
+                }),
                     Qt::QueuedConnection);
             });
             if (s->bytesAvailable() > 0)
@@ -550,25 +550,14 @@ ServicoWendraFalso::ServicoWendraFalso(const QSslConfiguration &tls)
 
 void ServicoWendraFalso::iniciaThread()
 {
-    // The thread's last steps come before the end of wait() in ~ServicoWendraFalso.
-    QObject::connect(
-        m_thread.get(), &QThread::finished, m_thread.get(), [this] { PassagemEntreThreads::entrega(this); },
-        Qt::DirectConnection);
+    // The thread's last steps come before the end of the wait in ~ServicoWendraFalso.
+    PassagemEntreThreads::acompanhaFim(m_thread.get());
     m_thread->start();
 }
 
 void ServicoWendraFalso::emSuaThread(const std::function<void()> &f)
 {
-    PassagemEntreThreads::entrega(this);
-    QMetaObject::invokeMethod(
-        m_servidor,
-        [this, &f] {
-            PassagemEntreThreads::recebe(this);
-            f();
-            PassagemEntreThreads::entrega(this);
-        },
-        Qt::BlockingQueuedConnection);
-    PassagemEntreThreads::recebe(this);
+    PassagemEntreThreads::executaBloqueando(m_servidor, f);
 }
 
 ServicoWendraFalso::~ServicoWendraFalso()
@@ -579,8 +568,7 @@ ServicoWendraFalso::~ServicoWendraFalso()
         m_servidor->moveToThread(principal);
     });
     m_thread->quit();
-    m_thread->wait();
-    PassagemEntreThreads::recebe(this);
+    PassagemEntreThreads::aguardaFim(m_thread.get());
     delete m_servidor;
 }
 
@@ -615,7 +603,8 @@ void ServicoWendraFalso::limitarGravacao(qint64 bytes)
 QList<RequisicaoGravada> ServicoWendraFalso::requisicoes() const
 {
     QMutexLocker l(&m_estado->mutex);
-    return m_estado->requisicoes;
+    // a list of its own: the service's grows on its thread while the caller reads this one
+    return QList<RequisicaoGravada>(m_estado->requisicoes.cbegin(), m_estado->requisicoes.cend());
 }
 
 RequisicaoGravada ServicoWendraFalso::ultima() const
@@ -629,7 +618,7 @@ bool ServicoWendraFalso::esperarRequisicoes(int n, int ms) const
     QDeadlineTimer prazo(ms);
     QMutexLocker l(&m_estado->mutex);
     while (m_estado->requisicoes.size() < n)
-        if (!m_estado->chegou.wait(&m_estado->mutex, prazo))
+        if (!PassagemEntreThreads::esperaCondicao(m_estado->chegou, m_estado->mutex, prazo))
             return m_estado->requisicoes.size() >= n;
     return true;
 }
@@ -638,7 +627,9 @@ void ServicoWendraFalso::limparRequisicoes()
 {
     QMutexLocker l(&m_estado->mutex);
     m_estado->requisicoes.clear();
-    m_estado->trafego.clear();
+    // not clear(): that lets the shared bytes go inside Qt's library, where ThreadSanitizer
+    // does not see their count drop after the service's thread let go of them
+    m_estado->trafego = QByteArray();
 }
 
 QByteArray ServicoWendraFalso::trafego() const

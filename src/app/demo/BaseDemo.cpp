@@ -114,6 +114,7 @@ QString digitosCpf(const std::vector<int> &base)  // nine digits
 std::vector<int> digitos(Sorteio &s, int n)
 {
     std::vector<int> d;
+    d.reserve(size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i)
         d.push_back(s.entre(0, 9));
     return d;
@@ -648,7 +649,7 @@ private:
         p[5] = {QDate(m_ano, 6, 20), Especial::InicioDoSemestre};
         size_t i = 6;
         for (int k = 0; k < int(kFornecedoresFixos.size()); ++k, ++i)
-            p[i] = {QDate(m_ano, 1, 5).addDays(3 * k), Especial::FornecedorFixo, k};
+            p[i] = { QDate(m_ano, 1, 5).addDays(qint64(3) * k), Especial::FornecedorFixo, k };
         const int dias = int(m_inicio.daysTo(m_fim));
         for (; i < p.size(); ++i)
             p[i].datae = m_inicio.addDays(m_s.entre(0, dias));

@@ -215,7 +215,7 @@ QList<Value> decodeRow(Client &c, IAttachment *att, ITransaction *t, const QList
             QByteArray content;
             guarded(c, [&] {
                 Handle<IBlob> blob(c, att->openBlob(&st, t, &id, 0, nullptr));
-                std::vector<char> seg(32 * 1024);
+                std::vector<char> seg(size_t(32) * 1024);
                 for (;;) {
                     unsigned got = 0;
                     const int r = blob->getSegment(&st, unsigned(seg.size()), seg.data(), &got);

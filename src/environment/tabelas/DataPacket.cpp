@@ -8,6 +8,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace vardel
 {
 
@@ -490,7 +492,8 @@ DataPacket readDataPacket(const QByteArray &bytes)
             const QString fieldname = a.value(QStringLiteral("fieldname")).toString();
             f.name = fieldname.isEmpty() ? attrname : fieldname;
             f.type = k.type;
-            const int largura = a.value(QStringLiteral("WIDTH")).toInt();
+            // a width that is not a count of characters (negative, not a number) is no width
+            const int largura = std::max(0, a.value(QStringLiteral("WIDTH")).toInt());
             if (k.type == FieldType::String)
                 f.size = k.uni ? largura / 2 : largura;
             if (k.type == FieldType::Numeric) {

@@ -129,7 +129,12 @@ MemTable::MemTable(const QString &name)
 
 MemTable::~MemTable()
 {
-    clearMasterLink();
+    // Out of its master's details, without rebuilding a view that goes with it (the rebuild
+    // binds fields and evaluates the filter, which may raise).
+    if (m_master) {
+        auto &irmas = m_master->m_details;
+        irmas.erase(std::remove(irmas.begin(), irmas.end(), this), irmas.end());
+    }
     for (MemTable *d : m_details)
         d->m_master = nullptr;
 }

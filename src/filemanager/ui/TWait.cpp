@@ -1,5 +1,6 @@
 #include "filemanager/ui/TWait.h"
 
+#include "environment/base/PassagemEntreThreads.h"
 #include "filemanager/Sincroniza.h"
 #include "filemanager/ui/TFrmWait.h"
 #include "filemanager/ui/TDialogs.h"
@@ -105,21 +106,23 @@ void TWait::Start(const std::function<void()> &process)
     bool finished = false;
     QObject receiver;  // lives on this (the interface) thread: the task's completion lands here
 
-    QThreadPool::globalInstance()->start([work, shared, &receiver, &finished, form, loopGuard] {
-        try {
-            if (work)
-                work();
-        } catch (...) {
-            shared->error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&receiver, [&finished, form, loopGuard] {
-            finished = true;
-            if (form)
-                form->Finish();
-            if (loopGuard)
-                loopGuard->quit();
-        }, Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        PassagemEntreThreads::marcada([work, shared, &receiver, &finished, form, loopGuard] {
+            try {
+                if (work)
+                    work();
+            } catch (...) {
+                shared->error = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&receiver, PassagemEntreThreads::marcada([&finished, form, loopGuard] {
+                finished = true;
+                if (form)
+                    form->Finish();
+                if (loopGuard)
+                    loopGuard->quit();
+            }),
+                Qt::QueuedConnection);
+        }));
 
     if (m_showScreen && m_form) {
         m_form->SetSubTitle({});

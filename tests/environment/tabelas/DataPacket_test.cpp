@@ -1,7 +1,7 @@
 // The XML data packet: round trip of every field type, the exact form written, and packets
 // written by the suite's other programs.
-#include "environment/tabelas/DataPacket.h"
 #include "environment/base/Errors.h"
+#include "environment/tabelas/DataPacket.h"
 #include "environment/tabelas/MemTable.h"
 
 #include "LinhasTeste.h"
@@ -163,6 +163,39 @@ TEST(MemTablePacote, TabelaVaziaESemTamanho)
     t.setValue(0, "ABCDE");
     t.post();
     EXPECT_TRUE(t.saveToXml().contains("WIDTH=\"5\""));
+}
+
+// The width of a text field as read, and as it reads back once written: a WIDTH that is no
+// count of characters is no width, and the written packet carries the longest value's.
+TEST(MemTablePacote, LarguraDosTextos)
+{
+    struct Caso {
+        const char *atributos;
+        int lida;
+        int relida;
+    };
+    const Caso casos[] {
+        { "fieldtype=\"string\" WIDTH=\"6\"", 6, 6 },
+        { "fieldtype=\"string.uni\" WIDTH=\"100\"", 50, 50 },
+        { "fieldtype=\"string\"", 0, 5 },
+        { "fieldtype=\"string\" WIDTH=\"-80\"", 0, 5 },
+        { "fieldtype=\"string.uni\" WIDTH=\"-80\"", 0, 5 },
+        { "fieldtype=\"string\" WIDTH=\"seis\"", 0, 5 },
+    };
+    for (const Caso &c : casos) {
+        const QByteArray pacote
+            = QByteArray("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"NOME\" ")
+            + c.atributos
+            + "/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW NOME=\"ABCDE\"/></ROWDATA></DATAPACKET>";
+        const DataPacket lido = readDataPacket(pacote);
+        ASSERT_EQ(lido.fields.size(), 1);
+        EXPECT_EQ(lido.fields[0].size, c.lida) << c.atributos;
+        ASSERT_EQ(lido.rows.size(), 1u);
+        const DataPacket relido = readDataPacket(writeDataPacket(lido.fields, { &lido.rows[0] }));
+        EXPECT_EQ(relido.fields[0].size, c.relida) << c.atributos;
+        ASSERT_EQ(relido.rows.size(), 1u);
+        EXPECT_EQ(relido.rows[0][0].toString(), QStringLiteral("ABCDE")) << c.atributos;
+    }
 }
 
 // A packet as the suite's other programs write it: declaration with two blanks, Windows-1252

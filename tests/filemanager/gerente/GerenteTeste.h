@@ -3,13 +3,14 @@
 // view interface with plain QObjects (no widgets), upload items of the same kind, a small
 // files area served by the fake service on loopback, and a guard that fails a test on any
 // Qt warning (a cross-thread warning above all).
+#include "environment/base/PassagemEntreThreads.h"
 #include "filemanager/TFileManagerConfig.h"
 #include "filemanager/TServer.h"
 #include "filemanager/IFileControlView.h"
 #include "filemanager/TResponse.h"
 #include "support/AreaArquivosFalsa.h"
-#include "support/ScriptedUserInterface.h"
 #include "support/AvisosQt.h"
+#include "support/ScriptedUserInterface.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/TWendraConfig.h"
 
@@ -204,9 +205,10 @@ public:
             }
         });
         QObject::connect(t, &QThread::finished, &laco, &QEventLoop::quit);
+        PassagemEntreThreads::acompanhaFim(t);
         t->start();
         laco.exec();
-        t->wait();
+        PassagemEntreThreads::aguardaFim(t);
         delete t;
         if (erro)
             std::rethrow_exception(erro);
@@ -357,6 +359,12 @@ public:
     {
         QMutexLocker l(&mutex);
         return compressoes;
+    }
+    // The counters are the service thread's: changed under its lock.
+    void zeraCompressoes()
+    {
+        QMutexLocker l(&mutex);
+        compressoes = 0;
     }
 
     QMutex mutex;

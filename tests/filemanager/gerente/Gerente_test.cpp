@@ -362,7 +362,7 @@ TEST_F(TesteGerente, CompressionOnlyOfPdfsNotYetCompressedAndTwiceSendsOnce)
     QTemporaryDir dir;
     for (bool todos : {true, false}) {
         SCOPED_TRACE(todos ? "esperando todos" : "em segundo plano");
-        area.compressoes = 0;
+        area.zeraCompressoes();
         auto g = novoGerente();
         JanelaFalsa *janela = JanelaFalsa::ultima;
         ItemFalso pdf(u("relatorio"), u(".PDF"), escreve(dir, u("relatorio.PDF"), QByteArray(5000, 'x')));
@@ -424,9 +424,10 @@ TEST(Sincroniza, RunsOnTheInterfaceThreadAndPassesExceptionsBack)
     QEventLoop laco;
     QObject::connect(trabalho, &QThread::finished, &laco, &QEventLoop::quit);
     onde = nullptr;
+    PassagemEntreThreads::acompanhaFim(trabalho);
     trabalho->start();
     laco.exec();
-    trabalho->wait();
+    PassagemEntreThreads::aguardaFim(trabalho);
     delete trabalho;
     EXPECT_EQ(onde, interface);
     EXPECT_TRUE(erroVoltou);

@@ -2,6 +2,7 @@
 // thread), the input dialog, the result display and the wait window.
 #include "JanelaArquivosTeste.h"
 
+#include "environment/base/PassagemEntreThreads.h"
 #include "filemanager/Sincroniza.h"
 #include "filemanager/TResponse.h"
 #include "filemanager/ui/TWait.h"
@@ -50,9 +51,10 @@ TEST(DialogosArquivos, CaixaPedidaPorOutraThreadApareceNaThreadDaInterface)
         TDialogs::Error(QStringLiteral("falhou"));
         resposta = TDialogs::Confirm(QStringLiteral("Continuar?"));
     });
+    PassagemEntreThreads::acompanhaFim(t);
     t->start();
     QTRY_VERIFY_WITH_TIMEOUT(t->isFinished(), 5000);
-    t->wait();
+    PassagemEntreThreads::aguardaFim(t);
     delete t;
     threadDaCaixa = QThread::currentThreadId();
     ASSERT_EQ(ui.messages.size(), 2);
@@ -201,8 +203,9 @@ TEST(VigiaThreads, AvisoDoQtSobreThreadsReprovaOTeste)
     EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
         {
             QThread *t = QThread::create([&timer] { timer.start(10); });
+            PassagemEntreThreads::acompanhaFim(t);
             t->start();
-            t->wait();
+            PassagemEntreThreads::aguardaFim(t);
             delete t;
         },
         "thread");

@@ -60,8 +60,8 @@ void captura(QWidget *janela, const QString &nome, bool soAJanela = false)
 TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtualizaAoVoltar)
 {
     ScopedScriptedInterface ui;
+    AreaArquivosFalsa area; // before the service, which calls it until it stops
     ServicoWendraFalso servico;
-    AreaArquivosFalsa area;
     servico.tratar(area.tratador());
     TFileManagerConfig &config = TFileManagerConfig::instance();
     config.Reset();
@@ -153,8 +153,8 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
 TEST(JanelaComGerente, EnviarVaiParaAPastaMostradaEDoisCliquesGuardamUmaVez)
 {
     ScopedScriptedInterface ui;
+    AreaArquivosFalsa area; // before the service, which calls it until it stops
     ServicoWendraFalso servico;
-    AreaArquivosFalsa area;
     servico.tratar(area.tratador());
     TFileManagerConfig &config = TFileManagerConfig::instance();
     config.Reset();
@@ -240,8 +240,8 @@ TEST(JanelaComGerente, EnviarVaiParaAPastaMostradaEDoisCliquesGuardamUmaVez)
 TEST(JanelaComGerente, InicioQueFalhouDeixaNovoArquivoENovaPastaDesabilitados)
 {
     ScopedScriptedInterface ui;
+    AreaArquivosFalsa area; // before the service, which calls it until it stops
     ServicoWendraFalso servico;
-    AreaArquivosFalsa area;
     servico.tratar(area.tratador());
     TFileManagerConfig &config = TFileManagerConfig::instance();
     config.Reset();

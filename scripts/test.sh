@@ -6,7 +6,8 @@ bash scripts/setup.sh
 # Every #include reached by a link of its library, and no cycle between the libraries.
 python3 scripts/dependency-check.py
 python3 -m unittest discover -s tests/scripts -p '*_test.py'
-bash scripts/build.sh
+# Warnings are errors here: the build must stay free of them.
+bash scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 QT_QPA_PLATFORM=offscreen
 # Firebird server on loopback for the tests of the "host/port:path" form.
 bash scripts/firebird-server.sh start

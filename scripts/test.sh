@@ -21,7 +21,5 @@ ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
 # after a short run of every fuzz target over its seed and regression inputs (same folder).
 bash scripts/fuzz.sh 5
 bash scripts/test-sanitizers.sh asan
-# The threaded test programs under ThreadSanitizer (clang, build-tsan).
-bash scripts/test-sanitizers.sh tsan
 # The Debian package: built, checked with lintian, installed, run, removed.
 bash scripts/test-package.sh

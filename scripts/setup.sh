@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils firebird3.0-server
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core
-  dpkg-dev lintian hyperfine locales python3
+  dpkg-dev lintian hyperfine locales python3 valgrind
   clang-14 libclang-rt-14-dev clang-tidy clang-format
   libreoffice-calc-nogui libreoffice-dev
 )

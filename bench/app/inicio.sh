@@ -8,7 +8,8 @@
 #   - vardel-cli sisadi (a year of 100000 advance payments) next to isql-fb fetching the
 #     SISADI statement into /dev/null.
 # The installation is <build>/bench/inicio100k (VARDEL_BENCH_INICIO), created once, with the
-# advances topped up to 100000. Needs isql-fb (scripts/setup.sh installs it).
+# advances topped up to 100000. Needs isql-fb (scripts/setup.sh installs it); valgrind for the
+# instruction counts of VARDEL_BENCH_INSTRUCOES=1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BIN="${VARDEL_BIN:-build/bin}"
@@ -88,3 +89,16 @@ mede "vardel-cli diagnostico / isql-fb conecta e consulta" "$RODADAS" \
 mede "vardel-cli sisadi / isql-fb busca do SISADI" "$(( (RODADAS + 3) / 4 ))" \
   "isql-fb -q -i $TMP/sisadi.sql -o /dev/null $BASE" \
   "$BIN/vardel-cli --instalacao $DIR sisadi --saida $TMP/sisadi.txt"
+
+# VARDEL_BENCH_INSTRUCOES=1: also the instructions of the start-up pair (valgrind's callgrind
+# counts them exactly on a busy machine; a few seconds each).
+if [ "${VARDEL_BENCH_INSTRUCOES:-0}" = 1 ] && command -v valgrind >/dev/null; then
+  conta() {
+    valgrind --tool=callgrind --callgrind-out-file="$TMP/cg.out" "$@" 2>&1 >/dev/null \
+      | awk '/Collected :/ { printf "%.1f", $NF / 1e6 }'
+  }
+  a="$(conta isql-fb -q -i "$TMP/consulta.sql" "$BASE")"
+  b="$(conta "$BIN/vardel-cli" --instalacao "$DIR" diagnostico)"
+  printf 'vardel-cli diagnostico / isql-fb conecta e consulta: %s M / %s M instruções = %sx\n' "$b" "$a" \
+    "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", b / a }')"
+fi

@@ -62,9 +62,9 @@ void ArquivoTribunal::escreveLinha(const QString &linha)
 {
     if (!m_arquivo->isOpen())
         throw VardelError(QStringLiteral("O arquivo \"%1\" já foi fechado.").arg(QDir::toNativeSeparators(m_caminho)));
-    QByteArray bytes = paraWindows1252(linha);
-    bytes.append("\r\n", 2);
-    if (m_arquivo->write(bytes) != bytes.size())
+    // The line and its end in two writes to the file's buffer, no copy to join them.
+    const QByteArray bytes = paraWindows1252(linha);
+    if (m_arquivo->write(bytes) != bytes.size() || m_arquivo->write("\r\n", 2) != 2)
         falha(QStringLiteral("gravar"));
     ++m_linhas;
 }

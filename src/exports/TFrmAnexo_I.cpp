@@ -52,21 +52,47 @@ QDate dataDe(const Value &v)
     return v.toDate();
 }
 
-// Field positions of the advances table, resolved once per run.
+int indiceCampo(const MemTable &t, const char *nome)
+{
+    return t.checkedFieldIndex(QString::fromLatin1(nome));
+}
+
+int indiceCampo(const Query &q, const char *nome)
+{
+    const int i = q.fieldIndex(QString::fromLatin1(nome));
+    if (i < 0)
+        throw FieldNotFoundError(QString::fromLatin1(nome));
+    return i;
+}
+
+// Field positions of the advances (the working set or the query), resolved once per run.
 struct Campos {
-    int nempg, nome, insmf, inest, vadem, dtpag, catec, ate;
-    explicit Campos(const MemTable &t)
-        : nempg(t.checkedFieldIndex(QStringLiteral("NEMPG")))
-        , nome(t.checkedFieldIndex(QStringLiteral("NOME")))
-        , insmf(t.checkedFieldIndex(QStringLiteral("INSMF")))
-        , inest(t.checkedFieldIndex(QStringLiteral("INEST")))
-        , vadem(t.checkedFieldIndex(QStringLiteral("VADEM")))
-        , dtpag(t.checkedFieldIndex(QStringLiteral("DTPAG")))
-        , catec(t.checkedFieldIndex(QStringLiteral("CATEC")))
-        , ate(t.checkedFieldIndex(QStringLiteral("ATE")))
+    int nempg, nome, insmf, inest, vadem, dtpag, catec, ate, numsub;
+    template <class Tabela>
+    explicit Campos(const Tabela &t)
+        : nempg(indiceCampo(t, "NEMPG"))
+        , nome(indiceCampo(t, "NOME"))
+        , insmf(indiceCampo(t, "INSMF"))
+        , inest(indiceCampo(t, "INEST"))
+        , vadem(indiceCampo(t, "VADEM"))
+        , dtpag(indiceCampo(t, "DTPAG"))
+        , catec(indiceCampo(t, "CATEC"))
+        , ate(indiceCampo(t, "ATE"))
+        , numsub(t.fieldIndex(QStringLiteral("NUMSUB")))
     {
     }
 };
+
+// One advance payment as the file's lines read it.
+struct Pagamento {
+    Value nempg, nome, insmf, vadem, dtpag, catec, ate, numsub;
+};
+
+Pagamento pagamentoDe(const MemTable &t, const Campos &c)
+{
+    return { t.value(c.nempg), t.value(c.nome), t.value(c.insmf), t.value(c.vadem), t.value(c.dtpag),
+        t.value(c.catec), t.value(c.ate), c.numsub >= 0 ? t.value(c.numsub) : Value() };
+}
 
 Decimal decimalDe(const Value &v)
 {
@@ -160,35 +186,116 @@ QString linhaCabecalhoSisadi(const CabecalhoSisadi &c)
 
 namespace {
 
-QString linhaPagamento(const MemTable &t, const Campos &c)
+QString linhaPagamento(const Pagamento &t)
 {
     const QChar v = QLatin1Char(',');
-    const QString nempg = trimControl(texto(t.value(c.nempg)));
-    const QDate pagamento = dataDe(t.value(c.dtpag));
-    const QDate prestacao = dataDe(t.value(c.ate));
+    const QString nempg = trimControl(texto(t.nempg));
+    const QDate pagamento = dataDe(t.dtpag);
+    const QDate prestacao = dataDe(t.ate);
     const QString dd_mm = QStringLiteral("dd/mm");
-    return nempg + v + nempg + v + TiraPontuacao(trimControl(texto(t.value(c.catec)))).left(6) + v +
-           TiraPontuacao(trimControl(texto(t.value(c.insmf)))) + v + trimControl(texto(t.value(c.nome))) + v +
-           formataDecimal(decimalDe(t.value(c.vadem))) + v + formataData(pagamento, dd_mm) + v +
-           formataData(prestacao.isValid() ? prestacao : pagamento, dd_mm);
+    // One string grown in place: a line of the year's file is written for every payment.
+    QString linha;
+    linha.reserve(160);
+    linha += nempg;
+    linha += v;
+    linha += nempg;
+    linha += v;
+    linha += TiraPontuacao(trimControl(texto(t.catec))).left(6);
+    linha += v;
+    linha += TiraPontuacao(trimControl(texto(t.insmf)));
+    linha += v;
+    linha += trimControl(texto(t.nome));
+    linha += v;
+    linha += formataDecimal(decimalDe(t.vadem));
+    linha += v;
+    linha += formataData(pagamento, dd_mm);
+    linha += v;
+    linha += formataData(prestacao.isValid() ? prestacao : pagamento, dd_mm);
+    return linha;
 }
 
-QString linhaLista(const MemTable &t, const Campos &c)
+QString linhaLista(const Pagamento &t)
 {
-    return QStringLiteral("Empenho: ") + texto(t.value(c.nempg)) + QStringLiteral(" - Fornecedor ") + texto(t.value(c.nome));
+    return QStringLiteral("Empenho: ") + texto(t.nempg) + QStringLiteral(" - Fornecedor ") + texto(t.nome);
 }
 
 }  // namespace
 
 QString linhaPagamentoSisadi(const MemTable &tabela)
 {
-    return linhaPagamento(tabela, Campos(tabela));
+    return linhaPagamento(pagamentoDe(tabela, Campos(tabela)));
 }
 
 QString linhaListaErros(const MemTable &tabela)
 {
-    return linhaLista(tabela, Campos(tabela));
+    return linhaLista(pagamentoDe(tabela, Campos(tabela)));
 }
+
+// What the SISADI file says of the year's payments, in the file's order: the header's count
+// and sum (every payment), the payment lines (a null line where a payment is left out for
+// lack of a tax id), the left-out payments' list and the tax ids of wrong check digits.
+struct PagamentosSisadi {
+    int quantidade = 0;
+    Decimal soma{0, 2};
+    QStringList linhas;
+    QStringList lista;
+    QList<FornecedorInvalido> invalidos;
+
+    void acrescenta(const Pagamento &p)
+    {
+        soma.value += decimalDe(p.vadem).value;
+        ++quantidade;
+        const QString insmf = texto(p.insmf);
+        if (trimControl(insmf).isEmpty()) {
+            lista << linhaLista(p);
+            linhas << QString();
+            return;
+        }
+        linhas << linhaPagamento(p);
+        if (DocumentoFiscal::invalido(insmf))
+            invalidos.append({textoEmpenho(p.nempg.toInt(), p.numsub.isNull() ? 0 : p.numsub.toInt()),
+                              texto(p.nome), insmf});
+    }
+};
+
+namespace {
+
+PagamentosSisadi pagamentosDaTabela(MemTable &t)
+{
+    const Campos c(t);
+    PagamentosSisadi p;
+    for (t.first(); !t.eof(); t.next())
+        p.acrescenta(pagamentoDe(t, c));
+    t.first();
+    return p;
+}
+
+// The same straight from the statement, each row read once and let go: the year's file
+// needs neither the working set nor its hundred thousand rows held in memory. Names longer
+// than the advances set allows are cut as the working set's load cuts them.
+PagamentosSisadi pagamentosDaConsulta(Connection &conexao, const PeriodoAnexo &periodo)
+{
+    Query q(conexao, QString::fromLatin1(kSqlAdiantamentos));
+    q.param(QStringLiteral("INICIO")) = Value(QDateTime(periodo.inicio, QTime(0, 0)));
+    q.param(QStringLiteral("FIM")) = Value(QDateTime(periodo.fim.addDays(1), QTime(0, 0)));
+    q.setForwardOnly(true);
+    q.open();
+    const Campos c(q);
+    PagamentosSisadi p;
+    for (; !q.eof(); q.next()) {
+        Pagamento linha{q.field(c.nempg), q.field(c.nome),  q.field(c.insmf), q.field(c.vadem),
+                        q.field(c.dtpag), q.field(c.catec), q.field(c.ate),
+                        c.numsub >= 0 ? q.field(c.numsub) : Value()};
+        const QString nome = texto(linha.nome);
+        if (nome.size() > kLarguraNomeAdiantamento)
+            linha.nome = Value(nomeAdiantamento(nome));
+        p.acrescenta(linha);
+    }
+    q.close();
+    return p;
+}
+
+}  // namespace
 
 // ------------------------------------------------------------------------ the report
 
@@ -399,8 +506,13 @@ void TFrmAnexo_I::SpeedButton1Click()
         throw ConversionError(QStringLiteral("O exercício \"%1\" do cadastro da entidade não é um ano válido.").arg(entidade.mexer));
     const PeriodoAnexo periodo = periodoAnexo(Tag, ano);
 
-    // 2. The advances of the period.
-    carregaAdiantamentos(m_conexao, periodo, m_qrRelatorio);
+    // 2. The advances of the period: the working set, or for the year's file alone (no
+    //    report, no workbook) only the file's lines.
+    m_pagamentos.reset();
+    if (!m_estado.modo.isEmpty() && m_estado.planilha.isEmpty())
+        m_pagamentos = std::make_unique<PagamentosSisadi>(pagamentosDaConsulta(m_conexao, periodo));
+    else
+        carregaAdiantamentos(m_conexao, periodo, m_qrRelatorio);
 
     // 3, 4. The annex report.
     if (m_estado.modo.isEmpty()) {
@@ -452,8 +564,8 @@ void TFrmAnexo_I::SpeedButton1Click()
 
 void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, QStringList &lista)
 {
-    MemTable &t = m_qrRelatorio;
-    const Campos c(t);
+    const PagamentosSisadi p = m_pagamentos ? std::move(*m_pagamentos) : pagamentosDaTabela(m_qrRelatorio);
+    m_pagamentos.reset();
 
     CabecalhoSisadi cab;
     cab.entidade = entidade.clnt1;
@@ -461,44 +573,27 @@ void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, QStringList &lista)
     cab.elaborador = elaborador;
     cab.responsavel = responsavel;
     cab.hoje = hoje.isValid() ? hoje : QDate::currentDate();
-    cab.soma = Decimal{0, 2};
-    t.first();
-    while (!t.eof()) {
-        cab.soma.value += decimalDe(t.value(c.vadem)).value;
-        ++cab.quantidade;
-        t.next();
-    }
-    t.first();
+    cab.soma = p.soma;
+    cab.quantidade = p.quantidade;
 
     ArquivoTribunal arquivo(arquivoSisadi);
     arquivo.escreveLinha(linhaCabecalhoSisadi(cab));
 
-    const int total = t.recordCount();
+    // Row by row, as the list of left-out payments grows with the file.
+    const int total = int(p.linhas.size());
     if (progresso)
         progresso(0, total);
-    const int fNumsub = t.fieldIndex(QStringLiteral("NUMSUB"));
-    QList<FornecedorInvalido> invalidos;
-    int n = 0;
-    while (!t.eof()) {
-        ++n;
+    int deixados = 0;
+    for (int n = 0; n < total; ++n) {
         if (progresso)
-            progresso(n, total);
-        const QString insmf = texto(t.value(c.insmf));
-        if (trimControl(insmf).isEmpty()) {
-            lista << linhaLista(t, c);
-        } else {
-            arquivo.escreveLinha(linhaPagamento(t, c));
-            if (DocumentoFiscal::invalido(insmf)) {
-                const Value numsub = fNumsub >= 0 ? t.value(fNumsub) : Value();
-                invalidos.append(
-                    { textoEmpenho(t.value(c.nempg).toInt(), numsub.isNull() ? 0 : numsub.toInt()),
-                        texto(t.value(c.nome)), insmf });
-            }
-        }
-        t.next();
+            progresso(n + 1, total);
+        if (p.linhas.at(n).isNull())
+            lista << p.lista.at(deixados++);
+        else
+            arquivo.escreveLinha(p.linhas.at(n));
     }
     arquivo.commit();
-    m_invalidos = invalidos;
+    m_invalidos = p.invalidos;
     m_arquivoGravado = true;
     userInterface().messageBox(QStringLiteral("OK"), QString::fromUtf8(kMsgArquivoCriado), MsgIcon::Information);
 }

@@ -34,6 +34,7 @@ namespace vardel {
 class Connection;
 class Query;
 class DocumentoRelatorio;
+struct PagamentosSisadi;
 
 inline constexpr const char *kModoGerar = "Gerar";
 inline constexpr const char *kAbaAdiantamentos = "ADIANTAMENTOS";
@@ -162,6 +163,8 @@ private:
     Connection &m_conexao;
     EstadoAnexoI &m_estado;
     MemTable m_qrRelatorio;
+    // The year's file alone: its lines, read straight from the statement (no working set).
+    std::unique_ptr<PagamentosSisadi> m_pagamentos;
     QStringList m_linhasLista;
     QList<FornecedorInvalido> m_invalidos;
     bool m_arquivoGravado = false;

@@ -176,6 +176,49 @@ TEST_F(AnexoTest, ArquivoDoAnoByteAByte)
     EXPECT_EQ(progresso.size(), 8);
 }
 
+// The year's file alone is written from the statement's rows as they come; with a workbook
+// to offer, from the working set the workbook needs. Both give the same file, list of
+// left-out payments, tax-id warnings and progress.
+TEST_F(AnexoTest, ArquivoDoAnoIgualComOuSemConjuntoDeTrabalho)
+{
+    struct Execucao {
+        QByteArray arquivo;
+        QStringList lista, avisos;
+        QList<std::pair<int, int>> progresso;
+    };
+    QFile planilha(saida.filePath(QStringLiteral("existe.xls")));
+    ASSERT_TRUE(planilha.open(QIODevice::WriteOnly));
+    planilha.close();
+    const auto executa = [&](bool comPlanilha) {
+        Execucao e;
+        ScopedScriptedInterface local;
+        local.buttonAnswers = { No }; // the workbook is not filled
+        EstadoAnexoI estado;
+        estado.modo = QString::fromLatin1(kModoGerar);
+        if (comPlanilha)
+            estado.planilha = planilha.fileName();
+        TFrmAnexo_I f(*base.conexao, estado);
+        f.arquivoSisadi = saida.filePath(comPlanilha ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
+        f.hoje = QDate(2025, 1, 15);
+        f.progresso = [&](int p, int m) { e.progresso.append({ p, m }); };
+        f.mostraListaErros = [&](const QStringList &l) { e.lista = l; };
+        f.SpeedButton1Click();
+        EXPECT_TRUE(f.arquivoGravado());
+        e.arquivo = leArquivo(f.arquivoSisadi);
+        e.avisos = local.notices;
+        return e;
+    };
+    const Execucao direta = executa(false);
+    const Execucao conjunto = executa(true);
+    EXPECT_EQ(direta.arquivo, conjunto.arquivo);
+    EXPECT_TRUE(direta.arquivo.endsWith(kPagamentosAno));
+    EXPECT_EQ(direta.lista, conjunto.lista);
+    EXPECT_EQ(direta.lista.size(), 5);
+    EXPECT_EQ(direta.avisos, conjunto.avisos);
+    EXPECT_EQ(direta.progresso, conjunto.progresso);
+    EXPECT_EQ(direta.progresso.size(), 8);
+}
+
 TEST_F(AnexoTest, AnoSemAdiantamentosSoCabecalho)
 {
     base.conexao->execute(QStringLiteral("update CADCLI set MEXER = '2030'"));

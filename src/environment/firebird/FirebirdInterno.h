@@ -247,6 +247,7 @@ struct Query::Impl {
     QList<QList<Value>> rows;
     int pos = 0;              // current row index in rows
     bool exhausted = false;   // the cursor gave its last row
+    bool forwardOnly = false; // rows left behind are let go
 
     fb::Client &client() { return *conn->d->client; }
     void setSql(const QString &s);

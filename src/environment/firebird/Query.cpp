@@ -301,9 +301,20 @@ void Query::next()
         throw ClosedDatasetError();
     if (d->pos >= d->rows.size())
         return;
+    if (d->forwardOnly) {
+        d->rows.clear();
+        d->pos = 0;
+        d->fetchOne();
+        return;
+    }
     ++d->pos;
     if (d->pos >= d->rows.size())
         d->fetchOne();
+}
+
+void Query::setForwardOnly(bool forwardOnly)
+{
+    d->forwardOnly = forwardOnly;
 }
 
 QList<FieldDef> Query::fields() const

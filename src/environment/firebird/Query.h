@@ -58,6 +58,10 @@ public:
     void next();
     // Rows read so far (the whole count once eof()).
     int recNo() const; // 1-based; 0 when eof on an empty result
+    // Read forward only: next() lets go of the row it leaves, so that a large result is
+    // read holding one row at a time (first() then stays on the current row, and recNo()
+    // counts from it). Set before open().
+    void setForwardOnly(bool forwardOnly);
 
     // Field definitions of the result (valid once open).
     QList<FieldDef> fields() const;

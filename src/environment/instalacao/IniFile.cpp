@@ -202,13 +202,20 @@ LeituraRecente &leituras()
 
 struct IniFile::Data {
     QString path; // as given
+    // The file of another case found last, while no file has the exact name: looked for again
+    // only when it is gone (a folder is read to find it, and the keys are read one by one).
+    mutable QString outroCaso;
 
     QString resolved() const
     {
         const QFileInfo info(path);
         if (info.exists())
             return path;
-        return findFileIgnoringCase(info.path(), info.fileName());
+        if (!outroCaso.isEmpty() && QFileInfo::exists(outroCaso))
+            return outroCaso;
+        const QString achado = findFileIgnoringCase(info.path(), info.fileName());
+        outroCaso = achado == path ? QString() : achado;
+        return achado;
     }
 
     // The file's contents now; a missing or unreadable file is an empty one.

@@ -172,6 +172,12 @@ bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo)
 
 bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo, Connection &conexao)
 {
+    return ExisteBaseDados(nomeArquivo, codigo, conexao, QString());
+}
+
+bool ExisteBaseDados(
+    const QString &nomeArquivo, const QString &codigo, Connection &conexao, const QString &charset)
+{
     try {
         const IniFile ini(iniDiretorioIni());
         QString dll = ini.readString(kSecao, QStringLiteral("DLL"));
@@ -200,6 +206,21 @@ bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo, Connecti
         p.charset.clear();
         p.trimChar = false;
         p.clientLibrary = dll;
+        // A file of this machine is first attached in the character set of the connection
+        // that follows, which then takes this attachment over; should that fail, the probe
+        // attaches as always (its answer is the same either way, and the connection then
+        // meets the error itself). An attachment through a server is not tried twice.
+        if (!charset.isEmpty() && !localServidor(local)) {
+            ConnectionParams comCharset = p;
+            comCharset.charset = charset;
+            conexao.setParams(comCharset);
+            try {
+                conexao.attach();
+                return true;
+            } catch (...) {
+                conexao.close();
+            }
+        }
         conexao.setParams(p);
         conexao.attach();
         return true;
@@ -255,9 +276,10 @@ void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
 
     const QString ano = estado.mExercicio;
     const QString arquivo = QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
-    // The probe's attachment holds the database open until the connection is attached.
+    // The probe's attachment holds the database open until the connection is attached; made
+    // in the connection's character set, it is the connection's attachment.
     Connection sonda;
-    const bool existe = ExisteBaseDados(arquivo, QStringLiteral("D"), sonda);
+    const bool existe = ExisteBaseDados(arquivo, QStringLiteral("D"), sonda, QStringLiteral("WIN1252"));
     if (existe || conexao.tag() == kTagReconexao) {
         const QString local = RetornaCaminho(QStringLiteral("B")) + arquivo;
         conexao.close();
@@ -272,7 +294,9 @@ void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
         p.trimChar = true;
         p.clientLibrary = dll;
         conexao.setParams(p);
-        if (existe)
+        if (existe && Connection::sameAttachment(sonda.params(), p))
+            conexao.adopt(sonda);
+        else if (existe)
             conexao.attach();
     } else {
         conexao.setTag(0);
@@ -286,9 +310,10 @@ void DMConexaoPCASPBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
     const QString dll = inicioModulo(conexao, estado, ini);
 
     const QString arquivo = QStringLiteral("TCE_PCASP.FDB");
-    // The probe's attachment holds the database open until the connection is attached.
+    // The probe's attachment holds the database open until the connection is attached; made
+    // in the connection's character set, it is the connection's attachment.
     Connection sonda;
-    if (ExisteBaseDados(arquivo, QStringLiteral("TD"), sonda)) {
+    if (ExisteBaseDados(arquivo, QStringLiteral("TD"), sonda, QStringLiteral("WIN1252"))) {
         const QString local = RetornaCaminho(QStringLiteral("TB")) + arquivo;
         ConnectionParams p;
         parametrosComuns(p);
@@ -301,7 +326,10 @@ void DMConexaoPCASPBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
         p.trimChar = false;
         p.clientLibrary = dll;
         conexao.setParams(p);
-        conexao.attach();
+        if (Connection::sameAttachment(sonda.params(), p))
+            conexao.adopt(sonda);
+        else
+            conexao.attach();
     } else {
         encerraPrograma(naoEncontrada(arquivo));
     }

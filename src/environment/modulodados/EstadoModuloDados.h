@@ -27,6 +27,11 @@ bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo);
 // reopen it, and a connection with the same attachment parameters can adopt it
 // (Connection::adopt). sonda must be closed and have no before-connect hook of its own.
 bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo, Connection &sonda);
+// The same, the attachment made first in the character set charset (when not empty) for a
+// file of this machine, so that a connection in that set can adopt it; when that attachment
+// fails, the probe attaches as above.
+bool ExisteBaseDados(
+    const QString &nomeArquivo, const QString &codigo, Connection &sonda, const QString &charset);
 // Whether a plain path of this machine surely holds no database file: nothing is there (or
 // a folder is). A path this user cannot look at is not known to be absent.
 bool arquivoLocalAusente(const QString &caminho);

@@ -111,70 +111,110 @@ void digitos(const Decimal &valor, QString &inteiros, QString &decimais)
     decimais = todos.right(valor.scale);
 }
 
-QString agrupa(const QString &inteiros, const QString &separador)
+// The regional marks that numbers and dates are written with, looked up again only when the
+// default locale changes (QLocale::setDefault): a court file formats two or three values a
+// line, and asking QLocale for them costs more than the rest of the line.
+struct Marcas {
+    QLocale local = QLocale::c();
+    bool prontas = false;
+    QString sinalNegativo, separadorGrupo, pontoDecimal, separadorData;
+};
+
+const Marcas &marcas()
 {
-    QString r;
-    const int n = inteiros.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            r += separador;
-        r += inteiros.at(i);
+    thread_local Marcas m;
+    const QLocale atual;
+    if (m.prontas && atual == m.local)
+        return m;
+    m.local = atual;
+    m.sinalNegativo = atual.negativeSign();
+    m.separadorGrupo = atual.groupSeparator();
+    m.pontoDecimal = atual.decimalPoint();
+    m.separadorData = QStringLiteral("/");
+    for (const QChar c : atual.dateFormat(QLocale::ShortFormat)) {
+        if (!c.isLetter() && c != QLatin1Char('\'')) {
+            m.separadorData = QString(c);
+            break;
+        }
     }
-    return r;
+    m.prontas = true;
+    return m;
 }
 
 QString formata(const Decimal &valor, int casas, bool agrupado)
 {
     const Decimal v = valor.rescaled(casas);
-    const QLocale local;
-    QString inteiros, decimais;
-    digitos(v, inteiros, decimais);
-    QString r = v.value < 0 ? local.negativeSign() : QString();
-    r += agrupado ? agrupa(inteiros, local.groupSeparator()) : inteiros;
-    if (casas > 0)
-        r += local.decimalPoint() + decimais;
+    const Marcas &m = marcas();
+    // The digits of |value|, last first, at least one before the point.
+    char digitos[24];
+    quint64 absoluto = v.value < 0 ? 0 - quint64(v.value) : quint64(v.value);
+    int n = 0;
+    do {
+        digitos[n++] = char('0' + absoluto % 10);
+        absoluto /= 10;
+    } while (absoluto > 0);
+    while (n <= v.scale)
+        digitos[n++] = '0';
+    const int inteiros = n - v.scale;
+    QString r;
+    r.reserve(n + 8);
+    if (v.value < 0)
+        r += m.sinalNegativo;
+    for (int i = 0; i < inteiros; ++i) {
+        if (agrupado && i > 0 && (inteiros - i) % 3 == 0)
+            r += m.separadorGrupo;
+        r += QLatin1Char(digitos[n - 1 - i]);
+    }
+    if (casas > 0) {
+        r += m.pontoDecimal;
+        for (int i = v.scale - 1; i >= 0; --i)
+            r += QLatin1Char(digitos[i]);
+    }
     return r;
 }
 
 // The date separator of the regional short date ("/" under Brazilian settings).
 QString separadorData()
 {
-    const QString formato = QLocale().dateFormat(QLocale::ShortFormat);
-    for (const QChar c : formato) {
-        if (!c.isLetter() && c != QLatin1Char('\''))
-            return QString(c);
-    }
-    return QStringLiteral("/");
+    return marcas().separadorData;
+}
+
+// Two digits of a number from 0 to 99.
+void doisDigitos(QString &r, int n)
+{
+    r += QLatin1Char(char('0' + n / 10));
+    r += QLatin1Char(char('0' + n % 10));
 }
 
 } // namespace
 
 QByteArray paraWindows1252(const QString &texto)
 {
-    QByteArray r;
-    r.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t c = texto.at(i).unicode();
+    QByteArray r(texto.size(), Qt::Uninitialized);
+    char *saida = r.data();
+    const char16_t *c = reinterpret_cast<const char16_t *>(texto.constData());
+    const char16_t *const fim = c + texto.size();
+    for (; c < fim; ++c) {
         // A character outside the 16-bit plane (a surrogate pair) is one character: one "?".
-        if (QChar::isHighSurrogate(c) && i + 1 < texto.size()
-            && QChar::isLowSurrogate(texto.at(i + 1).unicode())) {
-            r += '?';
-            ++i;
+        if (QChar::isHighSurrogate(*c) && c + 1 < fim && QChar::isLowSurrogate(c[1])) {
+            *saida++ = '?';
+            ++c;
             continue;
         }
-        const int b = byte1252(c);
-        r += b < 0 ? '?' : char(b);
+        const int b = byte1252(*c);
+        *saida++ = b < 0 ? '?' : char(b);
     }
+    r.truncate(saida - r.constData());
     return r;
 }
 
 QString deWindows1252(const QByteArray &bytes)
 {
-    QString r;
-    r.reserve(bytes.size());
+    QString r(bytes.size(), Qt::Uninitialized);
+    char16_t *saida = reinterpret_cast<char16_t *>(r.data());
     for (const char ch : bytes) {
         const unsigned char b = static_cast<unsigned char>(ch);
-        r += QChar(b >= 0x80 && b < 0xA0 ? kAlto[b - 0x80] : char16_t(b));
+        *saida++ = b >= 0x80 && b < 0xA0 ? kAlto[b - 0x80] : char16_t(b);
     }
     return r;
 }
@@ -393,8 +433,8 @@ QString formataData(const QDate &data, const QString &padrao)
 {
     if (!data.isValid())
         return {};
-    const QLocale local;
     QString r;
+    r.reserve(padrao.size() + 4);
     const qsizetype n = padrao.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = padrao.at(i);
@@ -425,25 +465,27 @@ QString formataData(const QDate &data, const QString &padrao)
             if (repete == 1)
                 r += QString::number(data.day());
             else if (repete == 2)
-                r += QStringLiteral("%1").arg(data.day(), 2, 10, QLatin1Char('0'));
-            else if (repete == 3)
-                r += local.dayName(data.dayOfWeek(), QLocale::ShortFormat);
+                doisDigitos(r, data.day());
             else
-                r += local.dayName(data.dayOfWeek(), QLocale::LongFormat);
+                r += QLocale().dayName(
+                    data.dayOfWeek(), repete == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         } else if (minuscula == QLatin1Char('m')) {
             if (repete == 1)
                 r += QString::number(data.month());
             else if (repete == 2)
-                r += QStringLiteral("%1").arg(data.month(), 2, 10, QLatin1Char('0'));
-            else if (repete == 3)
-                r += local.monthName(data.month(), QLocale::ShortFormat);
+                doisDigitos(r, data.month());
             else
-                r += local.monthName(data.month(), QLocale::LongFormat);
-        } else {
+                r += QLocale().monthName(
+                    data.month(), repete == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        } else if (data.year() < 0 || data.year() > 9999) {
             if (repete <= 2)
                 r += QStringLiteral("%1").arg(data.year() % 100, 2, 10, QLatin1Char('0'));
             else
                 r += QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
+        } else {
+            if (repete > 2)
+                doisDigitos(r, data.year() / 100);
+            doisDigitos(r, data.year() % 100);
         }
     }
     return r;

@@ -177,12 +177,13 @@ QString PrimeiraMaiuscula(const QString &texto)
 
 QString TiraPontuacao(const QString &texto)
 {
-    QString r;
-    r.reserve(texto.size());
+    QString r(texto.size(), Qt::Uninitialized);
+    QChar *saida = r.data();
     for (const QChar c : texto) {
         if (c != QLatin1Char('.') && c != QLatin1Char('/'))
-            r += c;
+            *saida++ = c;
     }
+    r.truncate(saida - r.constData());
     return r;
 }
 

@@ -377,6 +377,39 @@ TEST(Database, CursorMovesAndGoesBackToTheFirstRow)
     EXPECT_THROW(q.next(), VardelError);
 }
 
+// Read forward only, a query keeps only its current row: the same rows in the same order,
+// and no going back to rows already read.
+TEST(Database, ForwardOnlyCursorKeepsOneRow)
+{
+    TempDb db;
+    Connection c(db.params());
+    c.execute("create table t (id integer, nome varchar(10))");
+    for (int i = 1; i <= 5; ++i)
+        c.execute("insert into t values (?, ?)", { i, QStringLiteral("n%1").arg(i) });
+    Query q(c, "select id, nome from t order by id");
+    q.setForwardOnly(true);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field("ID").toInt(), 1);
+    q.next();
+    q.next();
+    q.first(); // stays where it is
+    EXPECT_EQ(q.field("ID").toInt(), 3);
+    EXPECT_EQ(q.field("NOME").toString(), QStringLiteral("n3"));
+    QList<qint64> lidos;
+    for (; !q.eof(); q.next())
+        lidos << q.field("ID").toInt();
+    EXPECT_EQ(lidos, (QList<qint64> { 3, 4, 5 }));
+    q.first();
+    EXPECT_TRUE(q.eof());
+    q.close();
+
+    Query vazia(c, "select id from t where id > 10");
+    vazia.setForwardOnly(true);
+    vazia.open();
+    EXPECT_TRUE(vazia.eof());
+}
+
 TEST(Database, StatementsWithOneOutputRowOpenAsQueries)
 {
     TempDb db;

@@ -327,3 +327,28 @@ TEST_F(IniFileTest, AmongSpellingsTheFirstInNameOrder)
     QDir().mkdir(path(QStringLiteral("PASTA")));
     EXPECT_EQ(findFileIgnoringCase(tmp.path(), QStringLiteral("pasta")), path(QStringLiteral("PASTA")));
 }
+
+// One object reads its file of another spelling key after key: when that file is gone, or a
+// file of the exact name appears, the next key is read from what is there now.
+TEST_F(IniFileTest, AnotherSpellingFollowsTheFolder)
+{
+    write(QStringLiteral("LUMET.INI"), "[LUMET]\nAno=2025\n");
+    const IniFile ini(path(QStringLiteral("lumet.ini")));
+    const auto ano = [&ini] { return ini.readString(QStringLiteral("LUMET"), QStringLiteral("Ano")); };
+    EXPECT_EQ(ano(), QStringLiteral("2025"));
+    EXPECT_EQ(ano(), QStringLiteral("2025"));
+
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("LUMET.INI")), path(QStringLiteral("Lumet.ini"))));
+    write(QStringLiteral("Lumet.ini"), "[LUMET]\nAno=2026\n");
+    EXPECT_EQ(ini.fileName(), path(QStringLiteral("Lumet.ini")));
+    EXPECT_EQ(ano(), QStringLiteral("2026"));
+
+    write(QStringLiteral("lumet.ini"), "[LUMET]\nAno=2027\n");
+    EXPECT_EQ(ini.fileName(), path(QStringLiteral("lumet.ini")));
+    EXPECT_EQ(ano(), QStringLiteral("2027"));
+
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("lumet.ini"))));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Lumet.ini"))));
+    EXPECT_EQ(ini.fileName(), path(QStringLiteral("lumet.ini")));
+    EXPECT_EQ(ano(), QString());
+}

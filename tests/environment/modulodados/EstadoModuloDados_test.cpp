@@ -533,3 +533,36 @@ TEST_F(Instalacao, ServerLayoutThroughTheLoopbackServer)
     EXPECT_EQ(q.field("NOME").toString(), u("ção"));
     EXPECT_TRUE(ui.messages.isEmpty());
 }
+
+// The attachment of a connection in WIN1252 is its probe's, made in that character set: the
+// engine counts one attachment per opening (a probe in another set would be a second one),
+// and the connection reads in WIN1252.
+TEST_F(Instalacao, Win1252ConnectionsAreTheirProbesAttachments)
+{
+    criaAnual();
+    criaPcasp();
+    const auto anexacao = [](Connection &conexao) {
+        Query q(conexao,
+            "select current_connection as id, mon$character_set_id as cs from mon$attachments "
+            "where mon$attachment_id = current_connection");
+        q.open();
+        return std::pair<qint64, qint64>(q.field("ID").toInt(), q.field("CS").toInt());
+    };
+    constexpr qint64 kWin1252 = 53;
+    using Prepara = void (*)(Connection &, EstadoModuloDados &);
+    for (Prepara prepara : { Prepara(preparaConexaoModulo), Prepara(preparaConexaoPCASP) }) {
+        EstadoModuloDados estado;
+        Connection primeira;
+        prepara(primeira, estado);
+        primeira.setKeepOpen(true);
+        primeira.open();
+        const auto [id, cs] = anexacao(primeira);
+        EXPECT_EQ(cs, kWin1252);
+        Connection segunda;
+        prepara(segunda, estado);
+        segunda.setKeepOpen(true);
+        segunda.open();
+        EXPECT_EQ(anexacao(segunda), std::make_pair(id + 1, kWin1252));
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}

@@ -248,6 +248,32 @@ TEST(Datas, Patterns)
     LocaleScope brasil(kBrasil);
     EXPECT_EQ(formataData(QDate(2024, 12, 31), u("d/m/yy")), u("31/12/24"));
     EXPECT_EQ(formataData(QDate(2005, 1, 1), u("yy")), u("05"));
+    // Years of fewer than four digits keep their zeros.
+    EXPECT_EQ(formataData(QDate(987, 1, 2), u("dd/mm/yyyy")), u("02/01/0987"));
+    EXPECT_EQ(formataData(QDate(987, 1, 2), u("yy")), u("87"));
+    EXPECT_EQ(formataData(QDate(9, 11, 30), u("yyyy-mm-dd")), u("0009-11-30"));
+}
+
+// Every value is written with the marks of the locale in force when it is written: a change
+// of the default locale, and a change back, is seen by the very next value.
+TEST(Datas, EveryValueFollowsTheLocaleInForce)
+{
+    const struct {
+        QLocale local;
+        const char *data, *valor;
+    } casos[] = {
+        { kBrasil, "03/07/2025", "-1.234,50" },
+        { QLocale(QLocale::German, QLocale::Germany), "03.07.2025", "-1.234,50" },
+        { QLocale(QLocale::English, QLocale::UnitedStates), "03/07/2025", "-1,234.50" },
+        { kBrasil, "03/07/2025", "-1.234,50" },
+        { QLocale(QLocale::German, QLocale::Germany), "03.07.2025", "-1.234,50" },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.local.name().toStdString());
+        LocaleScope local(c.local);
+        EXPECT_EQ(formataData(QDate(2025, 7, 3)), u(c.data));
+        EXPECT_EQ(formataDecimalAgrupado(Decimal { -123450, 2 }), u(c.valor));
+    }
 }
 
 TEST(Datas, ProcessRegionalSettings)

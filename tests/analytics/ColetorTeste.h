@@ -4,6 +4,8 @@
 // client's clock, random generator, machine facts and network probe fixed, and every Qt
 // warning recorded (a test fails on any: a cross-thread warning among them).
 
+#include "analytics/IdentificadoresGA.h"
+#include "analytics/InfoSistemaGA.h"
 #include "analytics/TGoogleAnalytics.h"
 #include "analytics/RedeDisponivel.h"
 #include "environment/instalacao/Caminhos.h"

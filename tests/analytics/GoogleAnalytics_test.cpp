@@ -4,6 +4,7 @@
 // the hit's own parameters, then the event parameters as "ep." names.
 
 #include "ColetorTeste.h"
+#include "analytics/CodificacaoGA.h"
 #include "analytics/TGoogleAnalytics.h"
 #include "environment/modulodados/TDM.h"
 #include "environment/base/Errors.h"

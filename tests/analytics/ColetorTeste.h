@@ -6,8 +6,8 @@
 
 #include "analytics/IdentificadoresGA.h"
 #include "analytics/InfoSistemaGA.h"
-#include "analytics/TGoogleAnalytics.h"
 #include "analytics/RedeDisponivel.h"
+#include "analytics/TGoogleAnalytics.h"
 #include "environment/instalacao/Caminhos.h"
 #include "support/ServicoWendraFalso.h"
 

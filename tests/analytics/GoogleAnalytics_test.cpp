@@ -6,8 +6,8 @@
 #include "ColetorTeste.h"
 #include "analytics/CodificacaoGA.h"
 #include "analytics/TGoogleAnalytics.h"
-#include "environment/modulodados/TDM.h"
 #include "environment/base/Errors.h"
+#include "environment/modulodados/TDM.h"
 #include "support/Instalacao.h"
 
 #include <QElapsedTimer>

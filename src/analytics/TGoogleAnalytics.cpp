@@ -1,47 +1,33 @@
 #include "analytics/TGoogleAnalytics.h"
 
+#include "analytics/CodificacaoGA.h"
+#include "analytics/ConfiguracaoAnalytics.h"
+#include "analytics/EntidadeGA.h"
+#include "analytics/IdentificadoresGA.h"
+#include "analytics/InfoSistemaGA.h"
+#include "analytics/RedeDisponivel.h"
 #include "analytics/TGoogleAnalyticsFactory.h"
 #include "analytics/TGoogleAnalyticsInvoker.h"
-#include "analytics/RedeDisponivel.h"
-#include "environment/modulodados/TDM.h"
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
 #include "environment/base/PassagemEntreThreads.h"
-#include "environment/instalacao/IniFile.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRandomGenerator>
 #include <QRunnable>
-#include <QScreen>
-#include <QSysInfo>
-#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
-#include <optional>
 
 namespace vardel
 {
 
 namespace
 {
-
-const QString kSecao = QStringLiteral("analytics");
-const QString kBasePadrao = QStringLiteral("https://www.google-analytics.com");
-
-QString arquivoInstalacao()
-{
-    const QString nome = QStringLiteral("LUMET.INI");
-    return findFileIgnoringCase(DiretorioIni(nome), nome);
-}
 
 // The state every client shares (the suite keeps it at unit level). Every read and write
 // holds the mutex; hits are built under it.
@@ -60,32 +46,13 @@ Estado &estado()
     return e;
 }
 
-// Seams and the program-wide accessor's state.
+// The request time limit and the program-wide accessor's state.
 QMutex g_mutexGlobal;
-std::function<qint64()> g_relogio;
-QRandomGenerator *g_gerador = nullptr;
-std::function<InfoSistemaGA()> g_info;
 std::atomic<int> g_tempoLimite { 10000 };
 std::weak_ptr<TGoogleAnalytics> g_instancia; // the class-level reference of New
 std::shared_ptr<IGoogleAnalytics> g_global; // the accessor's interface
 QString g_usuario;
 bool g_rotinaFinal = false;
-
-QRandomGenerator &gerador()
-{
-    QMutexLocker trava(&g_mutexGlobal);
-    return g_gerador ? *g_gerador : *QRandomGenerator::global();
-}
-
-// Two characters that may not reach a header line.
-QByteArray valorCabecalho(const QString &valor)
-{
-    QString limpo;
-    for (QChar c : valor)
-        if (c.unicode() >= 32 && c.unicode() != 127)
-            limpo.append(c);
-    return limpo.toUtf8();
-}
 
 using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
 
@@ -148,176 +115,13 @@ private:
     const void *m_fim;
 };
 
-QString clienteId(qint64 segundos)
-{
-    QRandomGenerator &g = gerador();
-    QString id = QString::number(g.bounded(1, 8));
-    for (int i = 0; i < 9; ++i)
-        id += QString::number(g.bounded(0, 9));
-    return id + QLatin1Char('.') + QString::number(segundos);
-}
-
-struct Entidade {
-    QString cidade, estado;
-};
-
-std::optional<Entidade> entidade()
-{
-    try {
-        if (TDM *dm = DM(); dm && dm->CadCli)
-            return Entidade { dm->CadCli->CIDADE(), dm->CadCli->Estado() };
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-// "cidade"/"estado": written from the entity when missing, then read with the entity's
-// value as default. Without an entity record the key is only read.
-QString valorEntidade(IniFile &ini, const QString &chave, const std::optional<QString> &daEntidade)
-{
-    try {
-        if (daEntidade && !ini.keyExists(kSecao, chave))
-            ini.writeString(kSecao, chave, *daEntidade);
-        return ini.readString(kSecao, chave, daEntidade.value_or(QString()));
-    } catch (...) {
-        return {};
-    }
-}
-
 } // namespace
 
-// ---- Settings and seams
-
-ConfiguracaoAnalytics ConfiguracaoAnalytics::ler()
-{
-    ConfiguracaoAnalytics c;
-    try {
-        const IniFile ini(arquivoInstalacao());
-        c.idPropriedade = ini.readString(kSecao, QStringLiteral("id_propriedade"));
-        c.enderecoBase = ini.readString(kSecao, QStringLiteral("endereco_coleta"));
-        c.autoridade = ini.readString(kSecao, QStringLiteral("autoridade"));
-    } catch (...) {
-        // An unreadable installation file configures nothing.
-    }
-    const auto sobrepoe = [](QString &valor, const char *variavel) {
-        const QString v = qEnvironmentVariable(variavel);
-        if (!v.trimmed().isEmpty())
-            valor = v.trimmed();
-    };
-    sobrepoe(c.idPropriedade, "VARDEL_GA_ID_PROPRIEDADE");
-    sobrepoe(c.enderecoBase, "VARDEL_GA_ENDERECO");
-    sobrepoe(c.autoridade, "VARDEL_GA_AUTORIDADE");
-    if (c.enderecoBase.trimmed().isEmpty())
-        c.enderecoBase = kBasePadrao;
-    while (c.enderecoBase.endsWith(QLatin1Char('/')))
-        c.enderecoBase.chop(1);
-    if (c.autoridade.trimmed().isEmpty())
-        c.autoridade = QUrl(c.enderecoBase).host();
-    return c;
-}
-
-InfoSistemaGA InfoSistemaGA::doSistema()
-{
-    InfoSistemaGA i;
-    i.uap = QSysInfo::prettyProductName();
-    i.uapv = QSysInfo::productVersion();
-    int largura = 0, altura = 0, bits = 0;
-    // The screen is asked on the interface thread only.
-    const auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (app && QThread::currentThread() == app->thread()) {
-        if (const QScreen *tela = QGuiApplication::primaryScreen()) {
-            largura = tela->size().width();
-            altura = tela->size().height();
-            bits = tela->depth();
-        }
-    }
-    i.sr = QStringLiteral("%1x%2").arg(largura).arg(altura);
-    i.sd = QStringLiteral("%1-bits").arg(bits);
-    return i;
-}
-
-qint64 segundosGA()
-{
-    std::function<qint64()> relogio;
-    {
-        QMutexLocker trava(&g_mutexGlobal);
-        relogio = g_relogio;
-    }
-    if (relogio)
-        return relogio();
-    // The local clock reading taken as if it were UTC.
-    const QDateTime agora = QDateTime::currentDateTime();
-    return QDateTime(agora.date(), agora.time(), Qt::UTC).toSecsSinceEpoch();
-}
-
-void definirRelogioGA(std::function<qint64()> relogio)
-{
-    QMutexLocker trava(&g_mutexGlobal);
-    g_relogio = std::move(relogio);
-}
-
-void definirGeradorGA(QRandomGenerator *g)
-{
-    QMutexLocker trava(&g_mutexGlobal);
-    g_gerador = g;
-}
-
-void definirInfoSistemaGA(std::function<InfoSistemaGA()> info)
-{
-    QMutexLocker trava(&g_mutexGlobal);
-    g_info = std::move(info);
-}
+// ---- Seams
 
 void definirTempoLimiteGA(int milissegundos)
 {
     g_tempoLimite = milissegundos > 0 ? milissegundos : 10000;
-}
-
-QString codificaValorGA(const QString &valor)
-{
-    QString r;
-    r.reserve(valor.size());
-    for (QChar c : valor) {
-        switch (c.unicode()) {
-        case u'%':
-            r += QLatin1String("%25");
-            break;
-        case u'&':
-            r += QLatin1String("%26");
-            break;
-        case u'=':
-            r += QLatin1String("%3D");
-            break;
-        case u'#':
-            r += QLatin1String("%23");
-            break;
-        case u'+':
-            r += QLatin1String("%2B");
-            break;
-        default:
-            r += c;
-        }
-    }
-    return r;
-}
-
-QByteArray codificaUrlGA(const QString &url)
-{
-    static const QByteArray mantidos = QByteArrayLiteral("-._~:/?#[]@!$&'()*+,;=%");
-    const QByteArray utf8 = url.toUtf8();
-    QByteArray r;
-    r.reserve(utf8.size());
-    for (char ch : utf8) {
-        const auto b = static_cast<unsigned char>(ch);
-        const bool alfanumerico = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-        if (alfanumerico || (b < 128 && b > 32 && mantidos.contains(ch))) {
-            r += ch;
-        } else {
-            r += '%';
-            r += QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
-        }
-    }
-    return r;
 }
 
 // ---- The client
@@ -357,49 +161,11 @@ std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::Create(
 {
     std::shared_ptr<TGoogleAnalytics> cliente(new TGoogleAnalytics());
     const qint64 agora = segundosGA();
-    InfoSistemaGA info;
-    {
-        std::function<InfoSistemaGA()> fonte;
-        {
-            QMutexLocker trava(&g_mutexGlobal);
-            fonte = g_info;
-        }
-        info = fonte ? fonte() : InfoSistemaGA::doSistema();
-    }
+    const InfoSistemaGA info = InfoSistemaGA::atual();
     const ConfiguracaoAnalytics config = ConfiguracaoAnalytics::ler();
-    const std::optional<Entidade> ent = entidade();
+    const RegistroInstalacaoGA registro = RegistroInstalacaoGA::lerGravando(EntidadeGA::doModuloDados());
 
-    QString cidade, uf, pais;
-    bool firstOpen = true;
-    try {
-        IniFile ini(arquivoInstalacao());
-        cidade = valorEntidade(
-            ini, QStringLiteral("cidade"), ent ? std::optional<QString>(ent->cidade) : std::nullopt);
-        uf = valorEntidade(
-            ini, QStringLiteral("estado"), ent ? std::optional<QString>(ent->estado) : std::nullopt);
-        try {
-            if (!ini.keyExists(kSecao, QStringLiteral("pais")))
-                ini.writeString(kSecao, QStringLiteral("pais"), QStringLiteral("Brasil"));
-            pais = ini.readString(kSecao, QStringLiteral("pais"), QStringLiteral("Brasil"));
-        } catch (...) {
-            pais.clear();
-        }
-        try {
-            if (ini.keyExists(kSecao, QStringLiteral("first_open"))) {
-                firstOpen = ini.readString(kSecao, QStringLiteral("first_open"), QStringLiteral("S"))
-                    == QLatin1String("S");
-            } else {
-                ini.writeString(kSecao, QStringLiteral("first_open"), QStringLiteral("N"));
-                firstOpen = true;
-            }
-        } catch (...) {
-            firstOpen = true;
-        }
-    } catch (...) {
-        // The installation file could not be opened: the items stay empty.
-    }
-
-    const QString cid = clienteId(agora);
+    const QString cid = clienteIdGA(agora);
     Estado &e = estado();
     QMutexLocker trava(&e.mutex);
     e.tid = AGooglePropertyID;
@@ -412,10 +178,10 @@ std::shared_ptr<IGoogleAnalytics> TGoogleAnalytics::Create(
     e.sd = info.sd;
     e.seg = 0;
     e.ultimo = 0;
-    e.cidade = cidade;
-    e.estado = uf;
-    e.pais = pais;
-    e.firstOpen = firstOpen;
+    e.cidade = registro.cidade;
+    e.estado = registro.estado;
+    e.pais = registro.pais;
+    e.firstOpen = registro.firstOpen;
     e.url = config.enderecoBase + QStringLiteral("/g/collect");
     e.autoridade = config.autoridade;
     e.appInfo = TGoogleAnalyticsFactory().AppInfo();
@@ -687,12 +453,12 @@ void TGoogleAnalytics::SendRequest(ListaParametros pParams, const ListaParametro
             return;
 
         const Cabecalhos cabecalhos {
-            { "authority", valorCabecalho(autoridade) },
+            { "authority", valorCabecalhoGA(autoridade) },
             { "accept", "*/*" },
             { "accept-language", "pt-BR,pt;q=0.9,en-US;q=0.8,en;q=0.7" },
             { "content-length", "0" },
             { "sec-ch-ua",
-                valorCabecalho(
+                valorCabecalhoGA(
                     QStringLiteral("\"%1\";v=\"%2\"").arg(appInfo->AppName(), appInfo->AppVersion())) },
             { "sec-ch-ua-mobile", "?0" },
             { "sec-ch-ua-platform", "\"Windows\"" },

@@ -1,15 +1,10 @@
 #pragma once
 // The usage-analytics client (Google Analytics 4 measurement protocol).
 //
-// An installation opts in: without a property id in its settings, ObtemGoogleAnalytics gives
-// no client and nothing is ever sent. The settings, section [analytics] of Lumet.ini (an
-// environment variable, when set, wins):
-//   "id_propriedade"   VARDEL_GA_ID_PROPRIEDADE  measurement id ("G-" and ten letters or digits)
-//   "endereco_coleta"  VARDEL_GA_ENDERECO        base address of the collection host
-//                                                (default https://www.google-analytics.com)
-//   "autoridade"       VARDEL_GA_AUTORIDADE      host name of the "authority" header
-//                                                (default: the base address's host)
-// Besides these the client keeps "cidade", "estado", "pais" and "first_open" there.
+// An installation opts in: without a property id in its settings (ConfiguracaoAnalytics.h),
+// ObtemGoogleAnalytics gives no client and nothing is ever sent. The entity (EntidadeGA), the
+// machine's facts (InfoSistemaGA), the clock and ids (IdentificadoresGA.h) and the encodings
+// of a hit (CodificacaoGA.h) have their own files.
 //
 // Threads: a hit is built on the calling thread, under the lock of the program-wide state
 // (counter, last-hit time, ids), and only the HTTP request goes to the client's own pool of
@@ -20,31 +15,10 @@
 #include "analytics/IGoogleAnalytics.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
-
-class QRandomGenerator;
 
 namespace vardel
 {
-
-struct ConfiguracaoAnalytics {
-    QString idPropriedade;
-    QString enderecoBase;
-    QString autoridade;
-
-    // From the installation file's [analytics] section and the environment.
-    static ConfiguracaoAnalytics ler();
-};
-
-// Facts of the machine that go with every hit.
-struct InfoSistemaGA {
-    QString uap; // operating-system name
-    QString uapv; // operating-system version
-    QString sr; // primary screen, "<width>x<height>"
-    QString sd; // colour depth, "<bits>-bits"
-    static InfoSistemaGA doSistema();
-};
 
 class TGoogleAnalytics : public IGoogleAnalytics, public std::enable_shared_from_this<TGoogleAnalytics>
 {
@@ -105,17 +79,7 @@ void definirUsuarioGoogleAnalytics(const QString &usuario);
 // Drops the program-wide client (the application's end; tests).
 void LiberaGoogleAnalytics();
 
-// Seams for tests. Seconds: the local clock reading taken as UTC, as the hits count them.
-qint64 segundosGA();
-void definirRelogioGA(std::function<qint64()> relogio); // empty: the clock
-void definirGeradorGA(QRandomGenerator *gerador); // nullptr: QRandomGenerator::global()
-void definirInfoSistemaGA(std::function<InfoSistemaGA()> info); // empty: InfoSistemaGA::doSistema
-void definirTempoLimiteGA(int milissegundos); // a request's time limit (10 s)
-
-// The query text of a hit as it goes out: each name and value with "%", "&", "=", "#" and "+"
-// percent-encoded, the pairs joined by "&", and the whole URL then encoded keeping the
-// separators (characters a URL cannot carry become UTF-8 "%XX"; commas stay).
-QString codificaValorGA(const QString &valor);
-QByteArray codificaUrlGA(const QString &url);
+// A request's time limit (10 s), a seam for tests.
+void definirTempoLimiteGA(int milissegundos);
 
 } // namespace vardel

@@ -4,8 +4,10 @@
 // client's clock, random generator, machine facts and network probe fixed, and every Qt
 // warning recorded (a test fails on any: a cross-thread warning among them).
 
-#include "analytics/TGoogleAnalytics.h"
+#include "analytics/IdentificadoresGA.h"
+#include "analytics/InfoSistemaGA.h"
 #include "analytics/RedeDisponivel.h"
+#include "analytics/TGoogleAnalytics.h"
 #include "environment/instalacao/Caminhos.h"
 #include "support/ServicoWendraFalso.h"
 

@@ -4,9 +4,10 @@
 // the hit's own parameters, then the event parameters as "ep." names.
 
 #include "ColetorTeste.h"
+#include "analytics/CodificacaoGA.h"
 #include "analytics/TGoogleAnalytics.h"
-#include "environment/modulodados/TDM.h"
 #include "environment/base/Errors.h"
+#include "environment/modulodados/TDM.h"
 #include "support/Instalacao.h"
 
 #include <QElapsedTimer>

@@ -4,11 +4,11 @@
 
 #include "app/ui/TFrmPrincipalSP.h"
 
-#include "app/ui/TFrmAguarde.h"
 #include "app/ui/ComandosExportacao.h"
-#include "app/ui/TRadioGroup.h"
 #include "app/ui/JanelaAnexo_I.h"
 #include "app/ui/TDMImg.h"
+#include "app/ui/TFrmAguarde.h"
+#include "app/ui/TRadioGroup.h"
 #include "environment/base/Errors.h"
 #include "environment/base/UserInterface.h"
 #include "environment/instalacao/Caminhos.h"
@@ -26,9 +26,11 @@
 #include <QUrl>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const QString kAtencao = QStringLiteral("Atenção");
 const QString kTituloPastas = QStringLiteral("Selecione a Pasta onde os Arquivos Serão Gerados");
@@ -52,7 +54,7 @@ Progresso progressoDe(QProgressBar *bar)
     };
 }
 
-}  // namespace
+} // namespace
 
 bool VerificaDiretorio(const QString &pasta, bool criar)
 {
@@ -71,32 +73,33 @@ ContextoComando TFrmPrincipalSP::contexto()
 void TFrmPrincipalSP::SpeedButton6Click()
 {
     UserInterface &ui = userInterface();
-    if (cbSemestre->currentIndex() < 0) {
+    if (sisocp.cbSemestre->currentIndex() < 0) {
         ui.messageBox(kAtencao, QStringLiteral("Informe o semestre de Referência !"), MsgIcon::Warning);
-        cbSemestre->showPopup();
+        sisocp.cbSemestre->showPopup();
         return;
     }
 
     // The folder exists, or is created, only as a path of this machine (VerificaDiretorio).
-    const QString pasta = pastaDoArquivo(edDirSISOCP->text());
+    const QString pasta = pastaDoArquivo(sisocp.edDirSISOCP->text());
     if (!VerificaDiretorio(pasta, false)) {
-        const MsgButton resposta = ui.messageBox(
-            QStringLiteral("Aviso"), QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
+        const MsgButton resposta = ui.messageBox(QStringLiteral("Aviso"),
+            QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
             MsgIcon::Warning, Yes | No, Yes);
         if (resposta == Yes) {
             if (!VerificaDiretorio(pasta, true)) {
                 // Nothing to write into: the run would only fail at the end.
-                ui.messageBox(kAtencao, QStringLiteral("Não é possível criar o diretório: ") + pasta, MsgIcon::Warning);
-                edDirSISOCP->setFocus();
+                ui.messageBox(
+                    kAtencao, QStringLiteral("Não é possível criar o diretório: ") + pasta, MsgIcon::Warning);
+                sisocp.edDirSISOCP->setFocus();
                 return;
             }
         } else {
             ui.messageBox(QStringLiteral("Informação"),
-                          QStringLiteral("Você optou não criar a Pasta \"") + pasta +
-                              QStringLiteral("\" será necessário criá-la manualmente para poder continar o processo, "
-                                             "ou salvar o arquivo em uma outra Pasta já existente."),
-                          MsgIcon::Information, Ok);
-            edDirSISOCP->setFocus();
+                QStringLiteral("Você optou não criar a Pasta \"") + pasta
+                    + QStringLiteral("\" será necessário criá-la manualmente para poder continar o processo, "
+                                     "ou salvar o arquivo em uma outra Pasta já existente."),
+                MsgIcon::Information, Ok);
+            sisocp.edDirSISOCP->setFocus();
             return;
         }
     }
@@ -107,9 +110,9 @@ void TFrmPrincipalSP::SpeedButton6Click()
 void TFrmPrincipalSP::BtnVerificaOrdemClick()
 {
     UserInterface &ui = userInterface();
-    if (cbSemestre->currentIndex() < 0) {
+    if (sisocp.cbSemestre->currentIndex() < 0) {
         ui.messageBox(kAtencao, QStringLiteral("Informe o semestre de Referência !"), MsgIcon::Warning);
-        cbSemestre->showPopup();
+        sisocp.cbSemestre->showPopup();
         return;
     }
     executaSisocp(&ComandosExportacao::verificarOrdem);
@@ -121,20 +124,20 @@ void TFrmPrincipalSP::executaSisocp(void (ComandosExportacao::*acao)(const Param
 {
     UserInterface &ui = userInterface();
     auto restaura = [&] {
-        GA1->hide();
+        sisocp.GA1->hide();
         ui.setBusy(false);
     };
     try {
-        GA1->show();
+        sisocp.GA1->show();
         ui.setBusy(true);
         ui.processEvents();
 
         ParametrosSisocp p;
         p.contexto = contexto();
-        p.arquivo = edDirSISOCP->text();
-        p.semestre = cbSemestre->currentIndex();
-        p.acima = Decimal::parse(QString::number(edtAcima->value(), 'f', 2), 2);
-        p.progresso = progressoDe(ProgressBar1);
+        p.arquivo = sisocp.edDirSISOCP->text();
+        p.semestre = sisocp.cbSemestre->currentIndex();
+        p.acima = Decimal::parse(QString::number(sisocp.edtAcima->value(), 'f', 2), 2);
+        p.progresso = progressoDe(sisocp.ProgressBar1);
         (comandosExportacao().*acao)(p);
 
         restaura();
@@ -152,21 +155,21 @@ void TFrmPrincipalSP::executaSisocp(void (ComandosExportacao::*acao)(const Param
 
 void TFrmPrincipalSP::SpeedButton8Click()
 {
-    ProgressBar2->setValue(0);
+    sisadi.ProgressBar2->setValue(0);
     // The advances form is shown while the run lasts, with the wait cursor, and repainted
     // with the progress bar; it goes (and the cursor with it) however the run ends.
     JanelaAnexo_I formulario(this);
     formulario.show();
-    userInterface().processEvents();  // mapped and painted before the run holds the thread
+    userInterface().processEvents(); // mapped and painted before the run holds the thread
     formulario.repaint();
-    const Progresso barra = progressoDe(ProgressBar2);
+    const Progresso barra = progressoDe(sisadi.ProgressBar2);
     QPointer<JanelaAnexo_I> visivel(&formulario);
 
     ParametrosSisadi p;
     p.contexto = contexto();
-    p.arquivo = edDirSisadi->text();
-    p.elaborador = edElaborador->text();
-    p.responsavel = edResponsavel->text();
+    p.arquivo = sisadi.edDirSisadi->text();
+    p.elaborador = sisadi.edElaborador->text();
+    p.responsavel = sisadi.edResponsavel->text();
     p.planilha = m_planilhaAnexo;
     p.limparPlanilha = m_limparAnexo;
     p.progresso = [barra, visivel](int posicao, int maximo) {
@@ -181,7 +184,7 @@ void TFrmPrincipalSP::SpeedButton9Click()
 {
     ParametrosLocalizador p;
     p.contexto = contexto();
-    p.arquivoSisadi = edDirSisadi->text();
+    p.arquivoSisadi = sisadi.edDirSisadi->text();
     comandosExportacao().localizarEmpenho(p);
 }
 
@@ -199,19 +202,19 @@ void TFrmPrincipalSP::ListView1Click()
             if (indice < 0 || indice > 7)
                 return;
             item->setIcon(0, iconeVardel(QStringLiteral("ok")));
-            item->setData(0, Qt::UserRole, 0);  // state image index
+            item->setData(0, Qt::UserRole, 0); // state image index
         }
-    } marca{ListView1};
+    } marca { anexos.ListView1 };
 
     UserInterface &ui = userInterface();
     if (cbMesRef->currentIndex() < 0) {
         ui.messageBox(kAtencao, QStringLiteral("Escolha o Mês de Referência !"), MsgIcon::Information);
         return;
     }
-    QTreeWidgetItem *item = ListView1->currentItem();
+    QTreeWidgetItem *item = anexos.ListView1->currentItem();
     if (!item || !item->isSelected())
         return;
-    const int linha = ListView1->indexOfTopLevelItem(item);
+    const int linha = anexos.ListView1->indexOfTopLevelItem(item);
     if (linha == 0) {
         auto aguarde = std::make_unique<TFrmAguarde>(this);
         aguarde->show();
@@ -220,56 +223,58 @@ void TFrmPrincipalSP::ListView1Click()
         ParametrosAnexo p;
         p.contexto = contexto();
         p.mes = cbMesRef->currentIndex() + 1;
-        const QString planilha = edPlanAD->text().trimmed();
+        const QString planilha = parametros.edPlanAD->text().trimmed();
         if (!planilha.isEmpty())
             m_planilhaAnexo = planilha;
         p.planilha = m_planilhaAnexo;
-        m_limparAnexo = rgLimpar->itemIndex() == 0;
+        m_limparAnexo = parametros.rgLimpar->itemIndex() == 0;
         p.limparPlanilha = m_limparAnexo;
-        p.arquivo = edDirSisadi->text();
-        p.elaborador = edElaborador->text();
-        p.responsavel = edResponsavel->text();
-        p.progresso = progressoDe(ProgressBar2);
+        p.arquivo = sisadi.edDirSisadi->text();
+        p.elaborador = sisadi.edElaborador->text();
+        p.responsavel = sisadi.edResponsavel->text();
+        p.progresso = progressoDe(sisadi.ProgressBar2);
         comandosExportacao().gerarAnexoI(p);
     } else if (linha == 1) {
         ui.messageBox(kAtencao,
-                      QStringLiteral("Imprima pelo módulo contas no menu \"Relatórios\" - \"Balancete Finaceiro\"!"),
-                      MsgIcon::Warning);
+            QStringLiteral("Imprima pelo módulo contas no menu \"Relatórios\" - \"Balancete Finaceiro\"!"),
+            MsgIcon::Warning);
     }
 }
 
 void TFrmPrincipalSP::BtnCamClick()
 {
     const auto arquivo = userInterface().openFile(QStringLiteral("Selecionar Planilha"), QDir::rootPath(),
-                                                  QStringLiteral("Planilha do Excel (*.XLS *.xls)"));
+        QStringLiteral("Planilha do Excel (*.XLS *.xls)"));
     if (arquivo)
-        edPlanAD->setText(QDir::toNativeSeparators(*arquivo));
+        parametros.edPlanAD->setText(QDir::toNativeSeparators(*arquivo));
 }
 
 void TFrmPrincipalSP::sbClick()
 {
     if (const auto pasta = userInterface().selectFolder(kTituloPastas, QString()))
-        edDirSISOCP->setText(QDir::toNativeSeparators(*pasta) + QDir::separator() + QStringLiteral("Imp_LUMET.txt"));
+        sisocp.edDirSISOCP->setText(
+            QDir::toNativeSeparators(*pasta) + QDir::separator() + QStringLiteral("Imp_LUMET.txt"));
 }
 
 void TFrmPrincipalSP::BtnCamSISADIClick()
 {
     if (const auto pasta = userInterface().selectFolder(kTituloPastas, QString()))
-        edDirSisadi->setText(QDir::toNativeSeparators(*pasta) + QDir::separator() + QStringLiteral("SisAdi_LUMET.txt"));
+        sisadi.edDirSisadi->setText(
+            QDir::toNativeSeparators(*pasta) + QDir::separator() + QStringLiteral("SisAdi_LUMET.txt"));
 }
 
 void TFrmPrincipalSP::BtnAbreClick()
 {
     if (const auto pasta = userInterface().selectFolder(kTituloPastas, QString()))
-        Edit1->setText(QDir::toNativeSeparators(*pasta) + QDir::separator());
+        siops.Edit1->setText(QDir::toNativeSeparators(*pasta) + QDir::separator());
 }
 
 void TFrmPrincipalSP::Label5Click()
 {
     const IniFile lumet(findFileIgnoringCase(diretorioPrograma(), QStringLiteral("Lumet.ini")));
-    const QString endereco = lumet.readString(QStringLiteral("LUMET"), QString::fromLatin1(kChaveEnderecoPlanilha),
-                                              QString::fromLatin1(kEnderecoPlanilhaPadrao));
+    const QString endereco = lumet.readString(QStringLiteral("LUMET"),
+        QString::fromLatin1(kChaveEnderecoPlanilha), QString::fromLatin1(kEnderecoPlanilhaPadrao));
     QDesktopServices::openUrl(QUrl(endereco));
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,12 +4,12 @@
 
 #include "app/ui/TFrmPrincipalSP.h"
 
-#include "app/ui/TBarraLateral.h"
-#include "app/ui/TRadioGroup.h"
 #include "app/ui/EstiloPrincipal.h"
+#include "app/ui/TBarraLateral.h"
 #include "app/ui/TDMImg.h"
-#include "exports/TFrmAnexo_I.h"
+#include "app/ui/TRadioGroup.h"
 #include "exports/ArquivoTribunal.h"
+#include "exports/TFrmAnexo_I.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -27,9 +27,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 QLabel *legenda(const QString &texto, QWidget *parent)
 {
@@ -55,8 +57,8 @@ QGridLayout *gradeDoCartao(QFrame *c, int espacoHorizontal = 12)
     return g;
 }
 
-QToolButton *botaoAcao(const QString &nome, const QString &texto, const QString &icone, QWidget *parent,
-                       bool principal = true)
+QToolButton *botaoAcao(
+    const QString &nome, const QString &texto, const QString &icone, QWidget *parent, bool principal = true)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(nome);
@@ -113,7 +115,7 @@ QProgressBar *barra(const QString &nome, QWidget *parent)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 void TFrmPrincipalSP::montaTela()
 {
@@ -134,13 +136,16 @@ void TFrmPrincipalSP::montaTela()
     Barra->setFixedWidth(230);
     Barra->setExclusivo(true);
 
-    grpMesReferencia = Barra->adicionaGrupo(QStringLiteral(" Mês de Referência "), QStringLiteral("grpMesReferencia"));
+    grpMesReferencia
+        = Barra->adicionaGrupo(QStringLiteral(" Mês de Referência "), QStringLiteral("grpMesReferencia"));
     cbMesRef = new QComboBox(grpMesReferencia->corpo());
     cbMesRef->setObjectName(QStringLiteral("cbMesRef"));
     cbMesRef->setEditable(false);
     cbMesRef->setMaxVisibleItems(12);
     for (int i = 0; i < 12; ++i)
-        cbMesRef->addItem(QStringLiteral("%1 - %2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kNomesMes[size_t(i) + 1])));
+        cbMesRef->addItem(QStringLiteral("%1 - %2")
+                              .arg(i + 1, 2, 10, QLatin1Char('0'))
+                              .arg(QString::fromUtf8(kNomesMes[size_t(i) + 1])));
     cbMesRef->setCurrentIndex(-1);
     cbMesRef->setPlaceholderText(QStringLiteral("Escolha o mês"));
     grpMesReferencia->layoutCorpo()->addWidget(cbMesRef);
@@ -148,19 +153,19 @@ void TFrmPrincipalSP::montaTela()
 
     grpMenu = Barra->adicionaGrupo(QStringLiteral("Menu"), QStringLiteral("grpMenu"));
     QWidget *menu = grpMenu->corpo();
-    SpeedButton5 = TBarraLateral::criaItem(QStringLiteral("SisOCP"), iconeVardel(QStringLiteral("sisocp"), true),
-                                           QStringLiteral("SpeedButton5"), menu);
-    SpeedButton2 = TBarraLateral::criaItem(QStringLiteral("Parâmetros"), iconeVardel(QStringLiteral("parametros"), true),
-                                           QStringLiteral("SpeedButton2"), menu);
-    SpeedButton4 = TBarraLateral::criaItem(QStringLiteral("Anexos"), iconeVardel(QStringLiteral("anexo"), true),
-                                           QStringLiteral("SpeedButton4"), menu);
-    SpeedButton7 = TBarraLateral::criaItem(QStringLiteral("SisADI"), iconeVardel(QStringLiteral("sisadi"), true),
-                                           QStringLiteral("SpeedButton7"), menu);
-    SpeedButton11 = TBarraLateral::criaItem(QStringLiteral("SIOPS"), iconeVardel(QStringLiteral("siops"), true),
-                                            QStringLiteral("SpeedButton11"), menu);
-    spfechar = TBarraLateral::criaItem(QStringLiteral("Sair"), iconeVardel(QStringLiteral("sair"), true),
-                                       QStringLiteral("spfechar"), menu);
-    for (QToolButton *b : {SpeedButton5, SpeedButton2, SpeedButton4, SpeedButton7, SpeedButton11}) {
+    SpeedButton5 = TBarraLateral::criaItem(QStringLiteral("SisOCP"),
+        iconeVardel(QStringLiteral("sisocp"), true), QStringLiteral("SpeedButton5"), menu);
+    SpeedButton2 = TBarraLateral::criaItem(QStringLiteral("Parâmetros"),
+        iconeVardel(QStringLiteral("parametros"), true), QStringLiteral("SpeedButton2"), menu);
+    SpeedButton4 = TBarraLateral::criaItem(QStringLiteral("Anexos"),
+        iconeVardel(QStringLiteral("anexo"), true), QStringLiteral("SpeedButton4"), menu);
+    SpeedButton7 = TBarraLateral::criaItem(QStringLiteral("SisADI"),
+        iconeVardel(QStringLiteral("sisadi"), true), QStringLiteral("SpeedButton7"), menu);
+    SpeedButton11 = TBarraLateral::criaItem(QStringLiteral("SIOPS"),
+        iconeVardel(QStringLiteral("siops"), true), QStringLiteral("SpeedButton11"), menu);
+    spfechar = TBarraLateral::criaItem(
+        QStringLiteral("Sair"), iconeVardel(QStringLiteral("sair"), true), QStringLiteral("spfechar"), menu);
+    for (QToolButton *b : { SpeedButton5, SpeedButton2, SpeedButton4, SpeedButton7, SpeedButton11 }) {
         b->setCheckable(true);
         grpMenu->layoutCorpo()->addWidget(b);
     }
@@ -191,7 +196,7 @@ void TFrmPrincipalSP::montaTela()
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
-    const int larguras[3] = {1, 3, 3};
+    const int larguras[3] = { 1, 3, 3 };
     for (int i = 0; i < 3; ++i) {
         m_paineis[i] = new QLabel(status);
         m_paineis[i]->setObjectName(QStringLiteral("Painel%1").arg(i));
@@ -234,61 +239,62 @@ QWidget *TFrmPrincipalSP::criaPagina(const QString &nome, const QString &titulo,
 
 void TFrmPrincipalSP::criaPaginaParametros()
 {
-    QWidget *corpo = criaPagina(QStringLiteral("tsParametros"), QStringLiteral("  Parâmetros"),
-                                QStringLiteral("parametros"));
+    QWidget *corpo = criaPagina(
+        QStringLiteral("tsParametros"), QStringLiteral("  Parâmetros"), QStringLiteral("parametros"));
     tsParametros = corpo->parentWidget();
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
     QFrame *c = cartao(corpo);
     auto *g = gradeDoCartao(c, 10);
     g->addWidget(legenda(QStringLiteral("Planilha de Adiantamentos:"), c), 0, 0, 1, 2);
-    edPlanAD = campo(QStringLiteral("edPlanAD"), QString(), c);
-    edPlanAD->setPlaceholderText(QStringLiteral("Caminho da planilha do Excel do Tribunal"));
-    BtnCam = botaoPasta(QStringLiteral("BtnCam"), c);
-    g->addWidget(comBotao(edPlanAD, BtnCam, c), 1, 0, 1, 2);
+    parametros.edPlanAD = campo(QStringLiteral("edPlanAD"), QString(), c);
+    parametros.edPlanAD->setPlaceholderText(QStringLiteral("Caminho da planilha do Excel do Tribunal"));
+    parametros.BtnCam = botaoPasta(QStringLiteral("BtnCam"), c);
+    g->addWidget(comBotao(parametros.edPlanAD, parametros.BtnCam, c), 1, 0, 1, 2);
 
-    rgLimpar = new TRadioGroup(QStringLiteral(" Opção de Exportação: "),
-                               {QStringLiteral("Limpar Planilha"), QStringLiteral("Acumulativa")}, 2, c);
-    rgLimpar->setObjectName(QStringLiteral("rgLimpar"));
-    rgLimpar->setItemIndex(0);
-    g->addWidget(rgLimpar, 2, 0, 1, 2);
+    parametros.rgLimpar = new TRadioGroup(QStringLiteral(" Opção de Exportação: "),
+        { QStringLiteral("Limpar Planilha"), QStringLiteral("Acumulativa") }, 2, c);
+    parametros.rgLimpar->setObjectName(QStringLiteral("rgLimpar"));
+    parametros.rgLimpar->setItemIndex(0);
+    g->addWidget(parametros.rgLimpar, 2, 0, 1, 2);
     lc->addWidget(c);
 
     // Download of the court's spreadsheet template.
-    Panel2 = new QFrame(corpo);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setMouseTracking(true);
-    auto *lp = new QHBoxLayout(Panel2);
+    parametros.Panel2 = new QFrame(corpo);
+    parametros.Panel2->setObjectName(QStringLiteral("Panel2"));
+    parametros.Panel2->setMouseTracking(true);
+    auto *lp = new QHBoxLayout(parametros.Panel2);
     lp->setContentsMargins(4, 0, 4, 0);
     lp->setSpacing(4);
-    auto *icone = new QLabel(Panel2);
+    auto *icone = new QLabel(parametros.Panel2);
     icone->setPixmap(iconeVardel(QStringLiteral("gerar")).pixmap(20, 20));
-    auto *l1 = new QLabel(QStringLiteral("Para fazer o download da planilha clique"), Panel2);
+    auto *l1 = new QLabel(QStringLiteral("Para fazer o download da planilha clique"), parametros.Panel2);
     l1->setObjectName(QStringLiteral("Label4"));
-    Label5 = new QLabel(QStringLiteral("aqui."), Panel2);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setCursor(Qt::PointingHandCursor);
-    QFont negrito = Label5->font();
+    parametros.Label5 = new QLabel(QStringLiteral("aqui."), parametros.Panel2);
+    parametros.Label5->setObjectName(QStringLiteral("Label5"));
+    parametros.Label5->setCursor(Qt::PointingHandCursor);
+    QFont negrito = parametros.Label5->font();
     negrito.setBold(true);
-    Label5->setFont(negrito);
-    Label5->setMouseTracking(true);
-    auto *l3 = new QLabel(QStringLiteral("(Seu computador deve estar conectado à Internet)"), Panel2);
+    parametros.Label5->setFont(negrito);
+    parametros.Label5->setMouseTracking(true);
+    auto *l3
+        = new QLabel(QStringLiteral("(Seu computador deve estar conectado à Internet)"), parametros.Panel2);
     l3->setObjectName(QStringLiteral("Label6"));
     l3->setProperty("dica", true);
     lp->addWidget(icone);
     lp->addWidget(l1);
-    lp->addWidget(Label5);
+    lp->addWidget(parametros.Label5);
     lp->addSpacing(8);
     lp->addWidget(l3);
     lp->addStretch(1);
-    lc->addWidget(Panel2);
+    lc->addWidget(parametros.Panel2);
     lc->addStretch(1);
 }
 
 void TFrmPrincipalSP::criaPaginaSisocp()
 {
-    QWidget *corpo = criaPagina(QStringLiteral("tsSISOCP"), QStringLiteral("  SISOCP - ORDEM CRONOLÓGICA DE PAGAMENTO"),
-                                QStringLiteral("sisocp"));
+    QWidget *corpo = criaPagina(QStringLiteral("tsSISOCP"),
+        QStringLiteral("  SISOCP - ORDEM CRONOLÓGICA DE PAGAMENTO"), QStringLiteral("sisocp"));
     tsSISOCP = corpo->parentWidget();
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
@@ -296,34 +302,34 @@ void TFrmPrincipalSP::criaPaginaSisocp()
     auto *g = gradeDoCartao(c);
 
     g->addWidget(legenda(QStringLiteral("Arquivo a ser gerado:"), c), 0, 0, 1, 3);
-    edDirSISOCP = campo(QStringLiteral("edDirSISOCP"), arquivoSisocpPadrao(), c);
-    sb = botaoPasta(QStringLiteral("sb"), c);
-    g->addWidget(comBotao(edDirSISOCP, sb, c), 1, 0, 1, 3);
+    sisocp.edDirSISOCP = campo(QStringLiteral("edDirSISOCP"), arquivoSisocpPadrao(), c);
+    sisocp.sb = botaoPasta(QStringLiteral("sb"), c);
+    g->addWidget(comBotao(sisocp.edDirSISOCP, sisocp.sb, c), 1, 0, 1, 3);
 
     g->addWidget(legenda(QStringLiteral("Semestre:"), c), 2, 0);
     g->addWidget(legenda(QStringLiteral("Acima de:"), c), 2, 1);
-    cbSemestre = new QComboBox(c);
-    cbSemestre->setObjectName(QStringLiteral("cbSemestre"));
-    cbSemestre->setEditable(true);
-    cbSemestre->setInsertPolicy(QComboBox::NoInsert);
-    cbSemestre->addItems({QStringLiteral("1º Semestre"), QStringLiteral("2º Semestre")});
-    cbSemestre->setCurrentIndex(-1);
-    cbSemestre->setEditText(QStringLiteral("  [Informe o Semestre]"));
-    cbSemestre->setMinimumHeight(28);
-    cbSemestre->setMinimumWidth(200);
-    g->addWidget(cbSemestre, 3, 0);
+    sisocp.cbSemestre = new QComboBox(c);
+    sisocp.cbSemestre->setObjectName(QStringLiteral("cbSemestre"));
+    sisocp.cbSemestre->setEditable(true);
+    sisocp.cbSemestre->setInsertPolicy(QComboBox::NoInsert);
+    sisocp.cbSemestre->addItems({ QStringLiteral("1º Semestre"), QStringLiteral("2º Semestre") });
+    sisocp.cbSemestre->setCurrentIndex(-1);
+    sisocp.cbSemestre->setEditText(QStringLiteral("  [Informe o Semestre]"));
+    sisocp.cbSemestre->setMinimumHeight(28);
+    sisocp.cbSemestre->setMinimumWidth(200);
+    g->addWidget(sisocp.cbSemestre, 3, 0);
 
-    edtAcima = new QDoubleSpinBox(c);
-    edtAcima->setObjectName(QStringLiteral("edtAcima"));
-    edtAcima->setDecimals(2);
-    edtAcima->setRange(0, 999999999999.99);
-    edtAcima->setGroupSeparatorShown(true);
-    edtAcima->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    edtAcima->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtAcima->setValue(80000.00);
-    edtAcima->setMinimumHeight(28);
-    edtAcima->setMinimumWidth(160);
-    g->addWidget(edtAcima, 3, 1);
+    sisocp.edtAcima = new QDoubleSpinBox(c);
+    sisocp.edtAcima->setObjectName(QStringLiteral("edtAcima"));
+    sisocp.edtAcima->setDecimals(2);
+    sisocp.edtAcima->setRange(0, 999999999999.99);
+    sisocp.edtAcima->setGroupSeparatorShown(true);
+    sisocp.edtAcima->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    sisocp.edtAcima->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sisocp.edtAcima->setValue(80000.00);
+    sisocp.edtAcima->setMinimumHeight(28);
+    sisocp.edtAcima->setMinimumWidth(160);
+    g->addWidget(sisocp.edtAcima, 3, 1);
     g->setColumnStretch(2, 1);
     lc->addWidget(c);
 
@@ -332,88 +338,91 @@ void TFrmPrincipalSP::criaPaginaSisocp()
     l2->setContentsMargins(18, 14, 18, 16);
     l2->setSpacing(10);
     auto *botoes = new QHBoxLayout;
-    SpeedButton6 = botaoAcao(QStringLiteral("SpeedButton6"), QStringLiteral("Gerar Arquivos"), QStringLiteral("gerar"), c2);
-    BtnVerificaOrdem = botaoAcao(QStringLiteral("BtnVerificaOrdem"), QStringLiteral("Verificar Ordem"),
+    sisocp.SpeedButton6 = botaoAcao(
+        QStringLiteral("SpeedButton6"), QStringLiteral("Gerar Arquivos"), QStringLiteral("gerar"), c2);
+    sisocp.BtnVerificaOrdem = botaoAcao(QStringLiteral("BtnVerificaOrdem"), QStringLiteral("Verificar Ordem"),
         QStringLiteral("lupa"), c2, false);
-    BtnVerificaOrdem->setToolTip(
+    sisocp.BtnVerificaOrdem->setToolTip(
         QStringLiteral("Mostra as quebras da ordem cronológica de pagamentos do semestre, "
                        "sem gerar o arquivo"));
-    botoes->addWidget(SpeedButton6);
-    botoes->addWidget(BtnVerificaOrdem);
+    botoes->addWidget(sisocp.SpeedButton6);
+    botoes->addWidget(sisocp.BtnVerificaOrdem);
     botoes->addSpacing(12);
-    GA1 = new QFrame(c2);
-    GA1->setObjectName(QStringLiteral("GA1"));
-    auto *lg = new QHBoxLayout(GA1);
+    sisocp.GA1 = new QFrame(c2);
+    sisocp.GA1->setObjectName(QStringLiteral("GA1"));
+    auto *lg = new QHBoxLayout(sisocp.GA1);
     lg->setContentsMargins(10, 4, 10, 4);
-    auto *ga1Icone = new QLabel(GA1);
+    auto *ga1Icone = new QLabel(sisocp.GA1);
     ga1Icone->setPixmap(iconeVardel(QStringLiteral("aguarde")).pixmap(18, 18));
     lg->addWidget(ga1Icone);
-    lg->addWidget(new QLabel(QStringLiteral("Aguarde Gerando Informações ...."), GA1));
-    GA1->hide();
-    botoes->addWidget(GA1);
+    lg->addWidget(new QLabel(QStringLiteral("Aguarde Gerando Informações ...."), sisocp.GA1));
+    sisocp.GA1->hide();
+    botoes->addWidget(sisocp.GA1);
     botoes->addStretch(1);
     l2->addLayout(botoes);
-    ProgressBar1 = barra(QStringLiteral("ProgressBar1"), c2);
-    l2->addWidget(ProgressBar1);
+    sisocp.ProgressBar1 = barra(QStringLiteral("ProgressBar1"), c2);
+    l2->addWidget(sisocp.ProgressBar1);
     lc->addWidget(c2);
     lc->addStretch(1);
 }
 
 void TFrmPrincipalSP::criaPaginaAnexos()
 {
-    QWidget *corpo = criaPagina(QStringLiteral("tsAnexos"), QStringLiteral("  SISADI - Sistema de Adiantamentos"),
-                                QStringLiteral("anexo"));
+    QWidget *corpo = criaPagina(QStringLiteral("tsAnexos"),
+        QStringLiteral("  SISADI - Sistema de Adiantamentos"), QStringLiteral("anexo"));
     tsAnexos = corpo->parentWidget();
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
-    auto *dica = new QLabel(QStringLiteral("Escolha o mês de referência na barra lateral e clique no anexo desejado."), corpo);
+    auto *dica = new QLabel(
+        QStringLiteral("Escolha o mês de referência na barra lateral e clique no anexo desejado."), corpo);
     dica->setProperty("dica", true);
     lc->addWidget(dica);
 
-    ListView1 = new QTreeWidget(corpo);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setColumnCount(2);
-    ListView1->setHeaderLabels({QStringLiteral("ANEXOS"), QStringLiteral("DEMONSTRATIVO")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setAlternatingRowColors(true);
-    ListView1->setIconSize(QSize(18, 18));
-    ListView1->header()->setStretchLastSection(true);
-    ListView1->header()->resizeSection(0, 180);
-    auto *a1 = new QTreeWidgetItem(ListView1, {QStringLiteral("ANEXO I"), QStringLiteral("Adiantamentos")});
-    auto *a2 = new QTreeWidgetItem(
-        ListView1, {QStringLiteral("ANEXO II"), QStringLiteral("Balancete Financeiro (Imprima pelo módulo contas)")});
+    anexos.ListView1 = new QTreeWidget(corpo);
+    anexos.ListView1->setObjectName(QStringLiteral("ListView1"));
+    anexos.ListView1->setColumnCount(2);
+    anexos.ListView1->setHeaderLabels({ QStringLiteral("ANEXOS"), QStringLiteral("DEMONSTRATIVO") });
+    anexos.ListView1->setRootIsDecorated(false);
+    anexos.ListView1->setItemsExpandable(false);
+    anexos.ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    anexos.ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    anexos.ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    anexos.ListView1->setAlternatingRowColors(true);
+    anexos.ListView1->setIconSize(QSize(18, 18));
+    anexos.ListView1->header()->setStretchLastSection(true);
+    anexos.ListView1->header()->resizeSection(0, 180);
+    auto *a1 = new QTreeWidgetItem(
+        anexos.ListView1, { QStringLiteral("ANEXO I"), QStringLiteral("Adiantamentos") });
+    auto *a2 = new QTreeWidgetItem(anexos.ListView1,
+        { QStringLiteral("ANEXO II"), QStringLiteral("Balancete Financeiro (Imprima pelo módulo contas)") });
     // Room for the state picture, so that the text does not move when it appears.
-    for (QTreeWidgetItem *item : {a1, a2}) {
+    for (QTreeWidgetItem *item : { a1, a2 }) {
         QPixmap vazio(18, 18);
         vazio.fill(Qt::transparent);
         item->setIcon(0, QIcon(vazio));
     }
-    lc->addWidget(ListView1, 1);
+    lc->addWidget(anexos.ListView1, 1);
 }
 
 void TFrmPrincipalSP::criaPaginaSisadi()
 {
-    QWidget *corpo = criaPagina(QStringLiteral("tsSISADI"), QStringLiteral("  SISADI - Sistema de Adiantamentos"),
-                                QStringLiteral("sisadi"));
+    QWidget *corpo = criaPagina(QStringLiteral("tsSISADI"),
+        QStringLiteral("  SISADI - Sistema de Adiantamentos"), QStringLiteral("sisadi"));
     tsSISADI = corpo->parentWidget();
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
     QFrame *c = cartao(corpo);
     auto *g = gradeDoCartao(c);
     g->addWidget(legenda(QStringLiteral("Arquivo a ser gerado:"), c), 0, 0, 1, 2);
-    edDirSisadi = campo(QStringLiteral("edDirSisadi"), arquivoSisadiPadrao(), c);
-    BtnCamSISADI = botaoPasta(QStringLiteral("BtnCamSISADI"), c);
-    g->addWidget(comBotao(edDirSisadi, BtnCamSISADI, c), 1, 0, 1, 2);
+    sisadi.edDirSisadi = campo(QStringLiteral("edDirSisadi"), arquivoSisadiPadrao(), c);
+    sisadi.BtnCamSISADI = botaoPasta(QStringLiteral("BtnCamSISADI"), c);
+    g->addWidget(comBotao(sisadi.edDirSisadi, sisadi.BtnCamSISADI, c), 1, 0, 1, 2);
     g->addWidget(legenda(QStringLiteral("Elaborador:"), c), 2, 0);
     g->addWidget(legenda(QStringLiteral("Responsável:"), c), 2, 1);
-    edElaborador = campo(QStringLiteral("edElaborador"), QString(), c);
-    edResponsavel = campo(QStringLiteral("edResponsavel"), QString(), c);
-    g->addWidget(edElaborador, 3, 0);
-    g->addWidget(edResponsavel, 3, 1);
+    sisadi.edElaborador = campo(QStringLiteral("edElaborador"), QString(), c);
+    sisadi.edResponsavel = campo(QStringLiteral("edResponsavel"), QString(), c);
+    g->addWidget(sisadi.edElaborador, 3, 0);
+    g->addWidget(sisadi.edResponsavel, 3, 1);
     lc->addWidget(c);
 
     QFrame *c2 = cartao(corpo);
@@ -421,15 +430,16 @@ void TFrmPrincipalSP::criaPaginaSisadi()
     l2->setContentsMargins(18, 14, 18, 16);
     l2->setSpacing(10);
     auto *botoes = new QHBoxLayout;
-    SpeedButton8 = botaoAcao(QStringLiteral("SpeedButton8"), QStringLiteral("&Gerar Arquivos"), QStringLiteral("gerar"), c2);
-    SpeedButton9 = botaoAcao(QStringLiteral("SpeedButton9"), QStringLiteral("&Verifica Empenho com Erro"),
-                             QStringLiteral("lupa"), c2, false);
-    botoes->addWidget(SpeedButton8);
-    botoes->addWidget(SpeedButton9);
+    sisadi.SpeedButton8 = botaoAcao(
+        QStringLiteral("SpeedButton8"), QStringLiteral("&Gerar Arquivos"), QStringLiteral("gerar"), c2);
+    sisadi.SpeedButton9 = botaoAcao(QStringLiteral("SpeedButton9"),
+        QStringLiteral("&Verifica Empenho com Erro"), QStringLiteral("lupa"), c2, false);
+    botoes->addWidget(sisadi.SpeedButton8);
+    botoes->addWidget(sisadi.SpeedButton9);
     botoes->addStretch(1);
     l2->addLayout(botoes);
-    ProgressBar2 = barra(QStringLiteral("ProgressBar2"), c2);
-    l2->addWidget(ProgressBar2);
+    sisadi.ProgressBar2 = barra(QStringLiteral("ProgressBar2"), c2);
+    l2->addWidget(sisadi.ProgressBar2);
     lc->addWidget(c2);
     lc->addStretch(1);
 }
@@ -437,37 +447,39 @@ void TFrmPrincipalSP::criaPaginaSisadi()
 void TFrmPrincipalSP::criaPaginaSiops()
 {
     QWidget *corpo = criaPagina(QStringLiteral("tsSIOPS"),
-                                QStringLiteral("  SIOPS - Sistema de Informações sobre Orçamentos Públicos em Saúde"),
-                                QStringLiteral("siops"));
+        QStringLiteral("  SIOPS - Sistema de Informações sobre Orçamentos Públicos em Saúde"),
+        QStringLiteral("siops"));
     tsSIOPS = corpo->parentWidget();
     auto *lc = static_cast<QVBoxLayout *>(corpo->layout());
 
     QFrame *c = cartao(corpo);
     auto *g = gradeDoCartao(c);
     g->addWidget(legenda(QStringLiteral("Pasta dos arquivos:"), c), 0, 0, 1, 2);
-    Edit1 = campo(QStringLiteral("Edit1"), QStringLiteral("C:\\Siopsm2004_Semestral\\"), c);
-    BtnAbre = botaoPasta(QStringLiteral("BtnAbre"), c);
-    g->addWidget(comBotao(Edit1, BtnAbre, c), 1, 0, 1, 2);
+    siops.Edit1 = campo(QStringLiteral("Edit1"), QStringLiteral("C:\\Siopsm2004_Semestral\\"), c);
+    siops.BtnAbre = botaoPasta(QStringLiteral("BtnAbre"), c);
+    g->addWidget(comBotao(siops.Edit1, siops.BtnAbre, c), 1, 0, 1, 2);
     g->addWidget(legenda(QStringLiteral("Semestre:"), c), 2, 0);
-    ComboBox1 = new QComboBox(c);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({QStringLiteral("1º Semestre"), QStringLiteral("2º Semestre")});
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setMinimumHeight(28);
-    ComboBox1->setMinimumWidth(200);
-    ComboBox1->setPlaceholderText(QStringLiteral("Selecione o semestre"));
-    g->addWidget(ComboBox1, 3, 0);
+    siops.ComboBox1 = new QComboBox(c);
+    siops.ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    siops.ComboBox1->addItems({ QStringLiteral("1º Semestre"), QStringLiteral("2º Semestre") });
+    siops.ComboBox1->setCurrentIndex(-1);
+    siops.ComboBox1->setMinimumHeight(28);
+    siops.ComboBox1->setMinimumWidth(200);
+    siops.ComboBox1->setPlaceholderText(QStringLiteral("Selecione o semestre"));
+    g->addWidget(siops.ComboBox1, 3, 0);
     g->setColumnStretch(1, 1);
     lc->addWidget(c);
 
     auto *botoes = new QHBoxLayout;
-    SpeedButton10 = botaoAcao(QStringLiteral("SpeedButton10"), QStringLiteral("Gerar Arquivos"), QStringLiteral("gerar"), corpo);
-    BtnCad = new QPushButton(iconeVardel(QStringLiteral("siops")), QStringLiteral("Dados Cadastrais"), corpo);
-    BtnCad->setObjectName(QStringLiteral("BtnCad"));
-    BtnCad->setMinimumHeight(32);
-    BtnCad->setIconSize(QSize(20, 20));
-    botoes->addWidget(SpeedButton10);
-    botoes->addWidget(BtnCad);
+    siops.SpeedButton10 = botaoAcao(
+        QStringLiteral("SpeedButton10"), QStringLiteral("Gerar Arquivos"), QStringLiteral("gerar"), corpo);
+    siops.BtnCad
+        = new QPushButton(iconeVardel(QStringLiteral("siops")), QStringLiteral("Dados Cadastrais"), corpo);
+    siops.BtnCad->setObjectName(QStringLiteral("BtnCad"));
+    siops.BtnCad->setMinimumHeight(32);
+    siops.BtnCad->setIconSize(QSize(20, 20));
+    botoes->addWidget(siops.SpeedButton10);
+    botoes->addWidget(siops.BtnCad);
     botoes->addStretch(1);
     lc->addLayout(botoes);
     lc->addStretch(1);
@@ -480,8 +492,8 @@ void TFrmPrincipalSP::aplicaImagens()
     if (!img)
         return;
     const QIcon pasta = img->icone16(TDMImg::kPasta, TDMImg::kPastaDesabilitada);
-    for (QToolButton *b : {BtnCam, sb, BtnCamSISADI, BtnAbre})
+    for (QToolButton *b : { parametros.BtnCam, sisocp.sb, sisadi.BtnCamSISADI, siops.BtnAbre })
         b->setIcon(pasta);
 }
 
-}  // namespace vardel
+} // namespace vardel

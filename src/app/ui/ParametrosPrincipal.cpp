@@ -1,55 +1,61 @@
 #include "app/ui/ParametrosPrincipal.h"
 
-#include "app/ui/TRadioGroup.h"
 #include "app/ui/TFrmPrincipalSP.h"
+#include "app/ui/TRadioGroup.h"
 #include "environment/firebird/Query.h"
 #include "environment/instalacao/IniFile.h"
 
 #include <QLineEdit>
 
-namespace vardel {
-
-namespace {
-
-// A text box: a saved value is applied only when it is not empty.
-template <QLineEdit *TFrmPrincipalSP::*campo>
-QString leTexto(const TFrmPrincipalSP &janela)
+namespace vardel
 {
-    return (janela.*campo)->text();
+
+namespace
+{
+
+// A text box of a page: a saved value is applied only when it is not empty.
+template <auto pagina, auto campo> QString leTexto(const TFrmPrincipalSP &janela)
+{
+    return ((janela.*pagina).*campo)->text();
 }
 
-template <QLineEdit *TFrmPrincipalSP::*campo>
-void aplicaTexto(TFrmPrincipalSP &janela, const QString &valor)
+template <auto pagina, auto campo> void aplicaTexto(TFrmPrincipalSP &janela, const QString &valor)
 {
     if (!valor.isEmpty())
-        (janela.*campo)->setText(valor);
+        ((janela.*pagina).*campo)->setText(valor);
 }
+
+using J = TFrmPrincipalSP;
 
 // The export option: the item index as a decimal number; "0", "1" or "01" select an item.
 QString leLimpar(const TFrmPrincipalSP &janela)
 {
-    return QString::number(janela.rgLimpar->itemIndex());
+    return QString::number(janela.parametros.rgLimpar->itemIndex());
 }
 
 void aplicaLimpar(TFrmPrincipalSP &janela, const QString &valor)
 {
     if (valor == QLatin1String("0") || valor == QLatin1String("1") || valor == QLatin1String("01"))
-        janela.rgLimpar->setItemIndex(valor.toInt());
+        janela.parametros.rgLimpar->setItemIndex(valor.toInt());
 }
 
-}  // namespace
+} // namespace
 
 const std::array<ParametroSalvo, 6> &parametrosSalvos()
 {
-    static const std::array<ParametroSalvo, 6> tabela = {{
-        {"Caminho_Planilha", "", leTexto<&TFrmPrincipalSP::edPlanAD>, aplicaTexto<&TFrmPrincipalSP::edPlanAD>},
-        {"Limpar_Planilha", "0", leLimpar, aplicaLimpar},
-        {"SISOCP_Diretorio", "", leTexto<&TFrmPrincipalSP::edDirSISOCP>, aplicaTexto<&TFrmPrincipalSP::edDirSISOCP>},
-        {"SISADI_Diretorio", "", leTexto<&TFrmPrincipalSP::edDirSisadi>, aplicaTexto<&TFrmPrincipalSP::edDirSisadi>},
-        {"SISADI_Elaborador", "", leTexto<&TFrmPrincipalSP::edElaborador>, aplicaTexto<&TFrmPrincipalSP::edElaborador>},
-        {"SISADI_Responsavel", "", leTexto<&TFrmPrincipalSP::edResponsavel>,
-         aplicaTexto<&TFrmPrincipalSP::edResponsavel>},
-    }};
+    static const std::array<ParametroSalvo, 6> tabela = { {
+        { "Caminho_Planilha", "", leTexto<&J::parametros, &J::PaginaParametros::edPlanAD>,
+            aplicaTexto<&J::parametros, &J::PaginaParametros::edPlanAD> },
+        { "Limpar_Planilha", "0", leLimpar, aplicaLimpar },
+        { "SISOCP_Diretorio", "", leTexto<&J::sisocp, &J::PaginaSisocp::edDirSISOCP>,
+            aplicaTexto<&J::sisocp, &J::PaginaSisocp::edDirSISOCP> },
+        { "SISADI_Diretorio", "", leTexto<&J::sisadi, &J::PaginaSisadi::edDirSisadi>,
+            aplicaTexto<&J::sisadi, &J::PaginaSisadi::edDirSisadi> },
+        { "SISADI_Elaborador", "", leTexto<&J::sisadi, &J::PaginaSisadi::edElaborador>,
+            aplicaTexto<&J::sisadi, &J::PaginaSisadi::edElaborador> },
+        { "SISADI_Responsavel", "", leTexto<&J::sisadi, &J::PaginaSisadi::edResponsavel>,
+            aplicaTexto<&J::sisadi, &J::PaginaSisadi::edResponsavel> },
+    } };
     return tabela;
 }
 
@@ -60,7 +66,7 @@ QString TFrmPrincipalSP::cgcCliente()
         ~Fecha() { q.close(); }
     };
     qrCliente->open();
-    Fecha fecha{*qrCliente};
+    Fecha fecha { *qrCliente };
     if (qrCliente->eof())
         return {};
     return qrCliente->field(QStringLiteral("CGC")).toString();
@@ -92,4 +98,4 @@ void TFrmPrincipalSP::salvaParametros()
         ini.writeString(secao, QString::fromLatin1(p.chave), p.le(*this));
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -5,14 +5,14 @@
 
 #include "app/ui/TFrmPrincipalSP.h"
 
-#include "app/ui/TBarraLateral.h"
 #include "app/ui/ComandosExportacao.h"
+#include "app/ui/TBarraLateral.h"
 #include "app/ui/TDMImg.h"
 #include "environment/base/Errors.h"
 #include "environment/base/UserInterface.h"
 #include "environment/instalacao/Caminhos.h"
-#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/instalacao/IniFile.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/texto/Regional.h"
 #include "errors/AppException.h"
 #include "exports/TFrmAnexo_I.h"
@@ -30,12 +30,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-namespace vardel {
+namespace vardel
+{
 
 std::array<QString, 13> NomeMes;
 QString DiretorioServidor;
 
-namespace {
+namespace
+{
 
 TFrmPrincipalSP *g_principal = nullptr;
 
@@ -50,14 +52,15 @@ QString dataHora(const QDateTime &momento)
     return texto;
 }
 
-}  // namespace
+} // namespace
 
 TFrmPrincipalSP *FrmPrincipalSP()
 {
     return g_principal;
 }
 
-TFrmPrincipalSP::TFrmPrincipalSP(QWidget *parent) : QMainWindow(parent)
+TFrmPrincipalSP::TFrmPrincipalSP(QWidget *parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmPrincipalSP"));
     g_principal = this;
@@ -73,8 +76,8 @@ TFrmPrincipalSP::TFrmPrincipalSP(QWidget *parent) : QMainWindow(parent)
     if (!exe.isFile())
         exe = QFileInfo(diretorioPrograma() + QStringLiteral("vardel"));
     if (exe.isFile()) {
-        setWindowTitle(QStringLiteral("LUMET 8.0 - MODULO VARDEL - Atualizado dia ") + dataHora(exe.lastModified()) +
-                       QStringLiteral(" - Vrs. ") + QStringLiteral(VARDEL_VERSAO));
+        setWindowTitle(QStringLiteral("LUMET 8.0 - MODULO VARDEL - Atualizado dia ")
+            + dataHora(exe.lastModified()) + QStringLiteral(" - Vrs. ") + QStringLiteral(VARDEL_VERSAO));
     }
     // 2. The program's short date is day/month/four-digit year whatever the locale: every
     //    date written with formataData (reports, the workbook, the entity record) has it.
@@ -88,8 +91,8 @@ TFrmPrincipalSP::TFrmPrincipalSP(QWidget *parent) : QMainWindow(parent)
     const QString base = QStringLiteral("LUMET") + m_ano + QStringLiteral(".FDB");
     if (!ExisteBaseDados(base, QStringLiteral("D"))) {
         userInterface().messageBox(QString::fromLatin1(kTituloErroBase),
-                                   QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
-                                   MsgIcon::Error);
+            QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
+            MsgIcon::Error);
         userInterface().requestTermination();
         close();
         return;
@@ -143,23 +146,23 @@ void TFrmPrincipalSP::ligaComandos()
     connect(SpeedButton11, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton11Click);
     connect(spfechar, &QToolButton::clicked, this, &TFrmPrincipalSP::spfecharClick);
     // Parâmetros: the spreadsheet picker and the download link (mouse events, eventFilter).
-    connect(BtnCam, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnCamClick);
-    Label5->installEventFilter(this);
-    Panel2->installEventFilter(this);
+    connect(parametros.BtnCam, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnCamClick);
+    parametros.Label5->installEventFilter(this);
+    parametros.Panel2->installEventFilter(this);
     // SISOCP.
-    connect(sb, &QToolButton::clicked, this, &TFrmPrincipalSP::sbClick);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton6Click);
-    connect(BtnVerificaOrdem, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnVerificaOrdemClick);
+    connect(sisocp.sb, &QToolButton::clicked, this, &TFrmPrincipalSP::sbClick);
+    connect(sisocp.SpeedButton6, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton6Click);
+    connect(sisocp.BtnVerificaOrdem, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnVerificaOrdemClick);
     // Anexos: the click on a row (eventFilter).
-    ListView1->viewport()->installEventFilter(this);
+    anexos.ListView1->viewport()->installEventFilter(this);
     // SISADI.
-    connect(BtnCamSISADI, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnCamSISADIClick);
-    connect(SpeedButton8, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton8Click);
-    connect(SpeedButton9, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton9Click);
+    connect(sisadi.BtnCamSISADI, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnCamSISADIClick);
+    connect(sisadi.SpeedButton8, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton8Click);
+    connect(sisadi.SpeedButton9, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton9Click);
     // SIOPS.
-    connect(BtnAbre, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnAbreClick);
-    connect(SpeedButton10, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton6Click);
-    connect(BtnCad, &QPushButton::clicked, this, &TFrmPrincipalSP::BtnCadClick);
+    connect(siops.BtnAbre, &QToolButton::clicked, this, &TFrmPrincipalSP::BtnAbreClick);
+    connect(siops.SpeedButton10, &QToolButton::clicked, this, &TFrmPrincipalSP::SpeedButton6Click);
+    connect(siops.BtnCad, &QPushButton::clicked, this, &TFrmPrincipalSP::BtnCadClick);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,25 +213,25 @@ void TFrmPrincipalSP::keyPressEvent(QKeyEvent *event)
 
 bool TFrmPrincipalSP::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label5) {
+    if (watched == parametros.Label5) {
         if (event->type() == QEvent::MouseMove) {
-            QFont f = Label5->font();
+            QFont f = parametros.Label5->font();
             f.setUnderline(true);
-            Label5->setFont(f);
-            return true;  // not passed on to the panel below, which would clear it again
-        } else if (event->type() == QEvent::MouseButtonRelease &&
-                   static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            parametros.Label5->setFont(f);
+            return true; // not passed on to the panel below, which would clear it again
+        } else if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             Label5Click();
             return true;
         }
-    } else if (watched == Panel2 && event->type() == QEvent::MouseMove) {
-        QFont f = Label5->font();
+    } else if (watched == parametros.Panel2 && event->type() == QEvent::MouseMove) {
+        QFont f = parametros.Label5->font();
         f.setUnderline(false);
         f.setItalic(false);
         f.setStrikeOut(false);
-        Label5->setFont(f);
-    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        parametros.Label5->setFont(f);
+    } else if (watched == anexos.ListView1->viewport() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // The list's own handling selects the row first; the command then reads it.
         const bool r = QMainWindow::eventFilter(watched, event);
         ListView1Click();
@@ -243,7 +246,7 @@ bool TFrmPrincipalSP::eventFilter(QObject *watched, QEvent *event)
 void TFrmPrincipalSP::mostraPagina(QWidget *pagina, QToolButton *botao)
 {
     PageControl1->setCurrentWidget(pagina);
-    for (QToolButton *b : {SpeedButton5, SpeedButton2, SpeedButton4, SpeedButton7, SpeedButton11})
+    for (QToolButton *b : { SpeedButton5, SpeedButton2, SpeedButton4, SpeedButton7, SpeedButton11 })
         b->setChecked(b == botao);
     grpMesReferencia->setVisible(pagina != tsSISOCP && pagina != tsSIOPS);
 }
@@ -284,4 +287,4 @@ void TFrmPrincipalSP::BtnCadClick()
     comandosExportacao().dadosCadastraisSiops(contexto());
 }
 
-}  // namespace vardel
+} // namespace vardel

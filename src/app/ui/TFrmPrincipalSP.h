@@ -27,7 +27,8 @@ class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
 
-namespace vardel {
+namespace vardel
+{
 
 class ComandosExportacao;
 struct ParametrosSisocp;
@@ -53,10 +54,11 @@ bool VerificaDiretorio(const QString &pasta, bool criar);
 // Settings key of "Lumet.ini" (section "LUMET") with the download address of the court's
 // advances spreadsheet, and its value when the key is missing.
 inline constexpr const char *kChaveEnderecoPlanilha = "Endereco_Planilha_Adiantamentos";
-inline constexpr const char *kEnderecoPlanilhaPadrao =
-    "https://www.lumet.com.br/downloads/adiantamentos(origem).zip";
+inline constexpr const char *kEnderecoPlanilhaPadrao
+    = "https://www.lumet.com.br/downloads/adiantamentos(origem).zip";
 
-class TFrmPrincipalSP : public QMainWindow {
+class TFrmPrincipalSP : public QMainWindow
+{
     Q_OBJECT
 public:
     // Runs the creation steps: caption, installation file, database probe (on failure: the
@@ -92,12 +94,12 @@ public:
     TGrupoBarra *grpMesReferencia;
     TGrupoBarra *grpMenu;
     QComboBox *cbMesRef;
-    QToolButton *SpeedButton5;   // SisOCP
-    QToolButton *SpeedButton2;   // Parâmetros
-    QToolButton *SpeedButton4;   // Anexos
-    QToolButton *SpeedButton7;   // SisADI
-    QToolButton *SpeedButton11;  // SIOPS (hidden, disabled)
-    QToolButton *spfechar;       // Sair
+    QToolButton *SpeedButton5; // SisOCP
+    QToolButton *SpeedButton2; // Parâmetros
+    QToolButton *SpeedButton4; // Anexos
+    QToolButton *SpeedButton7; // SisADI
+    QToolButton *SpeedButton11; // SIOPS (hidden, disabled)
+    QToolButton *spfechar; // Sair
 
     QStackedWidget *PageControl1;
     QWidget *tsSISOCP;
@@ -106,37 +108,48 @@ public:
     QWidget *tsSISADI;
     QWidget *tsSIOPS;
 
-    // Parâmetros
-    QLineEdit *edPlanAD;
-    QToolButton *BtnCam;
-    TRadioGroup *rgLimpar;
-    QFrame *Panel2;
-    QLabel *Label5;
-    // SISOCP
-    QLineEdit *edDirSISOCP;
-    QToolButton *sb;
-    QComboBox *cbSemestre;
-    QDoubleSpinBox *edtAcima;
-    QProgressBar *ProgressBar1;
-    QFrame *GA1;
-    QToolButton *SpeedButton6;
-    QToolButton *BtnVerificaOrdem; // "Verificar Ordem"
-    // Anexos
-    QTreeWidget *ListView1;
-    // SISADI
-    QLineEdit *edDirSisadi;
-    QToolButton *BtnCamSISADI;
-    QLineEdit *edElaborador;
-    QLineEdit *edResponsavel;
-    QProgressBar *ProgressBar2;
-    QToolButton *SpeedButton8;
-    QToolButton *SpeedButton9;
-    // SIOPS
-    QLineEdit *Edit1;
-    QToolButton *BtnAbre;
-    QComboBox *ComboBox1;
-    QPushButton *BtnCad;
-    QToolButton *SpeedButton10;
+    // The widgets of each page, by the names the exports know them by.
+    struct PaginaParametros {
+        QLineEdit *edPlanAD = nullptr;
+        QToolButton *BtnCam = nullptr;
+        TRadioGroup *rgLimpar = nullptr;
+        QFrame *Panel2 = nullptr;
+        QLabel *Label5 = nullptr;
+    };
+    struct PaginaSisocp {
+        QLineEdit *edDirSISOCP = nullptr;
+        QToolButton *sb = nullptr;
+        QComboBox *cbSemestre = nullptr;
+        QDoubleSpinBox *edtAcima = nullptr;
+        QProgressBar *ProgressBar1 = nullptr;
+        QFrame *GA1 = nullptr;
+        QToolButton *SpeedButton6 = nullptr;
+        QToolButton *BtnVerificaOrdem = nullptr; // "Verificar Ordem"
+    };
+    struct PaginaAnexos {
+        QTreeWidget *ListView1 = nullptr;
+    };
+    struct PaginaSisadi {
+        QLineEdit *edDirSisadi = nullptr;
+        QToolButton *BtnCamSISADI = nullptr;
+        QLineEdit *edElaborador = nullptr;
+        QLineEdit *edResponsavel = nullptr;
+        QProgressBar *ProgressBar2 = nullptr;
+        QToolButton *SpeedButton8 = nullptr;
+        QToolButton *SpeedButton9 = nullptr;
+    };
+    struct PaginaSiops {
+        QLineEdit *Edit1 = nullptr;
+        QToolButton *BtnAbre = nullptr;
+        QComboBox *ComboBox1 = nullptr;
+        QPushButton *BtnCad = nullptr;
+        QToolButton *SpeedButton10 = nullptr;
+    };
+    PaginaParametros parametros; // on tsParametros
+    PaginaSisocp sisocp; // on tsSISOCP
+    PaginaAnexos anexos; // on tsAnexos
+    PaginaSisadi sisadi; // on tsSISADI
+    PaginaSiops siops; // on tsSIOPS
 
 public slots:
     void spfecharClick();
@@ -145,11 +158,11 @@ public slots:
     void SpeedButton4Click();
     void SpeedButton7Click();
     void SpeedButton11Click();
-    void SpeedButton6Click();   // SISOCP generation (also SpeedButton10)
+    void SpeedButton6Click(); // SISOCP generation (also SpeedButton10)
     void BtnVerificaOrdemClick(); // breaks of the chronological order of the semester
-    void SpeedButton8Click();   // SISADI generation
-    void SpeedButton9Click();   // commitment error locator
-    void ListView1Click();      // annex command
+    void SpeedButton8Click(); // SISADI generation
+    void SpeedButton9Click(); // commitment error locator
+    void ListView1Click(); // annex command
     void BtnCamClick();
     void sbClick();
     void BtnCamSISADIClick();
@@ -185,10 +198,10 @@ private:
     QString m_ano;
     QString m_planilhaAnexo;
     bool m_limparAnexo = false;
-    QLabel *m_paineis[3] = {nullptr, nullptr, nullptr};
+    QLabel *m_paineis[3] = { nullptr, nullptr, nullptr };
 };
 
 // The program's main window while it exists.
 TFrmPrincipalSP *FrmPrincipalSP();
 
-}  // namespace vardel
+} // namespace vardel

@@ -6,7 +6,8 @@
 
 using namespace Firebird;
 
-namespace vardel {
+namespace vardel
+{
 
 QString convertNamedParams(const QString &sql, QStringList *names)
 {
@@ -15,7 +16,8 @@ QString convertNamedParams(const QString &sql, QStringList *names)
     const int n = int(sql.size());
     int i = 0;
     auto isNameStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
-    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    auto isNameChar
+        = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
     while (i < n) {
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -65,11 +67,280 @@ QString convertNamedParams(const QString &sql, QStringList *names)
     return out;
 }
 
-namespace fb {
+namespace fb
+{
+
+namespace
+{
+
+// One parameter of the input message: its declared shape, then the shape and bytes of the value sent.
+struct ParamSlot {
+    unsigned type = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    int subType = 0;
+    QByteArray bytes; // the value's bytes (a blob's id for blobs)
+    bool isNull = false;
+};
+
+template <typename T> QByteArray rawBytes(const T &raw)
+{
+    return QByteArray(reinterpret_cast<const char *>(&raw), sizeof raw);
+}
+
+// The character set of a marker that is not text: the connection's.
+unsigned connectionCharset(const ConnectionParams &params)
+{
+    const QString cs = params.charset.trimmed().toUpper();
+    return cs == QLatin1String("UTF8") ? kCsUtf8 : cs == QLatin1String("WIN1252") ? kCsWin1252 : kCsNone;
+}
+
+// An untyped marker ("? IS NULL", "SELECT ? FROM ...") takes the value's own type.
+unsigned ownType(const Value::Storage &s)
+{
+    if (std::holds_alternative<qint64>(s) || std::holds_alternative<bool>(s)
+        || std::holds_alternative<Decimal>(s))
+        return SQL_INT64;
+    if (std::holds_alternative<double>(s))
+        return SQL_DOUBLE;
+    if (std::holds_alternative<QDate>(s))
+        return SQL_TYPE_DATE;
+    if (std::holds_alternative<QTime>(s))
+        return SQL_TYPE_TIME;
+    if (std::holds_alternative<QDateTime>(s))
+        return SQL_TIMESTAMP;
+    return SQL_VARYING;
+}
+
+void setText(ParamSlot &p, const Value &v)
+{
+    const TextCodec codec = codecOf(p.charset);
+    if (const auto *ba = std::get_if<QByteArray>(&v.storage()))
+        p.bytes = *ba;
+    else if (codec == TextCodec::Octets)
+        p.bytes = v.toString().toUtf8();
+    else
+        p.bytes = encodeText(v.toString(), codec);
+    p.type = SQL_VARYING;
+    p.length = unsigned(qMax<qsizetype>(p.bytes.size(), 1));
+    p.scale = 0;
+}
+
+// Integers and exact numbers travel as a 64-bit integer with the value's own scale.
+void setInteger(ParamSlot &p, const Value &v, int declaredScale)
+{
+    const auto &s = v.storage();
+    qint64 raw = 0;
+    if (const auto *dec = std::get_if<Decimal>(&s)) {
+        raw = dec->value;
+        p.scale = -dec->scale;
+    } else if (const auto *iv = std::get_if<qint64>(&s)) {
+        raw = *iv;
+        p.scale = 0;
+    } else if (const auto *bv = std::get_if<bool>(&s)) {
+        raw = *bv ? 1 : 0;
+        p.scale = 0;
+    } else {
+        const Decimal dec = v.toDecimal(-declaredScale);
+        raw = dec.value;
+        p.scale = -dec.scale;
+    }
+    p.type = SQL_INT64;
+    p.length = sizeof(qint64);
+    p.bytes = rawBytes(raw);
+}
+
+void setDouble(ParamSlot &p, const Value &v)
+{
+    p.type = SQL_DOUBLE;
+    p.length = sizeof(double);
+    p.scale = 0;
+    p.bytes = rawBytes(v.toDouble());
+}
+
+ISC_DATE encodeDate(Client &c, const QDate &d)
+{
+    return c.util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+ISC_TIME encodeTime(Client &c, const QTime &t)
+{
+    return c.util->encodeTime(
+        unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), unsigned(t.msec()) * 10);
+}
+
+void setDate(ParamSlot &p, Client &c, const Value &v)
+{
+    const ISC_DATE raw = encodeDate(c, v.toDate());
+    p.type = SQL_TYPE_DATE;
+    p.length = sizeof raw;
+    p.scale = 0;
+    p.bytes = rawBytes(raw);
+}
+
+void setTime(ParamSlot &p, Client &c, const Value &v)
+{
+    const auto *tv = std::get_if<QTime>(&v.storage());
+    const ISC_TIME raw = encodeTime(c, tv ? *tv : v.toDateTime().time());
+    p.type = SQL_TYPE_TIME;
+    p.length = sizeof raw;
+    p.scale = 0;
+    p.bytes = rawBytes(raw);
+}
+
+void setTimestamp(ParamSlot &p, Client &c, const Value &v)
+{
+    const QDateTime dt = v.toDateTime();
+    ISC_TIMESTAMP raw;
+    raw.timestamp_date = encodeDate(c, dt.date());
+    raw.timestamp_time = encodeTime(c, dt.time());
+    p.type = SQL_TIMESTAMP;
+    p.length = sizeof raw;
+    p.scale = 0;
+    p.bytes = rawBytes(raw);
+}
+
+void setBoolean(ParamSlot &p, const Value &v)
+{
+    const FB_BOOLEAN raw = v.toBool() ? FB_TRUE : FB_FALSE;
+    p.type = SQL_BOOLEAN;
+    p.length = sizeof raw;
+    p.bytes = rawBytes(raw);
+}
+
+// A blob is written before the statement runs; the message carries its id.
+void setBlob(ParamSlot &p, Status &st, Client &c, IAttachment *att, ITransaction *t, const Value &v)
+{
+    QByteArray content;
+    if (const auto *ba = std::get_if<QByteArray>(&v.storage()))
+        content = *ba;
+    else if (p.subType == 1)
+        content = encodeText(v.toString(), codecOf(p.charset));
+    else
+        content = v.toBytes();
+    ISC_QUAD id;
+    Handle<IBlob> blob(c, att->createBlob(&st, t, &id, 0, nullptr));
+    const int chunk = 32 * 1024;
+    for (int off = 0; off < content.size(); off += chunk) {
+        const int len = qMin(chunk, int(content.size()) - off);
+        blob->putSegment(&st, unsigned(len), content.constData() + off);
+    }
+    blob.end([](IBlob *b, ThrowStatusWrapper *s2) { b->close(s2); });
+    p.type = SQL_BLOB;
+    p.length = sizeof id;
+    p.bytes = rawBytes(id);
+}
+
+// An empty date is a null date.
+bool isNullValue(const Value &v, unsigned declared)
+{
+    if (v.isNull())
+        return true;
+    if (declared == SQL_TYPE_DATE)
+        return !v.toDate().isValid();
+    if (declared == SQL_TIMESTAMP)
+        return !v.toDateTime().isValid();
+    return false;
+}
+
+// The slot of parameter i: the declared shape of the marker, turned into what the value needs.
+ParamSlot makeSlot(Status &st, Client &c, IAttachment *att, ITransaction *t, IMessageMetadata *in, unsigned i,
+    const Value &v, const ConnectionParams &params)
+{
+    const unsigned declared = in->getType(&st, i) & ~1u;
+    const int declaredScale = in->getScale(&st, i);
+    ParamSlot p;
+    p.type = declared;
+    p.scale = declaredScale;
+    p.length = in->getLength(&st, i);
+    p.charset = in->getCharSet(&st, i);
+    p.subType = in->getSubType(&st, i);
+    p.isNull = isNullValue(v, declared);
+    if (p.isNull) {
+        if (declared == SQL_NULL) {
+            p.type = SQL_VARYING;
+            p.length = 1;
+            p.charset = kCsNone;
+        }
+        return p;
+    }
+    unsigned target = declared;
+    if (target == SQL_NULL) {
+        target = ownType(v.storage());
+        p.scale = 0;
+        p.charset = connectionCharset(params);
+    }
+    switch (target) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        setText(p, v);
+        break;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        setInteger(p, v, declaredScale);
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        setDouble(p, v);
+        break;
+    case SQL_TYPE_DATE:
+        setDate(p, c, v);
+        break;
+    case SQL_TYPE_TIME:
+        setTime(p, c, v);
+        break;
+    case SQL_TIMESTAMP:
+        setTimestamp(p, c, v);
+        break;
+    case SQL_BOOLEAN:
+        setBoolean(p, v);
+        break;
+    case SQL_BLOB:
+    case SQL_QUAD:
+        setBlob(p, st, c, att, t, v);
+        break;
+    default:
+        throw VardelError(QStringLiteral("Unsupported parameter type %1").arg(declared));
+    }
+    return p;
+}
+
+void describeSlot(Status &st, IMetadataBuilder *b, unsigned i, const ParamSlot &p)
+{
+    b->setType(&st, i, p.type | 1u);
+    if (p.type == SQL_TEXT || p.type == SQL_VARYING)
+        b->setCharSet(&st, i, p.charset);
+    if (p.type == SQL_BLOB)
+        b->setSubType(&st, i, p.subType);
+    b->setLength(&st, i, p.length);
+    b->setScale(&st, i, p.scale);
+}
+
+void writeSlot(Status &st, IMessageMetadata *meta, unsigned i, const ParamSlot &p, unsigned char *base)
+{
+    auto *nullFlag = reinterpret_cast<short *>(base + meta->getNullOffset(&st, i));
+    if (p.isNull) {
+        *nullFlag = -1;
+        return;
+    }
+    *nullFlag = 0;
+    unsigned char *at = base + meta->getOffset(&st, i);
+    if ((meta->getType(&st, i) & ~1u) == SQL_VARYING) {
+        const auto len = static_cast<unsigned short>(p.bytes.size());
+        std::memcpy(at, &len, sizeof len);
+        std::memcpy(at + sizeof len, p.bytes.constData(), size_t(p.bytes.size()));
+    } else {
+        std::memcpy(at, p.bytes.constData(), size_t(p.bytes.size()));
+    }
+}
+
+} // namespace
 
 Handle<IMessageMetadata> bindValues(Client &c, IAttachment *att, ITransaction *t, IStatement *stmt,
-                                    const QList<Value> &vals, const ConnectionParams &params,
-                                    std::vector<unsigned char> &buf)
+    const QList<Value> &vals, const ConnectionParams &params, std::vector<unsigned char> &buf)
 {
     Status st(c);
     return guarded(c, [&]() -> Handle<IMessageMetadata> {
@@ -81,211 +352,22 @@ Handle<IMessageMetadata> bindValues(Client &c, IAttachment *att, ITransaction *t
             throw VardelError(QStringLiteral("Parameter count mismatch"));
 
         Handle<IMetadataBuilder> b(c, in->getBuilder(&st));
-        QList<QByteArray> texts;   // encoded texts / blob ids per parameter
-        texts.reserve(int(count));
-        std::vector<bool> nulls(count, false);
+        std::vector<ParamSlot> filled;
+        filled.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
-            const Value &v = vals[int(i)];
-            const unsigned declared = in->getType(&st, i) & ~1u;
-            const int declScale = in->getScale(&st, i);
-            unsigned declCs = in->getCharSet(&st, i);
-            const QString cs = params.charset.trimmed().toUpper();
-            if (declared != SQL_TEXT && declared != SQL_VARYING && declared != SQL_BLOB)
-                declCs = cs == QLatin1String("UTF8") ? kCsUtf8 : cs == QLatin1String("WIN1252") ? kCsWin1252 : kCsNone;
-            QByteArray bytes;
-            unsigned type = declared;
-            int scale = declScale;
-            unsigned length = in->getLength(&st, i);
-            unsigned charset = in->getCharSet(&st, i);
-            int subType = in->getSubType(&st, i);
-            const auto &s = v.storage();
-            // An empty date is a null date.
-            bool nul = v.isNull();
-            if (!nul && (declared == SQL_TYPE_DATE || declared == SQL_TIMESTAMP)) {
-                const bool valid = declared == SQL_TYPE_DATE ? v.toDate().isValid() : v.toDateTime().isValid();
-                nul = !valid;
-            }
-            nulls[i] = nul;
-            if (nul) {
-                if (declared == SQL_NULL) {
-                    type = SQL_VARYING;
-                    length = 1;
-                    charset = kCsNone;
-                }
-            } else {
-                unsigned target = declared;
-                if (target == SQL_NULL) {
-                    // Untyped marker: the value's own type.
-                    if (std::holds_alternative<qint64>(s) || std::holds_alternative<bool>(s))
-                        target = SQL_INT64;
-                    else if (std::holds_alternative<Decimal>(s))
-                        target = SQL_INT64;
-                    else if (std::holds_alternative<double>(s))
-                        target = SQL_DOUBLE;
-                    else if (std::holds_alternative<QDate>(s))
-                        target = SQL_TYPE_DATE;
-                    else if (std::holds_alternative<QTime>(s))
-                        target = SQL_TYPE_TIME;
-                    else if (std::holds_alternative<QDateTime>(s))
-                        target = SQL_TIMESTAMP;
-                    else
-                        target = SQL_VARYING;
-                    scale = 0;
-                    charset = declCs;
-                }
-                switch (target) {
-                case SQL_TEXT:
-                case SQL_VARYING: {
-                    const TextCodec codec = codecOf(charset);
-                    if (const auto *ba = std::get_if<QByteArray>(&s))
-                        bytes = *ba;
-                    else if (codec == TextCodec::Octets)
-                        bytes = v.toString().toUtf8();
-                    else
-                        bytes = encodeText(v.toString(), codec);
-                    type = SQL_VARYING;
-                    length = unsigned(qMax<qsizetype>(bytes.size(), 1));
-                    scale = 0;
-                    break;
-                }
-                case SQL_SHORT:
-                case SQL_LONG:
-                case SQL_INT64: {
-                    type = SQL_INT64;
-                    length = sizeof(qint64);
-                    qint64 raw = 0;
-                    if (const auto *dec = std::get_if<Decimal>(&s)) {
-                        raw = dec->value;
-                        scale = -dec->scale;
-                    } else if (const auto *iv = std::get_if<qint64>(&s)) {
-                        raw = *iv;
-                        scale = 0;
-                    } else if (const auto *bv = std::get_if<bool>(&s)) {
-                        raw = *bv ? 1 : 0;
-                        scale = 0;
-                    } else {
-                        const Decimal dec = v.toDecimal(-declScale);
-                        raw = dec.value;
-                        scale = -dec.scale;
-                    }
-                    bytes = QByteArray(reinterpret_cast<const char *>(&raw), sizeof raw);
-                    break;
-                }
-                case SQL_FLOAT:
-                case SQL_DOUBLE:
-                case SQL_D_FLOAT: {
-                    type = SQL_DOUBLE;
-                    length = sizeof(double);
-                    scale = 0;
-                    const double dv = v.toDouble();
-                    bytes = QByteArray(reinterpret_cast<const char *>(&dv), sizeof dv);
-                    break;
-                }
-                case SQL_TYPE_DATE: {
-                    const QDate dt = v.toDate();
-                    const ISC_DATE raw = c.util->encodeDate(unsigned(dt.year()), unsigned(dt.month()), unsigned(dt.day()));
-                    type = SQL_TYPE_DATE;
-                    length = sizeof raw;
-                    scale = 0;
-                    bytes = QByteArray(reinterpret_cast<const char *>(&raw), sizeof raw);
-                    break;
-                }
-                case SQL_TYPE_TIME: {
-                    QTime tm;
-                    if (const auto *tv = std::get_if<QTime>(&s))
-                        tm = *tv;
-                    else
-                        tm = v.toDateTime().time();
-                    const ISC_TIME raw = c.util->encodeTime(unsigned(tm.hour()), unsigned(tm.minute()),
-                                                            unsigned(tm.second()), unsigned(tm.msec()) * 10);
-                    type = SQL_TYPE_TIME;
-                    length = sizeof raw;
-                    scale = 0;
-                    bytes = QByteArray(reinterpret_cast<const char *>(&raw), sizeof raw);
-                    break;
-                }
-                case SQL_TIMESTAMP: {
-                    const QDateTime dt = v.toDateTime();
-                    ISC_TIMESTAMP raw;
-                    raw.timestamp_date = c.util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
-                                                            unsigned(dt.date().day()));
-                    raw.timestamp_time = c.util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
-                                                            unsigned(dt.time().second()),
-                                                            unsigned(dt.time().msec()) * 10);
-                    type = SQL_TIMESTAMP;
-                    length = sizeof raw;
-                    scale = 0;
-                    bytes = QByteArray(reinterpret_cast<const char *>(&raw), sizeof raw);
-                    break;
-                }
-                case SQL_BOOLEAN: {
-                    const FB_BOOLEAN raw = v.toBool() ? FB_TRUE : FB_FALSE;
-                    type = SQL_BOOLEAN;
-                    length = sizeof raw;
-                    bytes = QByteArray(reinterpret_cast<const char *>(&raw), sizeof raw);
-                    break;
-                }
-                case SQL_BLOB:
-                case SQL_QUAD: {
-                    QByteArray content;
-                    if (const auto *ba = std::get_if<QByteArray>(&s))
-                        content = *ba;
-                    else if (subType == 1)
-                        content = encodeText(v.toString(), codecOf(charset));
-                    else
-                        content = v.toBytes();
-                    ISC_QUAD id;
-                    Handle<IBlob> blob(c, att->createBlob(&st, t, &id, 0, nullptr));
-                    const int chunk = 32 * 1024;
-                    for (int off = 0; off < content.size(); off += chunk) {
-                        const int len = qMin(chunk, int(content.size()) - off);
-                        blob->putSegment(&st, unsigned(len), content.constData() + off);
-                    }
-                    blob.end([](IBlob *p, ThrowStatusWrapper *s2) { p->close(s2); });
-                    type = SQL_BLOB;
-                    length = sizeof id;
-                    bytes = QByteArray(reinterpret_cast<const char *>(&id), sizeof id);
-                    break;
-                }
-                default:
-                    throw VardelError(QStringLiteral("Unsupported parameter type %1").arg(declared));
-                }
-            }
-            b->setType(&st, i, type | 1u);
-            if (type == SQL_TEXT || type == SQL_VARYING)
-                b->setCharSet(&st, i, charset);
-            if (type == SQL_BLOB)
-                b->setSubType(&st, i, subType);
-            b->setLength(&st, i, length);
-            b->setScale(&st, i, scale);
-            texts << bytes;
+            filled.push_back(makeSlot(st, c, att, t, in.get(), i, vals[int(i)], params));
+            describeSlot(st, b.get(), i, filled.back());
         }
         in.reset();
         Handle<IMessageMetadata> meta(c, b->getMetadata(&st));
         b.reset();
         buf.assign(meta->getMessageLength(&st), 0);
-        for (unsigned i = 0; i < count; ++i) {
-            const QByteArray &bytes = texts[int(i)];
-            unsigned char *base = buf.data();
-            auto *nullFlag = reinterpret_cast<short *>(base + meta->getNullOffset(&st, i));
-            if (nulls[i]) {
-                *nullFlag = -1;
-                continue;
-            }
-            *nullFlag = 0;
-            unsigned char *at = base + meta->getOffset(&st, i);
-            if ((meta->getType(&st, i) & ~1u) == SQL_VARYING) {
-                const auto len = static_cast<unsigned short>(bytes.size());
-                std::memcpy(at, &len, sizeof len);
-                std::memcpy(at + sizeof len, bytes.constData(), size_t(bytes.size()));
-            } else {
-                std::memcpy(at, bytes.constData(), size_t(bytes.size()));
-            }
-        }
+        for (unsigned i = 0; i < count; ++i)
+            writeSlot(st, meta.get(), i, filled[i], buf.data());
         return meta;
     });
 }
 
-}  // namespace fb
+} // namespace fb
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,6 +1,6 @@
 // The main window on a real demonstration installation: the commands run the real exports.
-#include "app/ui/TFrmPrincipalSP.h"
 #include "app/demo/BaseDemo.h"
+#include "app/ui/TFrmPrincipalSP.h"
 #include "environment/instalacao/Caminhos.h"
 #include "relatorio/RelatorioBandas.h"
 #include "support/ScriptedUserInterface.h"
@@ -16,9 +16,11 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-class DemoCompleta : public ::testing::Test {
+class DemoCompleta : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -48,11 +50,11 @@ TEST_F(DemoCompleta, SisocpGeraOArquivoEMostraORelatorio)
     ASSERT_TRUE(w.criado());
     w.show();
     const QString arquivo = s_dir->path() + QStringLiteral("/saida/Imp_LUMET.txt");
-    w.edDirSISOCP->setText(arquivo);
-    w.cbSemestre->setCurrentIndex(0);
-    ui.buttonAnswers.push_back(Yes);  // create the missing folder
+    w.sisocp.edDirSISOCP->setText(arquivo);
+    w.sisocp.cbSemestre->setCurrentIndex(0);
+    ui.buttonAnswers.push_back(Yes); // create the missing folder
     w.SpeedButton5Click();
-    QTest::mouseClick(w.SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(w.sisocp.SpeedButton6, Qt::LeftButton);
 
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ui.lastText().toStdString();
@@ -68,7 +70,8 @@ TEST_F(DemoCompleta, SisocpGeraOArquivoEMostraORelatorio)
     QStringList textos;
     for (const auto &m : ui.messages)
         textos << m.text;
-    EXPECT_TRUE(textos.contains(QStringLiteral("Arquivo criado com sucesso !"))) << textos.join('|').toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Arquivo criado com sucesso !")))
+        << textos.join('|').toStdString();
     // The demonstration's semester has breaks without justification: after the run's own
     // messages and report, one more message says how many and offers their report (the
     // default answer, Yes, shows it).
@@ -82,7 +85,7 @@ TEST_F(DemoCompleta, SisocpGeraOArquivoEMostraORelatorio)
     EXPECT_EQ(ui.previews,
         (QStringList { QStringLiteral("Ordem Cronológica de Pagamento..."),
             QStringLiteral("Quebras da Ordem Cronológica de Pagamentos") }));
-    EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+    EXPECT_EQ(w.sisocp.ProgressBar1->value(), w.sisocp.ProgressBar1->maximum());
 }
 
 TEST_F(DemoCompleta, VerificarOrdemMostraAsQuebrasSemGerarArquivo)
@@ -92,15 +95,15 @@ TEST_F(DemoCompleta, VerificarOrdemMostraAsQuebrasSemGerarArquivo)
     ASSERT_TRUE(w.criado());
     w.show();
     const QString arquivo = s_dir->path() + QStringLiteral("/verificar/Imp_LUMET.txt");
-    w.edDirSISOCP->setText(arquivo);
-    w.cbSemestre->setCurrentIndex(0);
+    w.sisocp.edDirSISOCP->setText(arquivo);
+    w.sisocp.cbSemestre->setCurrentIndex(0);
     w.SpeedButton5Click();
     QStringList textos;
     ui.onPreview = [&](const PaginasRelatorio &r) {
         for (int i = 0; i < r.pageCount(); ++i)
             textos += static_cast<const DocumentoRelatorio &>(r).pages()[size_t(i)].textStrings();
     };
-    QTest::mouseClick(w.BtnVerificaOrdem, Qt::LeftButton);
+    QTest::mouseClick(w.sisocp.BtnVerificaOrdem, Qt::LeftButton);
 
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     EXPECT_EQ(ui.previews, QStringList { QStringLiteral("Quebras da Ordem Cronológica de Pagamentos") });
@@ -108,7 +111,7 @@ TEST_F(DemoCompleta, VerificarOrdemMostraAsQuebrasSemGerarArquivo)
     EXPECT_TRUE(textos.contains(QStringLiteral("1º Semestre de 2025 - Período: 01/01/2025 a 30/06/2025")));
     EXPECT_TRUE(textos.contains(QStringLiteral("sem justificativa")));
     EXPECT_FALSE(QFile::exists(arquivo));
-    EXPECT_TRUE(w.GA1->isHidden());
+    EXPECT_TRUE(w.sisocp.GA1->isHidden());
 }
 
 TEST_F(DemoCompleta, SisadiGeraOArquivoDoAno)
@@ -118,17 +121,17 @@ TEST_F(DemoCompleta, SisadiGeraOArquivoDoAno)
     ASSERT_TRUE(w.criado());
     w.show();
     const QString arquivo = s_dir->path() + QStringLiteral("/SisAdi_LUMET.txt");
-    w.edDirSisadi->setText(arquivo);
-    w.edElaborador->setText(QStringLiteral("Maria Elaboradora"));
-    w.edResponsavel->setText(QStringLiteral("João Responsável"));
-    QTest::mouseClick(w.SpeedButton8, Qt::LeftButton);
+    w.sisadi.edDirSisadi->setText(arquivo);
+    w.sisadi.edElaborador->setText(QStringLiteral("Maria Elaboradora"));
+    w.sisadi.edResponsavel->setText(QStringLiteral("João Responsável"));
+    QTest::mouseClick(w.sisadi.SpeedButton8, Qt::LeftButton);
 
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ui.lastText().toStdString();
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_GT(bytes.count('\n'), 1);
-    EXPECT_GT(w.ProgressBar2->maximum(), 0);
+    EXPECT_GT(w.sisadi.ProgressBar2->maximum(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -1,16 +1,16 @@
 // The main window: creation, saved settings per entity, navigation and the window side of
 // the commands.
 #include "Gravador.h"
-#include "support/Instalacao.h"
-#include "support/QtPrinters.h"
-#include "app/ui/TFrmAguarde.h"
-#include "app/ui/TBarraLateral.h"
-#include "app/ui/TRadioGroup.h"
 #include "app/ui/Inicio.h"
+#include "app/ui/TBarraLateral.h"
+#include "app/ui/TFrmAguarde.h"
 #include "app/ui/TFrmPrincipalSP.h"
+#include "app/ui/TRadioGroup.h"
 #include "environment/base/Errors.h"
 #include "environment/instalacao/IniFile.h"
 #include "exports/ArquivoTribunal.h"
+#include "support/Instalacao.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QAbstractItemView>
@@ -40,7 +40,8 @@ using vardel::teste::Chaves;
 using vardel::teste::Gravador;
 using vardel::teste::Instalacao;
 
-namespace {
+namespace
+{
 
 const QString kCgc = QStringLiteral("11.111.111/0001-11");
 
@@ -68,9 +69,9 @@ QStringList chavesDaSecao(const QString &arquivo, const QString &secao)
 
 void clicaLinha(TFrmPrincipalSP &w, int linha)
 {
-    QTreeWidgetItem *item = w.ListView1->topLevelItem(linha);
-    const QRect r = w.ListView1->visualItemRect(item);
-    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    QTreeWidgetItem *item = w.anexos.ListView1->topLevelItem(linha);
+    const QRect r = w.anexos.ListView1->visualItemRect(item);
+    QTest::mouseClick(w.anexos.ListView1->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -80,11 +81,12 @@ TEST(Inicio, semBaseDeDadosMostraAMensagemEEncerra)
 {
     Instalacao inst; // no database
     ScopedScriptedInterface ui;
-    const int codigo = IniciaVardel(*qApp);  // returns at once: no message loop runs
+    const int codigo = IniciaVardel(*qApp); // returns at once: no message loop runs
     EXPECT_EQ(codigo, 0);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Erro na Base de Dados"));
-    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+    EXPECT_EQ(ui.messages[0].text,
+        QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
     EXPECT_TRUE(ui.terminate);
     // Nothing was saved for an entity the program never read.
@@ -105,10 +107,10 @@ TEST(Inicio, janelaSemBaseNaoFicaVisivelNemSalva)
 
 TEST(Inicio, argumentosSemInstalacao)
 {
-    const QStringList resto = argumentosPrograma({QStringLiteral("vardel"), QStringLiteral("--instalacao"),
-                                                  QStringLiteral("/tmp/x"), QStringLiteral("a"),
-                                                  QStringLiteral("design")});
-    EXPECT_EQ(resto, (QStringList{QStringLiteral("vardel"), QStringLiteral("a"), QStringLiteral("design")}));
+    const QStringList resto = argumentosPrograma({ QStringLiteral("vardel"), QStringLiteral("--instalacao"),
+        QStringLiteral("/tmp/x"), QStringLiteral("a"), QStringLiteral("design") });
+    EXPECT_EQ(
+        resto, (QStringList { QStringLiteral("vardel"), QStringLiteral("a"), QStringLiteral("design") }));
     EXPECT_EQ(diretorioPrograma(), QStringLiteral("/tmp/x/"));
     definirDiretorioPrograma(QString());
 }
@@ -120,7 +122,8 @@ TEST(Criacao, anoDeCincoDigitosUsaOsQuatroPrimeiros)
     TFrmPrincipalSP w;
     EXPECT_TRUE(w.criado());
     for (const auto &m : ui.messages)
-        EXPECT_NE(m.text, QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+        EXPECT_NE(
+            m.text, QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
     EXPECT_EQ(w.textoPainel(0), QStringLiteral("2025"));
     EXPECT_EQ(w.textoPainel(1), QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
     EXPECT_FALSE(w.textoPainel(2).isEmpty());
@@ -154,7 +157,8 @@ TEST(Criacao, tituloSemESemVardel8)
     exe.close();
     TFrmPrincipalSP w;
     EXPECT_EQ(w.windowTitle(),
-              QStringLiteral("LUMET 8.0 - MODULO VARDEL - Atualizado dia 07/03/2025 14:05:09 - Vrs. " VARDEL_VERSAO));
+        QStringLiteral(
+            "LUMET 8.0 - MODULO VARDEL - Atualizado dia 07/03/2025 14:05:09 - Vrs. " VARDEL_VERSAO));
 }
 
 // The Linux program "vardel" in the installation folder (the package's /opt/lumet) stands for
@@ -171,13 +175,16 @@ TEST(Criacao, tituloComOProgramaVardel)
     ASSERT_TRUE(QDir().rmdir(inst.programa + QStringLiteral("vardel")));
     QFile exe(inst.programa + QStringLiteral("vardel"));
     ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
-    exe.write("\x7f" "ELF");
+    exe.write("\x7f"
+              "ELF");
     exe.flush();
-    ASSERT_TRUE(exe.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        exe.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 0)), QFileDevice::FileModificationTime));
     exe.close();
     TFrmPrincipalSP w;
     EXPECT_EQ(w.windowTitle(),
-              QStringLiteral("LUMET 8.0 - MODULO VARDEL - Atualizado dia 01/12/2026 09:30:00 - Vrs. " VARDEL_VERSAO));
+        QStringLiteral(
+            "LUMET 8.0 - MODULO VARDEL - Atualizado dia 01/12/2026 09:30:00 - Vrs. " VARDEL_VERSAO));
 }
 
 TEST(Criacao, nomesDosMeses)
@@ -203,13 +210,13 @@ TEST(Criacao, controlesComValoresIniciais)
     };
     // The output files: the suite's names under the user's documents folder on this machine.
     const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(w.edDirSISOCP->text(), documentos + QStringLiteral("/SisOcp/Imp_LUMET.txt"));
-    EXPECT_EQ(w.edDirSisadi->text(), documentos + QStringLiteral("/SisAdi/SisAdi_LUMET.txt"));
+    EXPECT_EQ(w.sisocp.edDirSISOCP->text(), documentos + QStringLiteral("/SisOcp/Imp_LUMET.txt"));
+    EXPECT_EQ(w.sisadi.edDirSisadi->text(), documentos + QStringLiteral("/SisAdi/SisAdi_LUMET.txt"));
     const Texto textos[] = {
-        {"edPlanAD", ""},
-        {"edElaborador", ""},
-        {"edResponsavel", ""},
-        {"Edit1", "C:\\Siopsm2004_Semestral\\"},
+        { "edPlanAD", "" },
+        { "edElaborador", "" },
+        { "edResponsavel", "" },
+        { "Edit1", "C:\\Siopsm2004_Semestral\\" },
     };
     for (const Texto &t : textos) {
         auto *e = w.findChild<QLineEdit *>(QString::fromLatin1(t.nome));
@@ -253,7 +260,7 @@ TEST(Criacao, controlesComValoresIniciais)
     EXPECT_EQ(rg->item(1)->text(), QStringLiteral("Acumulativa"));
     EXPECT_EQ(rg->itemIndex(), 0);
 
-    for (const char *nome : {"ProgressBar1", "ProgressBar2"}) {
+    for (const char *nome : { "ProgressBar1", "ProgressBar2" }) {
         auto *p = w.findChild<QProgressBar *>(QString::fromLatin1(nome));
         ASSERT_NE(p, nullptr) << nome;
         EXPECT_EQ(p->value(), 0) << nome;
@@ -290,25 +297,25 @@ TEST(Criacao, controlesComValoresIniciais)
         ASSERT_NE(botao, nullptr) << b.nome;
         EXPECT_EQ(botao->text(), QString::fromUtf8(b.texto)) << b.nome;
     }
-    for (const char *nome : {"BtnCam", "sb", "BtnCamSISADI", "BtnAbre"})
+    for (const char *nome : { "BtnCam", "sb", "BtnCamSISADI", "BtnAbre" })
         EXPECT_NE(w.findChild<QToolButton *>(QString::fromLatin1(nome)), nullptr) << nome;
 
     EXPECT_TRUE(w.SpeedButton11->isHidden());
     EXPECT_FALSE(w.SpeedButton11->isEnabled());
 
-    ASSERT_EQ(w.ListView1->columnCount(), 2);
-    EXPECT_EQ(w.ListView1->headerItem()->text(0), QStringLiteral("ANEXOS"));
-    EXPECT_EQ(w.ListView1->headerItem()->text(1), QStringLiteral("DEMONSTRATIVO"));
-    ASSERT_EQ(w.ListView1->topLevelItemCount(), 2);
-    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(0), QStringLiteral("ANEXO I"));
-    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(1), QStringLiteral("Adiantamentos"));
-    EXPECT_EQ(w.ListView1->topLevelItem(1)->text(0), QStringLiteral("ANEXO II"));
-    EXPECT_EQ(w.ListView1->topLevelItem(1)->text(1),
-              QStringLiteral("Balancete Financeiro (Imprima pelo módulo contas)"));
-    EXPECT_EQ(w.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(w.ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
+    ASSERT_EQ(w.anexos.ListView1->columnCount(), 2);
+    EXPECT_EQ(w.anexos.ListView1->headerItem()->text(0), QStringLiteral("ANEXOS"));
+    EXPECT_EQ(w.anexos.ListView1->headerItem()->text(1), QStringLiteral("DEMONSTRATIVO"));
+    ASSERT_EQ(w.anexos.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(w.anexos.ListView1->topLevelItem(0)->text(0), QStringLiteral("ANEXO I"));
+    EXPECT_EQ(w.anexos.ListView1->topLevelItem(0)->text(1), QStringLiteral("Adiantamentos"));
+    EXPECT_EQ(w.anexos.ListView1->topLevelItem(1)->text(0), QStringLiteral("ANEXO II"));
+    EXPECT_EQ(w.anexos.ListView1->topLevelItem(1)->text(1),
+        QStringLiteral("Balancete Financeiro (Imprima pelo módulo contas)"));
+    EXPECT_EQ(w.anexos.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(w.anexos.ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
 
-    EXPECT_EQ(w.Label5->text(), QStringLiteral("aqui."));
+    EXPECT_EQ(w.parametros.Label5->text(), QStringLiteral("aqui."));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,71 +327,84 @@ TEST(Parametros, duasEntidadesNoMesmoArquivo)
     ScopedScriptedInterface ui;
     {
         auto w = abre();
-        w->edPlanAD->setText(QStringLiteral("/planilhas/a.xls"));
-        w->rgLimpar->setItemIndex(1);
-        w->edDirSISOCP->setText(QStringLiteral("/saida/a/Imp_LUMET.txt"));
-        w->edDirSisadi->setText(QStringLiteral("/saida/a/SisAdi_LUMET.txt"));
-        w->edElaborador->setText(QStringLiteral("Ana"));
-        w->edResponsavel->setText(QStringLiteral("Beto"));
+        w->parametros.edPlanAD->setText(QStringLiteral("/planilhas/a.xls"));
+        w->parametros.rgLimpar->setItemIndex(1);
+        w->sisocp.edDirSISOCP->setText(QStringLiteral("/saida/a/Imp_LUMET.txt"));
+        w->sisadi.edDirSisadi->setText(QStringLiteral("/saida/a/SisAdi_LUMET.txt"));
+        w->sisadi.edElaborador->setText(QStringLiteral("Ana"));
+        w->sisadi.edResponsavel->setText(QStringLiteral("Beto"));
         w->close();
     }
     inst.mudaCgc(QStringLiteral("22.222.222/0001-22"));
     {
         // A section of its own: the other entity's values do not show here.
         auto w = abre();
-        EXPECT_EQ(w->edPlanAD->text(), QString());
-        EXPECT_EQ(w->rgLimpar->itemIndex(), 0);
-        EXPECT_EQ(w->edElaborador->text(), QString());
-        w->edElaborador->setText(QStringLiteral("Carla"));
+        EXPECT_EQ(w->parametros.edPlanAD->text(), QString());
+        EXPECT_EQ(w->parametros.rgLimpar->itemIndex(), 0);
+        EXPECT_EQ(w->sisadi.edElaborador->text(), QString());
+        w->sisadi.edElaborador->setText(QStringLiteral("Carla"));
         w->close();
     }
     const IniFile ini(inst.paramIni());
-    EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("VARDEL-11.111.111/0001-11"),
-                                           QStringLiteral("VARDEL-22.222.222/0001-22")}));
-    EXPECT_EQ(ini.readString(QStringLiteral("VARDEL-11.111.111/0001-11"), QStringLiteral("SISADI_Elaborador")),
-              QStringLiteral("Ana"));
-    EXPECT_EQ(ini.readString(QStringLiteral("VARDEL-22.222.222/0001-22"), QStringLiteral("SISADI_Elaborador")),
-              QStringLiteral("Carla"));
+    EXPECT_EQ(ini.sections(),
+        (QStringList {
+            QStringLiteral("VARDEL-11.111.111/0001-11"), QStringLiteral("VARDEL-22.222.222/0001-22") }));
+    EXPECT_EQ(
+        ini.readString(QStringLiteral("VARDEL-11.111.111/0001-11"), QStringLiteral("SISADI_Elaborador")),
+        QStringLiteral("Ana"));
+    EXPECT_EQ(
+        ini.readString(QStringLiteral("VARDEL-22.222.222/0001-22"), QStringLiteral("SISADI_Elaborador")),
+        QStringLiteral("Carla"));
     // All six keys, in their order.
-    const QStringList chaves = {QStringLiteral("Caminho_Planilha"), QStringLiteral("Limpar_Planilha"),
-                                QStringLiteral("SISOCP_Diretorio"), QStringLiteral("SISADI_Diretorio"),
-                                QStringLiteral("SISADI_Elaborador"), QStringLiteral("SISADI_Responsavel")};
+    const QStringList chaves = { QStringLiteral("Caminho_Planilha"), QStringLiteral("Limpar_Planilha"),
+        QStringLiteral("SISOCP_Diretorio"), QStringLiteral("SISADI_Diretorio"),
+        QStringLiteral("SISADI_Elaborador"), QStringLiteral("SISADI_Responsavel") };
     EXPECT_EQ(chavesDaSecao(inst.paramIni(), QStringLiteral("VARDEL-22.222.222/0001-22")), chaves);
     EXPECT_EQ(ini.readString(QStringLiteral("VARDEL-22.222.222/0001-22"), QStringLiteral("SISOCP_Diretorio")),
-              arquivoSisocpPadrao());
+        arquivoSisocpPadrao());
 
     inst.mudaCgc(kCgc);
     auto w = abre();
-    EXPECT_EQ(w->edPlanAD->text(), QStringLiteral("/planilhas/a.xls"));
-    EXPECT_EQ(w->rgLimpar->itemIndex(), 1);
-    EXPECT_EQ(w->edDirSISOCP->text(), QStringLiteral("/saida/a/Imp_LUMET.txt"));
-    EXPECT_EQ(w->edDirSisadi->text(), QStringLiteral("/saida/a/SisAdi_LUMET.txt"));
-    EXPECT_EQ(w->edElaborador->text(), QStringLiteral("Ana"));
-    EXPECT_EQ(w->edResponsavel->text(), QStringLiteral("Beto"));
+    EXPECT_EQ(w->parametros.edPlanAD->text(), QStringLiteral("/planilhas/a.xls"));
+    EXPECT_EQ(w->parametros.rgLimpar->itemIndex(), 1);
+    EXPECT_EQ(w->sisocp.edDirSISOCP->text(), QStringLiteral("/saida/a/Imp_LUMET.txt"));
+    EXPECT_EQ(w->sisadi.edDirSisadi->text(), QStringLiteral("/saida/a/SisAdi_LUMET.txt"));
+    EXPECT_EQ(w->sisadi.edElaborador->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(w->sisadi.edResponsavel->text(), QStringLiteral("Beto"));
 }
 
 TEST(Parametros, limparPlanilha)
 {
     struct Caso {
-        const char *valor;  // nullptr: key missing
+        const char *valor; // nullptr: key missing
         int indice;
     };
     const Caso casos[] = {
-        {"2", 0}, {"", 0}, {"x", 0}, {"1", 1}, {"01", 1}, {"0", 0}, {"001", 0}, {" 1", 1} /* blanks are trimmed */,
-        {"-1", 0}, {nullptr, 0},
+        { "2", 0 },
+        { "", 0 },
+        { "x", 0 },
+        { "1", 1 },
+        { "01", 1 },
+        { "0", 0 },
+        { "001", 0 },
+        { " 1", 1 } /* blanks are trimmed */,
+        { "-1", 0 },
+        { nullptr, 0 },
     };
     for (const Caso &c : casos) {
         InstalacaoComBase inst;
         ScopedScriptedInterface ui;
         if (c.valor) {
             IniFile ini(inst.paramIni());
-            ini.writeString(QStringLiteral("VARDEL-") + kCgc, QStringLiteral("Limpar_Planilha"), QString::fromLatin1(c.valor));
+            ini.writeString(QStringLiteral("VARDEL-") + kCgc, QStringLiteral("Limpar_Planilha"),
+                QString::fromLatin1(c.valor));
         }
         auto w = abre();
-        EXPECT_EQ(w->rgLimpar->itemIndex(), c.indice) << (c.valor ? c.valor : "(missing)");
+        EXPECT_EQ(w->parametros.rgLimpar->itemIndex(), c.indice) << (c.valor ? c.valor : "(missing)");
         w->close();
-        EXPECT_EQ(IniFile(inst.paramIni()).readString(QStringLiteral("VARDEL-") + kCgc, QStringLiteral("Limpar_Planilha")),
-                  QString::number(c.indice));
+        EXPECT_EQ(IniFile(inst.paramIni())
+                      .readString(QStringLiteral("VARDEL-") + kCgc, QStringLiteral("Limpar_Planilha")),
+            QString::number(c.indice));
     }
 }
 
@@ -400,9 +420,9 @@ TEST(Parametros, valoresVaziosNaoSaoAplicados)
         ini.writeString(s, QStringLiteral("SISADI_Diretorio"), QStringLiteral("/x/SisAdi.txt"));
     }
     auto w = abre();
-    EXPECT_EQ(w->edPlanAD->text(), QString());
-    EXPECT_EQ(w->edDirSISOCP->text(), arquivoSisocpPadrao());
-    EXPECT_EQ(w->edDirSisadi->text(), QStringLiteral("/x/SisAdi.txt"));
+    EXPECT_EQ(w->parametros.edPlanAD->text(), QString());
+    EXPECT_EQ(w->sisocp.edDirSISOCP->text(), arquivoSisocpPadrao());
+    EXPECT_EQ(w->sisadi.edDirSisadi->text(), QStringLiteral("/x/SisAdi.txt"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -425,14 +445,17 @@ TEST(Navegacao, paginasEGrupoDoMes)
         bool mesVisivel;
     };
     const Caso casos[] = {
-        {w->SpeedButton5, w->tsSISOCP, false}, {w->SpeedButton2, w->tsParametros, true},
-        {w->SpeedButton5, w->tsSISOCP, false}, {w->SpeedButton4, w->tsAnexos, true},
-        {w->SpeedButton7, w->tsSISADI, true},  {w->SpeedButton11, w->tsSIOPS, false},
-        {w->SpeedButton2, w->tsParametros, true},
+        { w->SpeedButton5, w->tsSISOCP, false },
+        { w->SpeedButton2, w->tsParametros, true },
+        { w->SpeedButton5, w->tsSISOCP, false },
+        { w->SpeedButton4, w->tsAnexos, true },
+        { w->SpeedButton7, w->tsSISADI, true },
+        { w->SpeedButton11, w->tsSIOPS, false },
+        { w->SpeedButton2, w->tsParametros, true },
     };
     for (const Caso &c : casos) {
         if (c.botao == w->SpeedButton11)
-            w->SpeedButton11Click();  // the button itself is hidden and disabled
+            w->SpeedButton11Click(); // the button itself is hidden and disabled
         else
             QTest::mouseClick(c.botao, Qt::LeftButton);
         EXPECT_EQ(w->paginaAtual(), c.pagina) << c.botao->text().toStdString();
@@ -440,9 +463,9 @@ TEST(Navegacao, paginasEGrupoDoMes)
         EXPECT_TRUE(c.botao->isChecked());
     }
     EXPECT_EQ(w->tsSISOCP->findChild<QLabel *>(QStringLiteral("titulo"))->text(),
-              QStringLiteral("  SISOCP - ORDEM CRONOLÓGICA DE PAGAMENTO"));
+        QStringLiteral("  SISOCP - ORDEM CRONOLÓGICA DE PAGAMENTO"));
     EXPECT_EQ(w->tsSIOPS->findChild<QLabel *>(QStringLiteral("titulo"))->text(),
-              QStringLiteral("  SIOPS - Sistema de Informações sobre Orçamentos Públicos em Saúde"));
+        QStringLiteral("  SIOPS - Sistema de Informações sobre Orçamentos Públicos em Saúde"));
 }
 
 TEST(Navegacao, barraExclusiva)
@@ -465,12 +488,12 @@ TEST(Teclas, escapeFechaSoComFocoNaJanela)
     ScopedScriptedInterface ui;
     auto w = abre();
     w->SpeedButton2Click();
-    w->edPlanAD->setFocus();
-    ASSERT_EQ(w->focusWidget(), w->edPlanAD);
-    QTest::keyClick(w->edPlanAD, Qt::Key_Escape);
+    w->parametros.edPlanAD->setFocus();
+    ASSERT_EQ(w->focusWidget(), w->parametros.edPlanAD);
+    QTest::keyClick(w->parametros.edPlanAD, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
 
-    w->edPlanAD->clearFocus();
+    w->parametros.edPlanAD->clearFocus();
     ASSERT_EQ(w->focusWidget(), nullptr);
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
@@ -497,13 +520,13 @@ TEST(Sisocp, semSemestre)
     Gravador g;
     auto w = abre();
     w->SpeedButton5Click();
-    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(w->sisocp.SpeedButton6, Qt::LeftButton);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Atenção"));
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Informe o semestre de Referência !"));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
-    EXPECT_TRUE(w->cbSemestre->view()->isVisible());  // the list is dropped down
-    w->cbSemestre->hidePopup();
+    EXPECT_TRUE(w->sisocp.cbSemestre->view()->isVisible()); // the list is dropped down
+    w->sisocp.cbSemestre->hidePopup();
     EXPECT_TRUE(g.sisocp.isEmpty());
 }
 
@@ -514,24 +537,24 @@ TEST(Sisocp, pastaFaltandoRespostaSim)
     Gravador g;
     auto w = abre();
     const QString pasta = inst.raiz.path() + QStringLiteral("/saida/sisocp/");
-    w->edDirSISOCP->setText(pasta + QStringLiteral("Imp_LUMET.txt"));
-    w->cbSemestre->setCurrentIndex(1);
-    w->edtAcima->setValue(1234.5);
-    w->ProgressBar1->setValue(0);
+    w->sisocp.edDirSISOCP->setText(pasta + QStringLiteral("Imp_LUMET.txt"));
+    w->sisocp.cbSemestre->setCurrentIndex(1);
+    w->sisocp.edtAcima->setValue(1234.5);
+    w->sisocp.ProgressBar1->setValue(0);
     bool painelVisivel = false;
     int ocupado = 0;
     g.durante = [&] {
-        painelVisivel = w->GA1->isVisible();
+        painelVisivel = w->sisocp.GA1->isVisible();
         ocupado = ui.busyDepth;
         g.sisocp.last().progresso(3, 4);
     };
     ui.buttonAnswers.push_back(Yes);
     w->SpeedButton5Click();
-    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(w->sisocp.SpeedButton6, Qt::LeftButton);
 
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].text,
-              QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"));
+        QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(ui.messages[0].buttons, Yes | No);
     EXPECT_TRUE(QFileInfo(pasta).isDir());
@@ -540,19 +563,19 @@ TEST(Sisocp, pastaFaltandoRespostaSim)
     const ParametrosSisocp &p = g.sisocp[0];
     EXPECT_EQ(p.arquivo, pasta + QStringLiteral("Imp_LUMET.txt"));
     EXPECT_EQ(p.semestre, 1);
-    EXPECT_EQ(p.acima, (Decimal{123450, 2}));
+    EXPECT_EQ(p.acima, (Decimal { 123450, 2 }));
     EXPECT_EQ(p.contexto.conexao, &w->Conexao);
     EXPECT_EQ(p.contexto.qrCliente, w->qrCliente.get());
     EXPECT_TRUE(painelVisivel);
     EXPECT_EQ(ocupado, 1);
-    EXPECT_EQ(w->ProgressBar1->maximum(), 4);
-    EXPECT_EQ(w->ProgressBar1->value(), 3);
+    EXPECT_EQ(w->sisocp.ProgressBar1->maximum(), 4);
+    EXPECT_EQ(w->sisocp.ProgressBar1->value(), 3);
     // Afterwards: panel hidden, cursor back.
-    EXPECT_TRUE(w->GA1->isHidden());
+    EXPECT_TRUE(w->sisocp.GA1->isHidden());
     EXPECT_EQ(ui.busyDepth, 0);
 
     // The folder exists now: no question the second time.
-    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(w->sisocp.SpeedButton6, Qt::LeftButton);
     EXPECT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(g.sisocp.size(), 2);
 }
@@ -564,22 +587,23 @@ TEST(Sisocp, pastaFaltandoRespostaNao)
     Gravador g;
     auto w = abre();
     const QString pasta = inst.raiz.path() + QStringLiteral("/nao/criada/");
-    w->edDirSISOCP->setText(pasta + QStringLiteral("Imp_LUMET.txt"));
-    w->cbSemestre->setCurrentIndex(0);
+    w->sisocp.edDirSISOCP->setText(pasta + QStringLiteral("Imp_LUMET.txt"));
+    w->sisocp.cbSemestre->setCurrentIndex(0);
     ui.buttonAnswers.push_back(No);
     w->SpeedButton5Click();
-    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(w->sisocp.SpeedButton6, Qt::LeftButton);
 
     ASSERT_EQ(ui.messages.size(), 2);
-    EXPECT_EQ(ui.messages[1].text, QStringLiteral("Você optou não criar a Pasta \"") + pasta +
-                                       QStringLiteral("\" será necessário criá-la manualmente para poder continar o "
-                                                      "processo, ou salvar o arquivo em uma outra Pasta já existente."));
+    EXPECT_EQ(ui.messages[1].text,
+        QStringLiteral("Você optou não criar a Pasta \"") + pasta
+            + QStringLiteral("\" será necessário criá-la manualmente para poder continar o "
+                             "processo, ou salvar o arquivo em uma outra Pasta já existente."));
     EXPECT_EQ(ui.messages[1].icon, MsgIcon::Information);
     EXPECT_EQ(ui.messages[1].buttons, Ok);
     EXPECT_FALSE(QFileInfo::exists(pasta));
     EXPECT_TRUE(g.sisocp.isEmpty());
-    EXPECT_EQ(w->focusWidget(), w->edDirSISOCP);
-    EXPECT_TRUE(w->GA1->isHidden());
+    EXPECT_EQ(w->focusWidget(), w->sisocp.edDirSISOCP);
+    EXPECT_TRUE(w->sisocp.GA1->isHidden());
 }
 
 TEST(Sisocp, pastaQueNaoPodeSerCriadaNaoIniciaAGeracao)
@@ -591,23 +615,25 @@ TEST(Sisocp, pastaQueNaoPodeSerCriadaNaoIniciaAGeracao)
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(trabalho.path());
     const QString windows = QStringLiteral("c:\\Arquivos de programas\\SisOcp\\");
-    for (const bool pastaEstranha : {false, true}) {
+    for (const bool pastaEstranha : { false, true }) {
         if (pastaEstranha) {
             ASSERT_TRUE(QDir(trabalho.path()).mkdir(windows));
         }
         ScopedScriptedInterface ui;
         Gravador g;
         auto w = abre();
-        w->edDirSISOCP->setText(windows + QStringLiteral("Imp_LUMET.txt"));
-        w->cbSemestre->setCurrentIndex(0);
+        w->sisocp.edDirSISOCP->setText(windows + QStringLiteral("Imp_LUMET.txt"));
+        w->sisocp.cbSemestre->setCurrentIndex(0);
         ui.buttonAnswers.push_back(Yes);
-        QTest::mouseClick(w->SpeedButton10, Qt::LeftButton);  // same command from the SIOPS page
+        QTest::mouseClick(w->siops.SpeedButton10, Qt::LeftButton); // same command from the SIOPS page
         ASSERT_EQ(ui.messages.size(), 2) << pastaEstranha;
-        EXPECT_EQ(ui.messages[0].text, QStringLiteral("A Pasta \"") + windows + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"));
+        EXPECT_EQ(ui.messages[0].text,
+            QStringLiteral("A Pasta \"") + windows
+                + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"));
         EXPECT_EQ(ui.messages[1].text, QStringLiteral("Não é possível criar o diretório: ") + windows);
         EXPECT_TRUE(g.sisocp.isEmpty());
         EXPECT_EQ(QDir(trabalho.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  pastaEstranha ? QStringList{windows} : QStringList{});
+            pastaEstranha ? QStringList { windows } : QStringList {});
         w->close();
     }
     QDir::setCurrent(anterior);
@@ -624,21 +650,21 @@ TEST(Sisocp, erroChegaAoTratadorEAJanelaContinua)
     Gravador g;
     auto w = abre();
     w->SpeedButton5Click();
-    w->edDirSISOCP->setText(inst.raiz.path() + QStringLiteral("/Imp_LUMET.txt"));
-    w->cbSemestre->setCurrentIndex(0);
+    w->sisocp.edDirSISOCP->setText(inst.raiz.path() + QStringLiteral("/Imp_LUMET.txt"));
+    w->sisocp.cbSemestre->setCurrentIndex(0);
     g.durante = [] { throw VardelError(QStringLiteral("Falha na leitura")); };
-    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(w->sisocp.SpeedButton6, Qt::LeftButton);
 
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("O seguinte erro ocorreu:Falha na leitura"));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
-    EXPECT_TRUE(ui.messages[1].text.contains(QStringLiteral("Falha na leitura")));  // the handler's own
-    EXPECT_TRUE(w->GA1->isHidden());
+    EXPECT_TRUE(ui.messages[1].text.contains(QStringLiteral("Falha na leitura"))); // the handler's own
+    EXPECT_TRUE(w->sisocp.GA1->isHidden());
     EXPECT_EQ(ui.busyDepth, 0);
 
     // The window goes on working.
     g.durante = nullptr;
-    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(w->sisocp.SpeedButton6, Qt::LeftButton);
     EXPECT_EQ(g.sisocp.size(), 2);
     EXPECT_EQ(ui.messages.size(), 2);
     w->SpeedButton2Click();
@@ -652,25 +678,26 @@ TEST(Sisocp, verificarOrdemAoLadoDeGerarArquivos)
     Gravador g;
     auto w = abre();
     w->SpeedButton5Click();
-    EXPECT_EQ(w->BtnVerificaOrdem->parentWidget(), w->SpeedButton6->parentWidget());
-    EXPECT_TRUE(w->BtnVerificaOrdem->isVisible());
-    EXPECT_GT(w->BtnVerificaOrdem->x(), w->SpeedButton6->x());
-    EXPECT_NEAR(w->BtnVerificaOrdem->geometry().center().y(), w->SpeedButton6->geometry().center().y(), 2);
+    EXPECT_EQ(w->sisocp.BtnVerificaOrdem->parentWidget(), w->sisocp.SpeedButton6->parentWidget());
+    EXPECT_TRUE(w->sisocp.BtnVerificaOrdem->isVisible());
+    EXPECT_GT(w->sisocp.BtnVerificaOrdem->x(), w->sisocp.SpeedButton6->x());
+    EXPECT_NEAR(w->sisocp.BtnVerificaOrdem->geometry().center().y(),
+        w->sisocp.SpeedButton6->geometry().center().y(), 2);
 
     // Without a semester: the same message as "Gerar Arquivos", nothing runs.
-    QTest::mouseClick(w->BtnVerificaOrdem, Qt::LeftButton);
+    QTest::mouseClick(w->sisocp.BtnVerificaOrdem, Qt::LeftButton);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Informe o semestre de Referência !"));
-    w->cbSemestre->hidePopup();
+    w->sisocp.cbSemestre->hidePopup();
     EXPECT_TRUE(g.ordem.isEmpty());
 
     // With one: the semester and the threshold, no folder asked for (no file is written).
-    w->edDirSISOCP->setText(inst.raiz.path() + QStringLiteral("/nao/existe/Imp_LUMET.txt"));
-    w->cbSemestre->setCurrentIndex(1);
-    w->edtAcima->setValue(1234.5);
+    w->sisocp.edDirSISOCP->setText(inst.raiz.path() + QStringLiteral("/nao/existe/Imp_LUMET.txt"));
+    w->sisocp.cbSemestre->setCurrentIndex(1);
+    w->sisocp.edtAcima->setValue(1234.5);
     bool painelVisivel = false;
-    g.durante = [&] { painelVisivel = w->GA1->isVisible(); };
-    QTest::mouseClick(w->BtnVerificaOrdem, Qt::LeftButton);
+    g.durante = [&] { painelVisivel = w->sisocp.GA1->isVisible(); };
+    QTest::mouseClick(w->sisocp.BtnVerificaOrdem, Qt::LeftButton);
     EXPECT_EQ(ui.messages.size(), 1);
     ASSERT_EQ(g.ordem.size(), 1);
     EXPECT_EQ(g.ordem[0].semestre, 1);
@@ -678,16 +705,16 @@ TEST(Sisocp, verificarOrdemAoLadoDeGerarArquivos)
     EXPECT_EQ(g.ordem[0].contexto.conexao, &w->Conexao);
     EXPECT_TRUE(g.sisocp.isEmpty());
     EXPECT_TRUE(painelVisivel);
-    EXPECT_TRUE(w->GA1->isHidden());
+    EXPECT_TRUE(w->sisocp.GA1->isHidden());
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_FALSE(QFileInfo::exists(inst.raiz.path() + QStringLiteral("/nao")));
 
     // An error: said, passed on, and the window goes on.
     g.durante = [] { throw VardelError(QStringLiteral("Falha na leitura")); };
-    QTest::mouseClick(w->BtnVerificaOrdem, Qt::LeftButton);
+    QTest::mouseClick(w->sisocp.BtnVerificaOrdem, Qt::LeftButton);
     ASSERT_GE(ui.messages.size(), 2);
     EXPECT_EQ(ui.messages[1].text, QStringLiteral("O seguinte erro ocorreu:Falha na leitura"));
-    EXPECT_TRUE(w->GA1->isHidden());
+    EXPECT_TRUE(w->sisocp.GA1->isHidden());
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
@@ -701,10 +728,10 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
     Gravador g;
     auto w = abre();
     w->SpeedButton7Click();
-    w->edDirSisadi->setText(QStringLiteral("/s/SisAdi_LUMET.txt"));
-    w->edElaborador->setText(QStringLiteral("Ana"));
-    w->edResponsavel->setText(QStringLiteral("Beto"));
-    w->ProgressBar2->setValue(40);
+    w->sisadi.edDirSisadi->setText(QStringLiteral("/s/SisAdi_LUMET.txt"));
+    w->sisadi.edElaborador->setText(QStringLiteral("Ana"));
+    w->sisadi.edResponsavel->setText(QStringLiteral("Beto"));
+    w->sisadi.ProgressBar2->setValue(40);
     int barraNaChamada = -1;
     // The advances form ("Aguarde !!!") is shown while the run lasts, with the wait cursor,
     // and is repainted with the bar.
@@ -714,7 +741,10 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
     int pinturas = 0;
     struct ContaPinturas : QObject {
         int *n;
-        explicit ContaPinturas(int *c) : n(c) {}
+        explicit ContaPinturas(int *c)
+            : n(c)
+        {
+        }
         bool eventFilter(QObject *, QEvent *e) override
         {
             if (e->type() == QEvent::Paint)
@@ -723,7 +753,7 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
         }
     } conta(&pinturas);
     g.durante = [&] {
-        barraNaChamada = w->ProgressBar2->value();
+        barraNaChamada = w->sisadi.ProgressBar2->value();
         auto *f = w->findChild<QWidget *>(QStringLiteral("FrmAnexo_I"));
         ASSERT_NE(f, nullptr);
         formularioVisivel = f->isVisible();
@@ -735,7 +765,7 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
         g.sisadi.last().progresso(7, 10);
         f->removeEventFilter(&conta);
     };
-    QTest::mouseClick(w->SpeedButton8, Qt::LeftButton);
+    QTest::mouseClick(w->sisadi.SpeedButton8, Qt::LeftButton);
     ASSERT_EQ(g.sisadi.size(), 1);
     EXPECT_EQ(barraNaChamada, 0);
     EXPECT_TRUE(formularioVisivel);
@@ -749,12 +779,12 @@ TEST(Sisadi, zeraABarraEPassaOsCampos)
     EXPECT_EQ(g.sisadi[0].elaborador, QStringLiteral("Ana"));
     EXPECT_EQ(g.sisadi[0].responsavel, QStringLiteral("Beto"));
     EXPECT_EQ(g.sisadi[0].planilha, QString());
-    EXPECT_EQ(w->ProgressBar2->value(), 7);
-    EXPECT_EQ(w->ProgressBar2->maximum(), 10);
+    EXPECT_EQ(w->sisadi.ProgressBar2->value(), 7);
+    EXPECT_EQ(w->sisadi.ProgressBar2->maximum(), 10);
     EXPECT_TRUE(ui.messages.isEmpty());
 
     g.durante = nullptr;
-    QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
+    QTest::mouseClick(w->sisadi.SpeedButton9, Qt::LeftButton);
     ASSERT_EQ(g.localizador.size(), 1);
     EXPECT_EQ(g.localizador[0].arquivoSisadi, QStringLiteral("/s/SisAdi_LUMET.txt"));
 
@@ -770,8 +800,8 @@ TEST(Sisadi, erroVaiDiretoAoTratador)
     auto w = abre();
     w->SpeedButton7Click();
     g.durante = [] { throw VardelError(QStringLiteral("sem acesso")); };
-    QTest::mouseClick(w->SpeedButton8, Qt::LeftButton);
-    ASSERT_EQ(ui.messages.size(), 1);  // no message of the window's own
+    QTest::mouseClick(w->sisadi.SpeedButton8, Qt::LeftButton);
+    ASSERT_EQ(ui.messages.size(), 1); // no message of the window's own
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("sem acesso")));
     EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("FrmAnexo_I")), nullptr);
     EXPECT_EQ(ui.busyDepth, 0);
@@ -786,7 +816,7 @@ TEST(Anexos, semMesParaAsDuasLinhas)
     ScopedScriptedInterface ui;
     Gravador g;
     auto w = abre();
-    for (int linha : {0, 1}) {
+    for (int linha : { 0, 1 }) {
         ui.messages.clear();
         clicaLinha(*w, linha);
         ASSERT_EQ(ui.messages.size(), 1) << linha;
@@ -809,22 +839,22 @@ TEST(Anexos, marcoDaOMes3EPlanilhaEmBrancoMantemAAnterior)
         aguardeVisivel = janelas.size() == 1 && janelas[0]->isVisible();
     };
 
-    w->cbMesRef->setCurrentIndex(2);  // Março
-    w->edPlanAD->setText(QStringLiteral("  /planilhas/adiantamentos.xls  "));
+    w->cbMesRef->setCurrentIndex(2); // Março
+    w->parametros.edPlanAD->setText(QStringLiteral("  /planilhas/adiantamentos.xls  "));
     clicaLinha(*w, 0);
     ASSERT_EQ(g.anexo.size(), 1);
-    EXPECT_EQ(g.anexo[0].mes, 3);  // the month's number, as the annex reads it
+    EXPECT_EQ(g.anexo[0].mes, 3); // the month's number, as the annex reads it
     EXPECT_EQ(g.anexo[0].planilha, QStringLiteral("/planilhas/adiantamentos.xls"));
     EXPECT_TRUE(g.anexo[0].limparPlanilha);
     EXPECT_TRUE(aguardeVisivel);
-    EXPECT_TRUE(w->findChildren<TFrmAguarde *>().isEmpty());  // freed
+    EXPECT_TRUE(w->findChildren<TFrmAguarde *>().isEmpty()); // freed
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_TRUE(ui.messages.isEmpty());
-    EXPECT_EQ(w->ListView1->topLevelItem(0)->data(0, Qt::UserRole), QVariant(0));
+    EXPECT_EQ(w->anexos.ListView1->topLevelItem(0)->data(0, Qt::UserRole), QVariant(0));
 
     w->cbMesRef->setCurrentIndex(11);
-    w->edPlanAD->setText(QStringLiteral("   "));
-    w->rgLimpar->setItemIndex(1);
+    w->parametros.edPlanAD->setText(QStringLiteral("   "));
+    w->parametros.rgLimpar->setItemIndex(1);
     clicaLinha(*w, 0);
     ASSERT_EQ(g.anexo.size(), 2);
     EXPECT_EQ(g.anexo[1].mes, 12);
@@ -845,14 +875,14 @@ TEST(Anexos, linhaDoisMostraAMensagem)
     Gravador g;
     auto w = abre();
     w->cbMesRef->setCurrentIndex(0);
-    EXPECT_FALSE(w->ListView1->topLevelItem(1)->data(0, Qt::UserRole).isValid());
+    EXPECT_FALSE(w->anexos.ListView1->topLevelItem(1)->data(0, Qt::UserRole).isValid());
     clicaLinha(*w, 1);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].text,
-              QStringLiteral("Imprima pelo módulo contas no menu \"Relatórios\" - \"Balancete Finaceiro\"!"));
+        QStringLiteral("Imprima pelo módulo contas no menu \"Relatórios\" - \"Balancete Finaceiro\"!"));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
     EXPECT_TRUE(g.anexo.isEmpty());
-    EXPECT_EQ(w->ListView1->topLevelItem(1)->data(0, Qt::UserRole), QVariant(0));
+    EXPECT_EQ(w->anexos.ListView1->topLevelItem(1)->data(0, Qt::UserRole), QVariant(0));
 }
 
 TEST(Anexos, erroLiberaAJanelaDeEspera)
@@ -868,7 +898,7 @@ TEST(Anexos, erroLiberaAJanelaDeEspera)
     EXPECT_EQ(ui.busyDepth, 0);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("planilha travada")));
-    EXPECT_EQ(w->ListView1->topLevelItem(0)->data(0, Qt::UserRole), QVariant(0));
+    EXPECT_EQ(w->anexos.ListView1->topLevelItem(0)->data(0, Qt::UserRole), QVariant(0));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -879,21 +909,22 @@ TEST(Seletores, canceladoNaoMudaNada)
     InstalacaoComBase inst;
     ScopedScriptedInterface ui;
     auto w = abre();
-    const QString planilha = w->edPlanAD->text(), sisocp = w->edDirSISOCP->text(), sisadi = w->edDirSisadi->text(),
-                  siops = w->Edit1->text();
+    const QString planilha = w->parametros.edPlanAD->text(), sisocp = w->sisocp.edDirSISOCP->text(),
+                  sisadi = w->sisadi.edDirSisadi->text(), siops = w->siops.Edit1->text();
     ui.fileAnswers.push_back(std::nullopt);
-    ui.folderAnswers = {std::nullopt, std::nullopt, std::nullopt};
+    ui.folderAnswers = { std::nullopt, std::nullopt, std::nullopt };
     w->BtnCamClick();
     w->sbClick();
     w->BtnCamSISADIClick();
     w->BtnAbreClick();
-    EXPECT_EQ(w->edPlanAD->text(), planilha);
-    EXPECT_EQ(w->edDirSISOCP->text(), sisocp);
-    EXPECT_EQ(w->edDirSisadi->text(), sisadi);
-    EXPECT_EQ(w->Edit1->text(), siops);
+    EXPECT_EQ(w->parametros.edPlanAD->text(), planilha);
+    EXPECT_EQ(w->sisocp.edDirSISOCP->text(), sisocp);
+    EXPECT_EQ(w->sisadi.edDirSisadi->text(), sisadi);
+    EXPECT_EQ(w->siops.Edit1->text(), siops);
     const QString titulo = QStringLiteral("Selecione a Pasta onde os Arquivos Serão Gerados");
-    EXPECT_EQ(ui.dialogs, (QStringList{QStringLiteral("open:Selecionar Planilha"), QStringLiteral("folder:") + titulo,
-                                       QStringLiteral("folder:") + titulo, QStringLiteral("folder:") + titulo}));
+    EXPECT_EQ(ui.dialogs,
+        (QStringList { QStringLiteral("open:Selecionar Planilha"), QStringLiteral("folder:") + titulo,
+            QStringLiteral("folder:") + titulo, QStringLiteral("folder:") + titulo }));
 }
 
 TEST(Seletores, confirmadoPreencheOsCampos)
@@ -902,18 +933,19 @@ TEST(Seletores, confirmadoPreencheOsCampos)
     ScopedScriptedInterface ui;
     auto w = abre();
     ui.fileAnswers.push_back(QStringLiteral("/p/planilha.xls"));
-    ui.folderAnswers = {QStringLiteral("/s/ocp"), QStringLiteral("/s/adi"), QStringLiteral("/s/siops")};
+    ui.folderAnswers = { QStringLiteral("/s/ocp"), QStringLiteral("/s/adi"), QStringLiteral("/s/siops") };
     w->BtnCamClick();
     w->sbClick();
     w->BtnCamSISADIClick();
     w->BtnAbreClick();
-    EXPECT_EQ(w->edPlanAD->text(), QStringLiteral("/p/planilha.xls"));
-    EXPECT_EQ(w->edDirSISOCP->text(), QStringLiteral("/s/ocp/Imp_LUMET.txt"));
-    EXPECT_EQ(w->edDirSisadi->text(), QStringLiteral("/s/adi/SisAdi_LUMET.txt"));
-    EXPECT_EQ(w->Edit1->text(), QStringLiteral("/s/siops/"));
+    EXPECT_EQ(w->parametros.edPlanAD->text(), QStringLiteral("/p/planilha.xls"));
+    EXPECT_EQ(w->sisocp.edDirSISOCP->text(), QStringLiteral("/s/ocp/Imp_LUMET.txt"));
+    EXPECT_EQ(w->sisadi.edDirSisadi->text(), QStringLiteral("/s/adi/SisAdi_LUMET.txt"));
+    EXPECT_EQ(w->siops.Edit1->text(), QStringLiteral("/s/siops/"));
 }
 
-class Navegador : public QObject {
+class Navegador : public QObject
+{
     Q_OBJECT
 public:
     QList<QUrl> abertos;
@@ -929,7 +961,7 @@ TEST(Download, enderecoDaInstalacaoOuPadrao)
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &nav, "abre");
     auto w = abre();
     w->SpeedButton2Click();
-    QTest::mouseClick(w->Label5, Qt::LeftButton);
+    QTest::mouseClick(w->parametros.Label5, Qt::LeftButton);
     Chaves chaves = inst.chavesPadrao();
     chaves.append({ QStringLiteral("Endereco_Planilha_Adiantamentos"),
         QStringLiteral("https://exemplo.org/adiantamentos(origem).zip") });
@@ -948,15 +980,17 @@ TEST(Download, sublinhadoAoPassarOMouse)
     ScopedScriptedInterface ui;
     auto w = abre();
     w->SpeedButton2Click();
-    QTest::mouseMove(w->Label5);
-    QMouseEvent sobreRotulo(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w->Label5, &sobreRotulo);
-    EXPECT_TRUE(w->Label5->font().underline());
-    QMouseEvent sobrePainel(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w->Panel2, &sobrePainel);
-    EXPECT_FALSE(w->Label5->font().underline());
+    QTest::mouseMove(w->parametros.Label5);
+    QMouseEvent sobreRotulo(
+        QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->parametros.Label5, &sobreRotulo);
+    EXPECT_TRUE(w->parametros.Label5->font().underline());
+    QMouseEvent sobrePainel(
+        QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->parametros.Panel2, &sobrePainel);
+    EXPECT_FALSE(w->parametros.Label5->font().underline());
 }
 
-}  // namespace
+} // namespace
 
 #include "PrincipalSP_test.moc"

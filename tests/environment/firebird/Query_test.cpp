@@ -349,6 +349,14 @@ TEST(Database, ParametersAreConvertedToTheStatementsTypes)
     u1.open();
     EXPECT_EQ(u1.field("S").toDecimal(2).value, 100000000000000001LL);
     EXPECT_TRUE(u1.field("N").toBool());
+    const QList<Value> deCadaTipo = {qint64(7), true, 2.5, Decimal{-1234, 2}, QDate(2025, 3, 7), QTime(8, 5, 1),
+                                     QDateTime(QDate(2025, 3, 7), QTime(14, 30)), u("ação"), QByteArray("\x01\x02")};
+    for (const Value &v : deCadaTipo) {
+        Query u2(c, "select :V is null as n from rdb$database");
+        u2.param("V") = v;
+        u2.open();
+        EXPECT_FALSE(u2.field("N").toBool()) << v.toString().toStdString();
+    }
 
     // A text that is not a number does not reach the database.
     EXPECT_THROW(c.execute("insert into t (id) values (?)", {QStringLiteral("doze")}), ConversionError);

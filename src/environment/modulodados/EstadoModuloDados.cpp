@@ -91,6 +91,32 @@ void parametrosComuns(ConnectionParams &p)
     p.extra.insert(QStringLiteral("IsolationLevel"), QStringLiteral("ReadCommitted"));
 }
 
+// The data module's WIN1252 connections (the year's database and the table database), which
+// differ only in trimming CHAR values.
+ConnectionParams parametrosWin1252(const QString &local, bool trimChar, const QString &dll)
+{
+    ConnectionParams p;
+    parametrosComuns(p);
+    p.extra.insert(QStringLiteral("ConnectionName"), QStringLiteral("FBConnection"));
+    p.extra.insert(QStringLiteral("ServerCharSet"), QStringLiteral("WIN1252"));
+    p.extra.insert(QStringLiteral("Trim Char"), trimChar ? QStringLiteral("True") : QStringLiteral("False"));
+    p.extra.insert(QStringLiteral("Database"), local);
+    p.database = local;
+    p.charset = QStringLiteral("WIN1252");
+    p.trimChar = trimChar;
+    p.clientLibrary = dll;
+    return p;
+}
+
+// Attaches the connection, taking over the probe's attachment when it is the same one.
+void ligaPelaSonda(Connection &conexao, Connection &sonda)
+{
+    if (Connection::sameAttachment(sonda.params(), conexao.params()))
+        conexao.adopt(sonda);
+    else
+        conexao.attach();
+}
+
 void mensagemErroBase(const QString &texto)
 {
     userInterface().messageBox(QString::fromLatin1(kTituloErroBase), texto, MsgIcon::Error, Ok, Ok);
@@ -283,21 +309,9 @@ void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
     if (existe || conexao.tag() == kTagReconexao) {
         const QString local = RetornaCaminho(QStringLiteral("B")) + arquivo;
         conexao.close();
-        ConnectionParams p;
-        parametrosComuns(p);
-        p.extra.insert(QStringLiteral("ConnectionName"), QStringLiteral("FBConnection"));
-        p.extra.insert(QStringLiteral("ServerCharSet"), QStringLiteral("WIN1252"));
-        p.extra.insert(QStringLiteral("Trim Char"), QStringLiteral("True"));
-        p.extra.insert(QStringLiteral("Database"), local);
-        p.database = local;
-        p.charset = QStringLiteral("WIN1252");
-        p.trimChar = true;
-        p.clientLibrary = dll;
-        conexao.setParams(p);
-        if (existe && Connection::sameAttachment(sonda.params(), p))
-            conexao.adopt(sonda);
-        else if (existe)
-            conexao.attach();
+        conexao.setParams(parametrosWin1252(local, true, dll));
+        if (existe)
+            ligaPelaSonda(conexao, sonda);
     } else {
         conexao.setTag(0);
         encerraPrograma(naoEncontrada(arquivo));
@@ -315,21 +329,8 @@ void DMConexaoPCASPBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
     Connection sonda;
     if (ExisteBaseDados(arquivo, QStringLiteral("TD"), sonda, QStringLiteral("WIN1252"))) {
         const QString local = RetornaCaminho(QStringLiteral("TB")) + arquivo;
-        ConnectionParams p;
-        parametrosComuns(p);
-        p.extra.insert(QStringLiteral("ConnectionName"), QStringLiteral("FBConnection"));
-        p.extra.insert(QStringLiteral("ServerCharSet"), QStringLiteral("WIN1252"));
-        p.extra.insert(QStringLiteral("Trim Char"), QStringLiteral("False"));
-        p.extra.insert(QStringLiteral("Database"), local);
-        p.database = local;
-        p.charset = QStringLiteral("WIN1252");
-        p.trimChar = false;
-        p.clientLibrary = dll;
-        conexao.setParams(p);
-        if (Connection::sameAttachment(sonda.params(), p))
-            conexao.adopt(sonda);
-        else
-            conexao.attach();
+        conexao.setParams(parametrosWin1252(local, false, dll));
+        ligaPelaSonda(conexao, sonda);
     } else {
         encerraPrograma(naoEncontrada(arquivo));
     }

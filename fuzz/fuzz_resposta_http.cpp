@@ -1,7 +1,7 @@
 // The workflow client's answers: a status line, headers and a body as a server may send them,
 // fed in blocks to what turns an answer into the client's result, then read as the
 // operations read it (a table from the JSON of a success, the message of a failure). An
-// answer is a result or a WendraTransporteErro; an identity body arrives whole, and any body
+// answer is a result or a WendraTransportError; an identity body arrives whole, and any body
 // sent deflated arrives as it was.
 
 #include "Fuzzing.h"
@@ -9,7 +9,7 @@
 #include "environment/tabelas/JsonTabela.h"
 #include "workflow/LeitorRespostaHttp.h"
 #include "workflow/TWendraFiles.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QBuffer>
 #include <QList>
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
         const bool semCorpo = resposta.status == 204 || resposta.status == 304;
         r = leitor.conclui(resposta.status, resposta.razao, resposta.cabecalho("Content-Type"),
             resposta.cabecalho("Content-Length"), resposta.cabecalho("Location"), semCorpo);
-    } catch (const WendraTransporteErro &) {
+    } catch (const WendraTransportError &) {
         return 0;
     }
 

@@ -2,7 +2,7 @@
 // fetch loop of the same statement.
 #include "environment/firebird/Query.h"
 #include "environment/tabelas/MemTable.h"
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/QueryRowSource.h"
 #include "support/BaseBenchmark.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "exports/CadastroSiops.h"
 
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/QueryRowSource.h"
+#include "environment/tabelas/ConnectionUpdateExecutor.h"
 
 namespace vardel {
 

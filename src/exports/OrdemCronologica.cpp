@@ -3,7 +3,7 @@
 #include "environment/base/Errors.h"
 #include "environment/base/UserInterface.h"
 #include "environment/tabelas/FilterExpression.h"
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/QueryRowSource.h"
 #include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"

@@ -2,7 +2,7 @@
 
 #include "environment/base/UserInterface.h"
 #include "environment/firebird/Query.h"
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/QueryRowSource.h"
 #include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"

@@ -7,7 +7,7 @@
 #include "environment/tabelas/MemTable.h"
 #include "workflow/ClienteHttpWendra.h"
 #include "workflow/TWendraConfig.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,7 +21,7 @@
 // errors of a failing answer are recorded: each row's "error" of the attached table, the
 // "error" member of the answer object, or, when there is none, the status line ("HTTP 500
 // Internal Server Error"); transport failures are recorded too. Without a collector,
-// transport failures raise WendraTransporteErro. A tolerated 404 (Get(true)) is a success
+// transport failures raise WendraTransportError. A tolerated 404 (Get(true)) is a success
 // that empties the attached table. With a table attached, a success whose body is not JSON
 // is a failure ("O serviço respondeu com dados inválidos: …"), whatever its content type.
 //

@@ -5,7 +5,7 @@
 #include "filemanager/TFileManagerRequest.h"
 
 #include "environment/base/PassagemEntreThreads.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>

@@ -65,7 +65,7 @@ public:
     // open is told to the user). Returns the path written; empty (and the reason in the
     // collector, when given) when nothing was written.
     QString DownloadFile(const TGrArquivo &arquivo, const QString &pasta, IResponse resposta = {});
-    // The body of the download address (only of a 200; raises WendraTransporteErro on a
+    // The body of the download address (only of a 200; raises WendraTransportError on a
     // transport failure, returns empty on a failing status).
     QByteArray DownloadFile(qint64 id, bool assinatura);
     QByteArray DownloadFile(const QString &id, bool assinatura);

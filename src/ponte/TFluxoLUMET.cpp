@@ -3,7 +3,7 @@
 #include "environment/base/UserInterface.h"
 #include "environment/texto/Rotinas.h"
 #include "workflow/TWendraConfig.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 #include "ponte/IdsDescartados.h"
 #include "ponte/GerenciadorPonte.h"
 #include "ponte/TIntegraFluxo.h"
@@ -139,10 +139,10 @@ void TFluxoLUMET::Inicializar()
                     config.setRefreshToken(QStringLiteral("Bearer ") + FTokenRefresh);
                 }
                 if (config.WendraApiUrl().trimmed().isEmpty())
-                    throw WendraErro(
+                    throw WendraError(
                         QStringLiteral("Falha na integração Wendra: configuração \"URL API\" não encontrada!"));
                 if (config.WendraUrl().trimmed().isEmpty())
-                    throw WendraErro(
+                    throw WendraError(
                         QStringLiteral("Falha na integração Wendra: configuração \"URL BASE\" não encontrada!"));
                 config.setCallbackUrl(LeConfigTexto(kFluxo, QStringLiteral("URLCALLBACK")));
 
@@ -150,9 +150,9 @@ void TFluxoLUMET::Inicializar()
                 if (bucket.IdCad < 1 || bucket.IdPasta < 1) {
                     bucket = CriarBucketLogCancelamento();
                     if (bucket.IdCad < 1)
-                        throw WendraErro(kSemCadastroCancel);
+                        throw WendraError(kSemCadastroCancel);
                     if (bucket.IdPasta < 1)
-                        throw WendraErro(kSemPastaCancel);
+                        throw WendraError(kSemPastaCancel);
                     GravaBucket(bucket);
                 }
             }
@@ -200,15 +200,15 @@ bool TFluxoLUMET::EfetuarLogin()
     try {
         TIntegraFluxo integra(FBaseDados, -1);
         if (m_senhaEmBranco)
-            throw WendraErro(QStringLiteral(
+            throw WendraError(QStringLiteral(
                 "Senha não informada: o login no Wendra precisa da senha do usuário no LUMET."));
         const QString cpf = integra.identificaCPF(FLogin).trimmed();
         if (cpf.isEmpty())
-            throw WendraErro(QStringLiteral("Usuário \"%1\" sem CPF no LUMET (nem no cadastro de usuários, nem no "
+            throw WendraError(QStringLiteral("Usuário \"%1\" sem CPF no LUMET (nem no cadastro de usuários, nem no "
                                             "fornecedor/servidor vinculado): não é possível identificá-lo no Wendra.")
                                  .arg(FLogin));
         if (TWendraConfig::GetInstance().WendraApiUrl().trimmed().isEmpty())
-            throw WendraErro(QStringLiteral("Falha na integração Wendra: configuração \"URL API\" não encontrada!"));
+            throw WendraError(QStringLiteral("Falha na integração Wendra: configuração \"URL API\" não encontrada!"));
         const TWendraPessoa pessoa = integra.LWendra->ConsultarDocumento(cpf);
         integra.LPessoa = pessoa;
         FLoginFlow = pessoa.Login;
@@ -353,9 +353,9 @@ bool TFluxoLUMET::MoverArquivoLogCancelamento(QString &mensagem, qint64 id)
     try {
         const RecordCadPasta bucket = GetConfBucketCancelamento();
         if (bucket.IdCad < 1)
-            throw WendraErro(kSemCadastroCancel);
+            throw WendraError(kSemCadastroCancel);
         if (bucket.IdPasta < 1)
-            throw WendraErro(kSemPastaCancel);
+            throw WendraError(kSemPastaCancel);
         MoverArquivoPasta(id, bucket.IdPasta);
         return true;
     } catch (const std::exception &e) {
@@ -378,7 +378,7 @@ RecordCadPasta TFluxoLUMET::CriarPastaVirtualAnexos(const TWendraFilesPasta &pas
     } else {
         pai = area->GetPastaRaiz(pasta.Cadastro);
         if (pai < 1)
-            throw WendraErro(QStringLiteral("Falha na integração com Wendra: pasta raiz do cadastro %1 não "
+            throw WendraError(QStringLiteral("Falha na integração com Wendra: pasta raiz do cadastro %1 não "
                                             "encontrada.")
                                  .arg(pasta.Cadastro));
     }
@@ -387,7 +387,7 @@ RecordCadPasta TFluxoLUMET::CriarPastaVirtualAnexos(const TWendraFilesPasta &pas
     if (subPasta) {
         r.IdPasta = area->CriarSubPasta(pasta, pai);
         if (r.IdPasta < 1)
-            throw WendraErro(
+            throw WendraError(
                 QStringLiteral("Falha na integração com Wendra: a pasta \"%1\" não foi criada.").arg(pasta.Descricao));
     } else {
         r.IdPasta = pai;
@@ -409,16 +409,16 @@ RecordCadPasta TFluxoLUMET::ObterCadastroPasta(
         r.IdCad = existente;
         r.IdPasta = area->GetPastaRaiz(existente);
         if (r.IdPasta < 1)
-            throw WendraErro(
+            throw WendraError(
                 QStringLiteral("Falha na integração com Wendra: pasta raiz do cadastro %1 não encontrada.").arg(existente));
         return r;
     }
     r = criaCadastroPeloGerenciador(chaveRegistro, tabela, nomePasta);
     if (r.IdCad < 1)
-        throw WendraErro(QStringLiteral("Falha na integração com Wendra: o cadastro \"%1\" não foi criado.")
+        throw WendraError(QStringLiteral("Falha na integração com Wendra: o cadastro \"%1\" não foi criado.")
                              .arg(chaveRegistro));
     if (r.IdPasta < 1)
-        throw WendraErro(QStringLiteral("Falha na integração com Wendra: a pasta principal do cadastro \"%1\" não foi "
+        throw WendraError(QStringLiteral("Falha na integração com Wendra: a pasta principal do cadastro \"%1\" não foi "
                                         "criada.")
                              .arg(chaveRegistro));
     return r;
@@ -447,7 +447,7 @@ bool TFluxoLUMET::RelacionarPasta(const QString &pai, const QString &filho)
     try {
         return TWendraFiles::New()->RelacionarPastas(pai, filho);
     } catch (const std::exception &e) {
-        throw WendraErro(QStringLiteral("Erro ao Relacionar as Pastas: ") + mensagemDe(e));
+        throw WendraError(QStringLiteral("Erro ao Relacionar as Pastas: ") + mensagemDe(e));
     }
 }
 
@@ -457,7 +457,7 @@ bool TFluxoLUMET::ExcluirRelacionamentoPasta(const QString &pai, const QString &
         TWendraFiles::New()->ExcluirRelacionamentoPastas(idDeTexto(pai, "pasta"), idDeTexto(filho, "pasta"));
         return true;
     } catch (const std::exception &e) {
-        throw WendraErro(QStringLiteral("Erro o Excluir o Relacionamento de Pastas: ") + mensagemDe(e));
+        throw WendraError(QStringLiteral("Erro o Excluir o Relacionamento de Pastas: ") + mensagemDe(e));
     }
 }
 
@@ -481,7 +481,7 @@ bool TFluxoLUMET::RemoverArquivo(QString &mensagem, qint64 id)
     mensagem.clear();
     try {
         if (id <= 0)
-            throw WendraErro(QStringLiteral("Id do arquivo inválido (%1)!").arg(id));
+            throw WendraError(QStringLiteral("Id do arquivo inválido (%1)!").arg(id));
         TWendraFiles::New()->ExcluirArquivo(id);
         return true;
     } catch (const std::exception &e) {
@@ -552,7 +552,7 @@ void TFluxoLUMET::Processo(
     if (arquivo.trimmed().isEmpty())
         return;
     if (!FWendraContract)
-        throw WendraErro(QStringLiteral("Não é possível enviar o arquivo ao Wendra: o login do usuário no Wendra não "
+        throw WendraError(QStringLiteral("Não é possível enviar o arquivo ao Wendra: o login do usuário no Wendra não "
                                         "foi efetuado."));
     const WendraFiles area = FWendraContract->Files();
 
@@ -564,13 +564,13 @@ void TFluxoLUMET::Processo(
         cadastro = area->CriarCadastro(novo);
     }
     if (cadastro < 1)
-        throw WendraErro(QStringLiteral("Falha na integração com Wendra: o cadastro do processo não foi criado."));
+        throw WendraError(QStringLiteral("Falha na integração com Wendra: o cadastro do processo não foi criado."));
 
     TWendraFilesPasta pasta;
     pasta.Cadastro = cadastro;
     const qint64 idPasta = area->CriarPasta(pasta);
     if (idPasta < 1)
-        throw WendraErro(QStringLiteral("Falha na integração com Wendra: a pasta do processo não foi criada."));
+        throw WendraError(QStringLiteral("Falha na integração com Wendra: a pasta do processo não foi criada."));
 
     TWendraFilesArquivo envio;
     envio.Arquivo = arquivo;
@@ -578,7 +578,7 @@ void TFluxoLUMET::Processo(
     envio.Descricao = QFileInfo(arquivo).fileName();
     const qint64 idArquivo = area->UploadArquivo(envio);
     if (idArquivo < 1)
-        throw WendraErro(QStringLiteral("Falha na integração com Wendra: o arquivo \"%1\" não foi enviado.")
+        throw WendraError(QStringLiteral("Falha na integração com Wendra: o arquivo \"%1\" não foi enviado.")
                              .arg(envio.Descricao));
     // The service holds the file now: the local copy goes.
     QFile::remove(arquivo);

@@ -75,7 +75,7 @@ public:
     // novoProcesso, else idCadastro) and opens the service's send page in the browser
     // (through the user-interface port; when the browser cannot be opened the user is told
     // where the uploaded file is kept). The local file is deleted only once the service
-    // confirmed the upload. Raises WendraErro / VardelError on failure (a register, folder or
+    // confirmed the upload. Raises WendraError / VardelError on failure (a register, folder or
     // file id of 0 is a failure; so is a bridge that is not signed in). Nothing happens for
     // a blank file name. janela: the window that owns the browser request (may be null).
     void Processo(const QString &arquivo, QObject *janela, bool novoProcesso, const QString &idProcesso,

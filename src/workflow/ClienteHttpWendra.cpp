@@ -2,7 +2,7 @@
 
 #include "workflow/LeitorRespostaHttp.h"
 #include "workflow/TWendraConfig.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -88,7 +88,7 @@ QSslConfiguration configuracaoTls()
     if (!ca.isEmpty()) {
         const QList<QSslCertificate> certs = QSslCertificate::fromPath(ca, QSsl::Pem);
         if (certs.isEmpty())
-            throw WendraTransporteErro(WendraTransporteErro::Tipo::Tls,
+            throw WendraTransportError(WendraTransportError::Tipo::Tls,
                 QStringLiteral(
                     "Não foi possível ler os certificados de autoridade do arquivo %1 (Wendra_CA).")
                     .arg(ca));
@@ -111,11 +111,11 @@ void ClienteHttpWendra::verificaCanal(const QUrl &url, bool levaSegredo)
 {
     const QString esquema = url.scheme().toLower();
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https"))
-        throw WendraErro(QStringLiteral("Endereço inválido do serviço Wendra: %1")
+        throw WendraError(QStringLiteral("Endereço inválido do serviço Wendra: %1")
                              .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
     if (levaSegredo && esquema == QLatin1String("http") && !loopback(url.host())
         && !TWendraConfig::GetInstance().PermiteHttp())
-        throw WendraTransporteErro(WendraTransporteErro::Tipo::Inseguro,
+        throw WendraTransportError(WendraTransportError::Tipo::Inseguro,
             QStringLiteral(
                 "A conexão com %1 não é segura (http://): senhas, tokens de acesso, credenciais e "
                 "certificados "
@@ -135,10 +135,10 @@ void ClienteHttpWendra::verificaCabecalhos(const CabecalhosWendra &cabecalhos)
     for (const auto &h : cabecalhos) {
         if (h.first.isEmpty() || temControle(h.first, false) || h.first.contains(':')
             || h.first.contains(' '))
-            throw WendraErro(QStringLiteral("Nome de cabeçalho inválido na requisição ao Wendra: \"%1\".")
+            throw WendraError(QStringLiteral("Nome de cabeçalho inválido na requisição ao Wendra: \"%1\".")
                                  .arg(trecho(h.first)));
         if (temControle(h.second, true))
-            throw WendraErro(QStringLiteral("O cabeçalho %1 da requisição ao Wendra contém caracteres de "
+            throw WendraError(QStringLiteral("O cabeçalho %1 da requisição ao Wendra contém caracteres de "
                                             "controle (como quebras de linha) e "
                                             "não foi enviado.")
                                  .arg(QString::fromLatin1(h.first)));
@@ -188,7 +188,7 @@ QUrl ClienteHttpWendra::juntaUrl(const QString &base, const QString &caminho)
 {
     QString b = base.trimmed();
     if (b.isEmpty())
-        throw WendraErro(QStringLiteral("O endereço da API do Wendra não está configurado."));
+        throw WendraError(QStringLiteral("O endereço da API do Wendra não está configurado."));
     while (b.endsWith(QLatin1Char('/')))
         b.chop(1);
     QString c = caminho;
@@ -196,7 +196,7 @@ QUrl ClienteHttpWendra::juntaUrl(const QString &base, const QString &caminho)
         c.remove(0, 1);
     const QUrl url(c.isEmpty() ? b + QLatin1Char('/') : b + QLatin1Char('/') + c, QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
-        throw WendraErro(QStringLiteral("Endereço inválido do serviço Wendra: %1").arg(b));
+        throw WendraError(QStringLiteral("Endereço inválido do serviço Wendra: %1").arg(b));
     return url;
 }
 
@@ -236,7 +236,7 @@ RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
         if (!prazo.isForever()) {
             restante = prazo.remainingTime();
             if (restante <= 0)
-                throw WendraTransporteErro(WendraTransporteErro::Tipo::TempoEsgotado,
+                throw WendraTransportError(WendraTransportError::Tipo::TempoEsgotado,
                     QStringLiteral("Tempo esgotado: o servidor %1 não concluiu a resposta em %2 s.")
                         .arg(servidor(url))
                         .arg((pedido.prazoTotalMs + 999) / 1000));
@@ -251,7 +251,7 @@ RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
         if (!destino.isValid() || local.isEmpty())
             return r;
         if (url.scheme() == QLatin1String("https") && destino.scheme() != QLatin1String("https"))
-            throw WendraTransporteErro(WendraTransporteErro::Tipo::Inseguro,
+            throw WendraTransportError(WendraTransportError::Tipo::Inseguro,
                 QStringLiteral("O servidor %1 redirecionou a conexão segura para um endereço sem https; o "
                                "redirecionamento foi recusado.")
                     .arg(servidor(url)));
@@ -287,7 +287,7 @@ RespostaHttp ClienteHttpWendra::enviar(
         bruto = m_rede->sendCustomRequest(req, pedido.metodo, pedido.corpo);
     std::unique_ptr<QNetworkReply> reply(bruto);
     const QString s = servidor(url);
-    using T = WendraTransporteErro::Tipo;
+    using T = WendraTransportError::Tipo;
 
     QStringList errosTls;
     bool prazoEsgotado = false;
@@ -341,7 +341,7 @@ RespostaHttp ClienteHttpWendra::enviar(
     ler(); // what the last signal left
     leitor.verificaFalhas();
     if (prazoEsgotado)
-        throw WendraTransporteErro(T::TempoEsgotado,
+        throw WendraTransportError(T::TempoEsgotado,
             QStringLiteral("Tempo esgotado: o servidor %1 não concluiu a resposta em %2 s.")
                 .arg(s)
                 .arg((pedido.prazoTotalMs + 999) / 1000));
@@ -352,26 +352,26 @@ RespostaHttp ClienteHttpWendra::enviar(
     if (!status.isValid() || !erroDeStatus(reply->error(), status.toInt())) {
         switch (reply->error()) {
         case QNetworkReply::HostNotFoundError:
-            throw WendraTransporteErro(T::HostNaoEncontrado,
+            throw WendraTransportError(T::HostNaoEncontrado,
                 QStringLiteral("O nome do servidor %1 não pôde ser resolvido.").arg(url.host()));
         case QNetworkReply::ConnectionRefusedError:
-            throw WendraTransporteErro(
+            throw WendraTransportError(
                 T::ConexaoRecusada, QStringLiteral("O servidor %1 recusou a conexão.").arg(s));
         case QNetworkReply::RemoteHostClosedError:
-            throw WendraTransporteErro(T::ConexaoEncerrada,
+            throw WendraTransportError(T::ConexaoEncerrada,
                 status.isValid()
                     ? QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.").arg(s)
                     : QStringLiteral("O servidor %1 encerrou a conexão sem responder.").arg(s));
         case QNetworkReply::TimeoutError:
         case QNetworkReply::OperationCanceledError:
-            throw WendraTransporteErro(
+            throw WendraTransportError(
                 T::TempoEsgotado, QStringLiteral("Tempo esgotado esperando o servidor %1.").arg(s));
         case QNetworkReply::SslHandshakeFailedError:
-            throw WendraTransporteErro(T::Tls,
+            throw WendraTransportError(T::Tls,
                 QStringLiteral("A conexão segura com %1 foi recusada: %2")
                     .arg(s, errosTls.isEmpty() ? reply->errorString() : errosTls.join(QStringLiteral("; "))));
         default:
-            throw WendraTransporteErro(T::Outro,
+            throw WendraTransportError(T::Outro,
                 QStringLiteral("Falha na comunicação com o servidor %1 (erro %2).")
                     .arg(s)
                     .arg(int(reply->error())));

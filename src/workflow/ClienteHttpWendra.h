@@ -15,7 +15,7 @@
 // kLimiteResposta and get an overall deadline counted from the start of the call.
 //
 // An HTTP status of 400 or more is an answer; a failure without a whole answer raises
-// WendraTransporteErro (WendraErro for a refusal before sending).
+// WendraTransportError (WendraError for a refusal before sending).
 
 #include <QByteArray>
 #include <QList>

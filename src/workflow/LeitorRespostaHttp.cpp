@@ -5,7 +5,7 @@
 namespace vardel
 {
 
-using T = WendraTransporteErro::Tipo;
+using T = WendraTransportError::Tipo;
 
 LeitorRespostaHttp::LeitorRespostaHttp(const QString &servidor, bool transferencia, QIODevice *destino)
     : m_servidor(servidor)
@@ -70,7 +70,7 @@ bool LeitorRespostaHttp::recomeco()
 void LeitorRespostaHttp::verificaFalhas() const
 {
     if (m_falhaGravacao)
-        throw WendraErro(
+        throw WendraError(
             QStringLiteral("Não foi possível gravar o arquivo recebido: %1").arg(m_destino->errorString()));
     if (m_falha)
         throw *m_falha;
@@ -88,14 +88,14 @@ RespostaHttp LeitorRespostaHttp::conclui(int status, const QByteArray &razao, co
     bool temTamanho = false;
     const qint64 anunciado = contentLength.trimmed().toLongLong(&temTamanho);
     if (!semCorpo && temTamanho && m_recebidos < anunciado)
-        throw WendraTransporteErro(T::ConexaoEncerrada,
+        throw WendraTransportError(T::ConexaoEncerrada,
             QStringLiteral("O servidor %1 encerrou a conexão antes do fim da resposta.").arg(m_servidor));
     // A compressed body ends with its trailer; one that stops before it was cut short even
     // when the connection closed in good order.
     if (m_decodificador && !semCorpo) {
         m_decodificador->terminar();
         if (m_decodificador->falha() != DecodificadorHttp::Falha::Nenhuma)
-            throw WendraTransporteErro(T::ConexaoEncerrada,
+            throw WendraTransportError(T::ConexaoEncerrada,
                 QStringLiteral("A resposta do servidor %1 terminou antes do fim dos dados compactados (%2).")
                     .arg(m_servidor, QString::fromLatin1(m_decodificador->nome())));
     }

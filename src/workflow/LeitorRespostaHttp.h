@@ -3,7 +3,7 @@
 // as they travelled (undone from their content coding, held up to the limit or written into
 // the destination), then the status line and headers checked against what arrived (a body
 // shorter than its Content-Length, a compressed stream cut before its trailer). The network
-// layer feeds it; the failures it finds are the client's WendraTransporteErro.
+// layer feeds it; the failures it finds are the client's WendraTransportError.
 //
 //   LeitorRespostaHttp leitor(servidor, pedido.transferencia, pedido.destino);
 //   if (!leitor.recebe(status, contentEncoding, bloco)) reply->abort();   // for each block
@@ -12,7 +12,7 @@
 
 #include "workflow/ClienteHttpWendra.h"
 #include "workflow/DecodificadorHttp.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QString>
 #include <memory>
@@ -43,25 +43,25 @@ public:
     bool recomeco();
     // Bytes of the body as they travelled.
     qint64 recebidos() const { return m_recebidos; }
-    // Raises what went wrong while the body arrived: WendraErro when the destination could
-    // not be written, WendraTransporteErro for a body that cannot be read.
+    // Raises what went wrong while the body arrived: WendraError when the destination could
+    // not be written, WendraTransportError for a body that cannot be read.
     void verificaFalhas() const;
 
-    // The result of a whole answer; raises WendraTransporteErro when the body stopped short
+    // The result of a whole answer; raises WendraTransportError when the body stopped short
     // of its Content-Length or of the end of its compressed stream. semCorpo: an answer that
     // has no body by its method or status (HEAD, 204, 304).
     RespostaHttp conclui(int status, const QByteArray &razao, const QByteArray &contentType,
         const QByteArray &contentLength, const QByteArray &location, bool semCorpo);
 
 private:
-    bool falhar(WendraTransporteErro::Tipo tipo, const QString &mensagem);
+    bool falhar(WendraTransportError::Tipo tipo, const QString &mensagem);
 
     QString m_servidor;
     bool m_transferencia;
     QIODevice *m_destino;
     RespostaHttp m_resposta;
     std::unique_ptr<DecodificadorHttp> m_decodificador;
-    std::optional<WendraTransporteErro> m_falha;
+    std::optional<WendraTransportError> m_falha;
     bool m_falhaGravacao = false;
     qint64 m_recebidos = 0;
 };

@@ -1,6 +1,6 @@
 #include "workflow/TFilter.h"
 
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 namespace vardel
 {
@@ -8,7 +8,7 @@ namespace vardel
 void verificaValorFiltro(const QString &fieldName, const QString &value)
 {
     if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char(';')))
-        throw WendraErro(
+        throw WendraError(
             QStringLiteral("O valor \"%1\" do filtro do campo %2 contém vírgula ou ponto e vírgula, "
                            "que o serviço leria como separadores: informe o valor sem esses caracteres.")
                 .arg(value, fieldName));

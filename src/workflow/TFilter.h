@@ -7,7 +7,7 @@
 //
 // The service splits a parameter at ";" into terms and a term at "," into its elements, and
 // offers no escape: a value holding "," or ";" would be read as another element or term.
-// Such a value is refused (WendraErro) when it is given to a term.
+// Such a value is refused (WendraError) when it is given to a term.
 
 #include "workflow/TCondicaoFiltro.h"
 
@@ -62,7 +62,7 @@ private:
 // terms whose field name (any case) is in leaveOut are skipped.
 QMap<QString, QString> FilterParams(const std::vector<TFilter> &filters, const QStringList &leaveOut = {});
 
-// Raises WendraErro when a filter value holds "," or ";".
+// Raises WendraError when a filter value holds "," or ";".
 void verificaValorFiltro(const QString &fieldName, const QString &value);
 
 } // namespace vardel

@@ -1,7 +1,7 @@
 #include "workflow/TWendra.h"
 
 #include "workflow/TWendraConfig.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 #include "workflow/WendraInterno.h"
 
 #include <QIODevice>
@@ -25,7 +25,7 @@ WendraRequest loginAnonimo(const QString &fallback)
 {
     WendraRequest r = anonimo(QStringLiteral("api/auth/anonymous"));
     if (!r->Get())
-        throw WendraErro(textoErro(*r, fallback));
+        throw WendraError(textoErro(*r, fallback));
     return r;
 }
 
@@ -44,7 +44,7 @@ std::optional<QString> grupoDoSistema(IWendraRequestContract &r, const QString &
     if (!r.Get() || !arrayData(r, data))
         return std::nullopt;
     if (data.isEmpty())
-        throw WendraErro(QStringLiteral("Nenhum sistema cadastrado com a sigla ") + sistema);
+        throw WendraError(QStringLiteral("Nenhum sistema cadastrado com a sigla ") + sistema);
     const QString idSistema = textoId(data.first().toObject().value(QStringLiteral("id_sis")));
 
     recurso(r, QStringLiteral("api/auth/groups"));
@@ -53,7 +53,7 @@ std::optional<QString> grupoDoSistema(IWendraRequestContract &r, const QString &
     if (!r.Get() || !arrayData(r, data))
         return std::nullopt;
     if (data.isEmpty())
-        throw WendraErro(QStringLiteral("Nenhum grupo de usuário cadastrado para o sistema ") + sistema);
+        throw WendraError(QStringLiteral("Nenhum grupo de usuário cadastrado para o sistema ") + sistema);
     return textoId(data.first().toObject().value(QStringLiteral("id_grp")));
 }
 
@@ -119,11 +119,11 @@ qint64 TWendra::GetQtdNaoLidos()
 {
     try {
         return ContarNaoLidos();
-    } catch (const WendraTransporteErro &e) {
-        if (e.tipo() == WendraTransporteErro::Tipo::HostNaoEncontrado)
+    } catch (const WendraTransportError &e) {
+        if (e.tipo() == WendraTransportError::Tipo::HostNaoEncontrado)
             return 0;
         throw;
-    } catch (const WendraErro &) {
+    } catch (const WendraError &) {
         return 0;
     }
 }
@@ -132,14 +132,14 @@ qint64 TWendra::ContarNaoLidos()
 {
     WendraRequest r = comToken(QStringLiteral("api/fluxo/inbox/unread"));
     if (!r->Get())
-        throw WendraErro(textoErro(*r,
+        throw WendraError(textoErro(*r,
             QStringLiteral("O Wendra recusou a consulta dos processos não lidos (%1).")
                 .arg(statusDaResposta(*r))));
     const QJsonValue n = r->JSONValue().toObject().value(QStringLiteral("count"));
     static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,18}$"));
     if (!(n.isDouble() && n.toDouble() >= 0 && n.toDouble() == double(n.toInteger()))
         && !(n.isString() && digitos.match(n.toString().trimmed()).hasMatch()))
-        throw WendraErro(dadosInvalidos(*r));
+        throw WendraError(dadosInvalidos(*r));
     return idJson(n);
 }
 
@@ -220,9 +220,9 @@ qint64 TWendra::CriarFluxo(const TWendraFluxo &fluxo)
 bool TWendra::IncluirTramite(const TWendraTramite *tramite)
 {
     if (!tramite)
-        throw WendraErro(QStringLiteral("Trâmite não instanciado"));
+        throw WendraError(QStringLiteral("Trâmite não instanciado"));
     if (tramite->Fluxo <= 0)
-        throw WendraErro(QStringLiteral("Identificador de processo inválido"));
+        throw WendraError(QStringLiteral("Identificador de processo inválido"));
     WendraRequest r = comToken(QStringLiteral("api/fluxo/inbox/fluxos/%1/tramites").arg(tramite->Fluxo));
     r->AddBody(tramite->toJson());
     return r->Post();
@@ -263,7 +263,7 @@ bool TWendra::DesautorizarUsuario(const QString &sistema, qint64 usuario)
 TWendraPessoa TWendra::ConsultarDocumento(const QString &documento)
 {
     auto falha = [&](const IWendraRequestContract &r, const char *texto) {
-        return WendraErro(textoErro(r, QString::fromUtf8(texto) + documento));
+        return WendraError(textoErro(r, QString::fromUtf8(texto) + documento));
     };
     WendraRequest r = anonimo(QStringLiteral("api/auth/anonymous"));
     if (!r->Get())
@@ -276,9 +276,9 @@ TWendraPessoa TWendra::ConsultarDocumento(const QString &documento)
         throw falha(*r, "Erro ao localizar pessoa pelo documento [ConsultarDocumento] ");
     QJsonArray data;
     if (!arrayData(*r, data))
-        throw WendraErro(QStringLiteral("Erro ao extrair pessoas [ConsultarDocumento] ") + documento);
+        throw WendraError(QStringLiteral("Erro ao extrair pessoas [ConsultarDocumento] ") + documento);
     if (data.isEmpty())
-        throw WendraErro(
+        throw WendraError(
             QStringLiteral("Nenhuma pessoa localizada com o documento informado [ConsultarDocumento] ")
             + documento);
     TWendraPessoa pessoa = TWendraPessoa::fromJson(data.first().toObject());
@@ -291,9 +291,9 @@ TWendraPessoa TWendra::ConsultarDocumento(const QString &documento)
     if (!r->Get())
         throw falha(*r, "Erro ao localizar usuário pela pessoa [ConsultarDocumento] ");
     if (!arrayData(*r, data))
-        throw WendraErro(QStringLiteral("Erro ao extrair usuários [ConsultarDocumento] ") + documento);
+        throw WendraError(QStringLiteral("Erro ao extrair usuários [ConsultarDocumento] ") + documento);
     if (data.isEmpty())
-        throw WendraErro(
+        throw WendraError(
             QStringLiteral("Nenhum usuário interno localizado para a pessoa informada [ConsultarDocumento] ")
             + documento);
     const QJsonObject usuario = data.first().toObject();
@@ -310,10 +310,10 @@ TWendraToken TWendra::Login(const QString &usuario, const QString &senha, const 
     const QString chave = GerarChave(usuario, senha);
     r->AddHeader(QStringLiteral("Authorization"), chave);
     if (!r->Get())
-        throw WendraErro(textoErro(*r, falha));
+        throw WendraError(textoErro(*r, falha));
     const TWendraToken token = TWendraToken::fromJson(r->JSONValue().toObject());
     if (token.Access().trimmed().isEmpty() || token.Refresh().trimmed().isEmpty())
-        throw WendraErro(falha);
+        throw WendraError(falha);
     TWendraConfig &config = TWendraConfig::GetInstance();
     config.setAccessToken(QStringLiteral("Bearer ") + token.Access());
     config.setRefreshToken(QStringLiteral("Bearer ") + token.Refresh());
@@ -338,10 +338,10 @@ QString TWendra::GerarChave(const QString &usuario, const QString &senha)
                        .add(QStringLiteral("password"), senha)
                        .texto());
     if (!r->Post())
-        throw WendraErro(textoErro(*r, falha));
+        throw WendraError(textoErro(*r, falha));
     const QString chave = r->JSONValue().toObject().value(QStringLiteral("bearer")).toString();
     if (chave.trimmed().isEmpty())
-        throw WendraErro(falha);
+        throw WendraError(falha);
     return chave;
 }
 
@@ -477,8 +477,8 @@ bool TWendra::PermiteEncaminhar(const QString &fluxo)
         if (!r->Get())
             return false;
         return r->JSONValue().toObject().value(QStringLiteral("permite_encaminhar")).toBool();
-    } catch (const WendraTransporteErro &e) {
-        if (e.tipo() == WendraTransporteErro::Tipo::HostNaoEncontrado)
+    } catch (const WendraTransportError &e) {
+        if (e.tipo() == WendraTransportError::Tipo::HostNaoEncontrado)
             return false;
         throw;
     }

@@ -7,8 +7,8 @@
 //   wendra->Login(usuario, senha, "LUMET");       // stores the token pair in TWendraConfig
 //   const qint64 naoLidos = wendra->GetQtdNaoLidos();
 //
-// Failures raise WendraErro (the service's "error" text, or the operation's message);
-// transport failures raise WendraTransporteErro. Queries answer 0, empty text, false or
+// Failures raise WendraError (the service's "error" text, or the operation's message);
+// transport failures raise WendraTransportError. Queries answer 0, empty text, false or
 // no object when the service answers with an error status.
 
 #include "workflow/TFilter.h"

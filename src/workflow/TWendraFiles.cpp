@@ -3,7 +3,7 @@
 #include "workflow/ClienteHttpWendra.h"
 #include "workflow/TFilter.h"
 #include "workflow/TWendraConfig.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 #include "workflow/WendraInterno.h"
 
 #include <QFile>
@@ -40,7 +40,7 @@ namespace
 void verificaContaServico(const TWendraConfig &c)
 {
     if (c.FilesServiceUser().isEmpty())
-        throw WendraErro(
+        throw WendraError(
             QStringLiteral("A conta de serviço da área de arquivos do Wendra não está configurada "
                            "(Arquivos_Usuario e Arquivos_Senha no Lumet.ini, ou VARDEL_ARQUIVOS_USUARIO "
                            "e VARDEL_ARQUIVOS_SENHA)."));
@@ -185,7 +185,7 @@ std::unique_ptr<QHttpMultiPart> corpoArquivo(const TWendraFilesArquivo &a, std::
     if (!a.Arquivo.isEmpty() || !a.Id) {
         arquivo = std::make_unique<QFile>(a.Arquivo);
         if (a.Arquivo.isEmpty() || !arquivo->open(QIODevice::ReadOnly))
-            throw WendraErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para enviar ao Wendra.")
+            throw WendraError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para enviar ao Wendra.")
                                  .arg(a.Arquivo));
         const QFileInfo info(a.Arquivo);
         QHttpPart parte;
@@ -212,14 +212,14 @@ void atualizaArquivo(qint64 arquivo, const QJsonObject &corpo)
     WendraRequest r = daAreaDeArquivos(QStringLiteral("api/files/arquivos/") + id(arquivo));
     r->AddBody(corpo);
     if (!r->Patch())
-        throw WendraErro(textoErro(*r, r->Content()));
+        throw WendraError(textoErro(*r, r->Content()));
 }
 
 void excluir(const QString &caminho)
 {
     WendraRequest r = daAreaDeArquivos(caminho);
     if (!r->Delete())
-        throw WendraErro(textoErro(*r, r->Content()));
+        throw WendraError(textoErro(*r, r->Content()));
 }
 
 qint64 primeiroCodPas(IWendraRequestContract &r)
@@ -297,17 +297,17 @@ qint64 TWendraFiles::BaixarArquivo(qint64 arquivo, const QString &destino, bool 
 {
     QSaveFile saida(destino);
     if (!saida.open(QIODevice::WriteOnly))
-        throw WendraErro(
+        throw WendraError(
             QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(destino, saida.errorString()));
     const QString caminho = QStringLiteral("api/files/arquivos/%1/download").arg(arquivo)
         + (pades ? QStringLiteral("/pades") : QString());
     const RespostaHttp r = transferir("GET", caminho, nullptr, &saida);
     if (r.status != 200) {
         saida.cancelWriting();
-        throw WendraErro(textoErroTransferencia(r));
+        throw WendraError(textoErroTransferencia(r));
     }
     if (!saida.commit())
-        throw WendraErro(
+        throw WendraError(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, saida.errorString()));
     return r.bytesGravados;
 }
@@ -349,15 +349,15 @@ qint64 TWendraFiles::UploadArquivo(const TWendraFilesArquivo &arquivo)
 {
     TWendraFilesArquivo a = arquivo;
     if (a.Arquivo.isEmpty())
-        throw WendraErro(QStringLiteral("Nenhum arquivo informado para enviar ao Wendra."));
+        throw WendraError(QStringLiteral("Nenhum arquivo informado para enviar ao Wendra."));
     std::unique_ptr<QFile> f;
     auto mp = corpoArquivo(a, f);
     const RespostaHttp r = transferir("POST", QStringLiteral("api/files/arquivos"), mp.get());
     if (r.status != 200 && r.status != 201 && r.status != 204)
-        throw WendraErro(textoErroTransferencia(r));
+        throw WendraError(textoErroTransferencia(r));
     const qint64 novo = idJson(QJsonDocument::fromJson(r.corpo).object().value(QStringLiteral("cod_arq")));
     if (novo <= 0)
-        throw WendraErro(
+        throw WendraError(
             QStringLiteral("O Wendra aceitou o arquivo \"%1\" mas não informou o seu código (cod_arq).")
                 .arg(QFileInfo(a.Arquivo).fileName()));
     return novo;
@@ -381,7 +381,7 @@ qint64 TWendraFiles::GetCadastro(const TWendraFilesCadastro &cadastro)
         return 0;
     const QJsonArray a = arrayResposta(*r);
     if (a.size() > 1)
-        throw WendraErro(QStringLiteral("A consulta retornou mais de 1 cadastro!"));
+        throw WendraError(QStringLiteral("A consulta retornou mais de 1 cadastro!"));
     return a.isEmpty() ? 0 : idJson(a.first().toObject().value(QStringLiteral("cod_cad")));
 }
 
@@ -413,7 +413,7 @@ void TWendraFiles::AssinarArquivo(QIODevice &certificado, const QString &senha, 
                        .add(QStringLiteral("certificado"), QString::fromLatin1(bytes.toBase64()))
                        .texto());
     if (!r->Post())
-        throw WendraErro(r->Content().trimmed().isEmpty() ? QStringLiteral("HTTP %1").arg(r->StatusCode())
+        throw WendraError(r->Content().trimmed().isEmpty() ? QStringLiteral("HTTP %1").arg(r->StatusCode())
                                                           : ClienteHttpWendra::trecho(r->RawBytes()));
 }
 

@@ -10,8 +10,8 @@
 //
 // Requests carry the stored access token; without one, HTTP Basic with the files-area
 // service account (Arquivos_Usuario / Arquivos_Senha), sent with the first request.
-// Failures raise WendraErro with the service's error text or the Portuguese text of the
-// operation; transport failures raise WendraTransporteErro. File transfers use a connection
+// Failures raise WendraError with the service's error text or the Portuguese text of the
+// operation; transport failures raise WendraTransportError. File transfers use a connection
 // of their own per call, a time limit of 900 s without progress, stream the uploaded file
 // from disk, and follow redirects.
 

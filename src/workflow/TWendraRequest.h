@@ -12,7 +12,7 @@
 // are held up to 16 MiB). An "Authorization" header is a secret: never over plain http:// to
 // a host other than loopback unless Wendra_Permite_Http allows it. An HTTP status of 400 or more makes the
 // execution return false and stays readable (StatusCode, ReasonPhrase, Content, JSONValue); a failure without
-// an answer raises WendraTransporteErro. A 403 renews the access token with the refresh token and repeats the
+// an answer raises WendraTransportError. A 403 renews the access token with the refresh token and repeats the
 // call, once per execution. The connection state, cookies included, carries over between executions of one
 // object. Use an object on the thread that created it.
 

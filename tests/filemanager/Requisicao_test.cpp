@@ -6,7 +6,7 @@
 
 #include "environment/base/PassagemEntreThreads.h"
 #include "environment/tabelas/MemTable.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -300,8 +300,8 @@ TEST_F(Requisicao, FalhaDeTransporte)
     IResponse r = TResponse::New();
     EXPECT_FALSE(TFileManagerRequest::New(r)->Resource(QStringLiteral("ping")).Get());
     EXPECT_EQ(r->Mensagem(), QStringLiteral("O servidor 127.0.0.1:%1 recusou a conexão.").arg(porta));
-    EXPECT_THROW(TFileManagerRequest::New()->Resource(QStringLiteral("ping")).Get(), WendraTransporteErro);
-    EXPECT_THROW(TServer::Instance()->Pasta().GetMainFolderId(QStringLiteral("1")), WendraTransporteErro);
+    EXPECT_THROW(TFileManagerRequest::New()->Resource(QStringLiteral("ping")).Get(), WendraTransportError);
+    EXPECT_THROW(TServer::Instance()->Pasta().GetMainFolderId(QStringLiteral("1")), WendraTransportError);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "ponte/TIntegraFluxo.h"
 #include "ponte/TGUIDUtils.h"
 #include "ponte/TFluxoLUMET.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -466,7 +466,7 @@ TEST_F(OperacoesPonte, PastasVirtuaisDosRegistros)
     EXPECT_EQ(fluxo.pastaPai(neta.IdPasta), -1);
     EXPECT_TRUE(f->ExcluirPastaVirtualAnexos(r1.IdCad, "C"));
     EXPECT_FALSE(fluxo.existeCadastro(r1.IdCad));
-    EXPECT_THROW(f->ExcluirPastaVirtualAnexos(r1.IdCad, "C"), WendraErro);
+    EXPECT_THROW(f->ExcluirPastaVirtualAnexos(r1.IdCad, "C"), WendraError);
 
     // The file manager's window: without a window registered (no widgets here), a clear error.
     EXPECT_THROW(f->CarregarPastaVirtual(QString::number(r2.IdCad), QString::number(r2.IdPasta)), VardelError);

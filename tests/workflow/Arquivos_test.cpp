@@ -3,7 +3,7 @@
 
 #include "workflow/ClienteHttpWendra.h"
 #include "workflow/TWendraFiles.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,7 +35,7 @@ protected:
     {
         try {
             f();
-        } catch (const WendraErro &e) {
+        } catch (const WendraError &e) {
             return e.message();
         }
         return "(nada)";
@@ -241,14 +241,14 @@ TEST_F(Arquivos, DownloadsComRedirecionamentoEArquivoInteiro)
     f.close();
     EXPECT_EQ(mensagem([&] { arquivos->BaixarArquivo(8, destino); }), "Arquivo removido");
     rotas.em("GET /api/files/arquivos/11/download", RespostaFalsa::conexaoDerrubada());
-    EXPECT_THROW(arquivos->BaixarArquivo(11, destino), WendraTransporteErro);
+    EXPECT_THROW(arquivos->BaixarArquivo(11, destino), WendraTransportError);
     RespostaFalsa cortada;
     cortada.corpoGerado = 1024 * 1024;
     cortada.cortarApos = 300 * 1024;
     rotas.em("GET /api/files/arquivos/12/download", cortada);
-    EXPECT_THROW(arquivos->BaixarArquivo(12, destino), WendraTransporteErro)
+    EXPECT_THROW(arquivos->BaixarArquivo(12, destino), WendraTransportError)
         << "a body cut short is no download";
-    EXPECT_THROW(arquivos->DownloadArquivo(12), WendraTransporteErro);
+    EXPECT_THROW(arquivos->DownloadArquivo(12), WendraTransportError);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "PDF assinado") << "a failed download leaves the file as it was";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
@@ -332,9 +332,9 @@ TEST_F(Arquivos, DownloadSoSubstituiOArquivoQuandoChegouInteiro)
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "relatorio.pdf" });
     }
-    EXPECT_THROW(arquivos->DownloadArquivo(3), WendraTransporteErro) << "an error body past the limit";
+    EXPECT_THROW(arquivos->DownloadArquivo(3), WendraTransportError) << "an error body past the limit";
     rotas.em("GET /api/files/arquivos/3/download", RespostaFalsa::gzip(200, gz.left(gz.size() - 8), tipo));
-    EXPECT_THROW(arquivos->DownloadArquivo(3), WendraTransporteErro);
+    EXPECT_THROW(arquivos->DownloadArquivo(3), WendraTransportError);
 
     // a file larger than what an answer may hold in memory is no error
     RespostaFalsa grande;

@@ -3,7 +3,7 @@
 #include "WendraTeste.h"
 
 #include "workflow/TWendra.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -25,7 +25,7 @@ protected:
     {
         try {
             f();
-        } catch (const WendraErro &e) {
+        } catch (const WendraError &e) {
             return e.message();
         }
         return "(nada)";
@@ -144,7 +144,7 @@ TEST_F(Operacoes, ConsultarDocumentoMensagens)
             .em("GET /api/auth/users", c.usuarios);
         EXPECT_EQ(mensagem([&] { wendra->ConsultarDocumento("99"); }), u(c.mensagem));
     }
-    EXPECT_THROW(wendra->ConsultarDocumento("1,2"), WendraErro) << "a value that would split the filter";
+    EXPECT_THROW(wendra->ConsultarDocumento("1,2"), WendraError) << "a value that would split the filter";
 }
 
 TEST_F(Operacoes, CnpjNaoLidosFluxosESenha)
@@ -212,8 +212,8 @@ TEST_F(Operacoes, CnpjNaoLidosFluxosESenha)
         porta = fechado.porta();
     }
     config.setWendraApiUrl(QStringLiteral("http://127.0.0.1:%1/").arg(porta));
-    EXPECT_THROW(wendra->GetQtdNaoLidos(), WendraTransporteErro);
-    EXPECT_THROW(wendra->PermiteEncaminhar("7"), WendraTransporteErro);
+    EXPECT_THROW(wendra->GetQtdNaoLidos(), WendraTransportError);
+    EXPECT_THROW(wendra->PermiteEncaminhar("7"), WendraTransportError);
 }
 
 TEST_F(Operacoes, AutorizacaoPorSistemaEGrupo)

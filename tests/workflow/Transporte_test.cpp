@@ -6,7 +6,7 @@
 #include "environment/tabelas/MemTable.h"
 #include "workflow/TFilter.h"
 #include "workflow/TWendraRequest.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -107,12 +107,12 @@ TEST(Filtro, ValorComVirgulaOuPontoEVirgulaERecusado)
         try {
             TFilter::New("descr_pas", TCondicaoFiltro::IGUAL, v);
             ADD_FAILURE() << v;
-        } catch (const WendraErro &e) {
+        } catch (const WendraError &e) {
             EXPECT_TRUE(e.message().contains("vírgula")) << e.message();
         }
     }
     TFilter t = TFilter::New("a", TCondicaoFiltro::CONTENHA);
-    EXPECT_THROW(t.AddValue("x;y"), WendraErro);
+    EXPECT_THROW(t.AddValue("x;y"), WendraError);
     EXPECT_EQ(t.ToParams(), "a,c");
 }
 
@@ -191,8 +191,8 @@ TEST_F(Requisicao, ConexaoDerrubadaEServidorAusenteLevantam)
     try {
         r->Get();
         ADD_FAILURE();
-    } catch (const WendraTransporteErro &e) {
-        EXPECT_EQ(e.tipo(), WendraTransporteErro::Tipo::ConexaoEncerrada) << e.message();
+    } catch (const WendraTransportError &e) {
+        EXPECT_EQ(e.tipo(), WendraTransportError::Tipo::ConexaoEncerrada) << e.message();
     }
     quint16 porta;
     {
@@ -204,10 +204,10 @@ TEST_F(Requisicao, ConexaoDerrubadaEServidorAusenteLevantam)
     try {
         s->Get();
         ADD_FAILURE();
-    } catch (const WendraTransporteErro &e) {
-        EXPECT_EQ(e.tipo(), WendraTransporteErro::Tipo::ConexaoRecusada) << e.message();
+    } catch (const WendraTransportError &e) {
+        EXPECT_EQ(e.tipo(), WendraTransportError::Tipo::ConexaoRecusada) << e.message();
     }
-    EXPECT_THROW(TWendraRequest::New(false)->BaseURL("").Resource("api/x").Get(), WendraErro);
+    EXPECT_THROW(TWendraRequest::New(false)->BaseURL("").Resource("api/x").Get(), WendraError);
 }
 
 TEST_F(Requisicao, Renovacao403)
@@ -300,14 +300,14 @@ TEST_F(Requisicao, BasicComOPrimeiroPedidoESegredoNaoVaiPorHttpAberto)
     try {
         longe->Get();
         ADD_FAILURE();
-    } catch (const WendraTransporteErro &e) {
-        EXPECT_EQ(e.tipo(), WendraTransporteErro::Tipo::Inseguro);
+    } catch (const WendraTransportError &e) {
+        EXPECT_EQ(e.tipo(), WendraTransportError::Tipo::Inseguro);
         EXPECT_TRUE(e.message().contains("https://")) << e.message();
         EXPECT_FALSE(e.message().contains("senha-do-servico"));
     }
     auto cert = TWendraRequest::New(false);
     cert->BaseURL("http://10.1.2.3/").Resource("api/x").LevaSegredo();
-    EXPECT_THROW(cert->Post(), WendraTransporteErro);
+    EXPECT_THROW(cert->Post(), WendraTransportError);
 }
 
 TEST_F(Requisicao, RedirecionamentoParaOutraOrigemPerdeAutorizacao)
@@ -381,8 +381,8 @@ TEST_F(Requisicao, TlsComAutoridadePropriaSoComOArquivoDaConfiguracao)
     try {
         r->Get();
         ADD_FAILURE() << "certificado de autoridade desconhecida aceito";
-    } catch (const WendraTransporteErro &e) {
-        EXPECT_EQ(e.tipo(), WendraTransporteErro::Tipo::Tls) << e.message();
+    } catch (const WendraTransportError &e) {
+        EXPECT_EQ(e.tipo(), WendraTransportError::Tipo::Tls) << e.message();
     }
     EXPECT_TRUE(seguro.requisicoes().isEmpty());
 
@@ -394,7 +394,7 @@ TEST_F(Requisicao, TlsComAutoridadePropriaSoComOArquivoDaConfiguracao)
 
     TWendraConfig::GetInstance().setCaExtra(dir.filePath("nao-existe.pem"));
     EXPECT_THROW(TWendraRequest::New(false)->BaseURL(seguro.urlLocalhost()).Resource("api/x").Get(),
-        WendraTransporteErro);
+        WendraTransportError);
     avisosQt.esquece(
         [](const QString &a) { return a.contains("QSslSocket") || a.contains("SSL") || a.contains("ssl"); });
 }
@@ -405,7 +405,7 @@ namespace
 // The failure of an execution: its kind and message, or nothing when it did not raise.
 struct Falha {
     bool houve = false;
-    WendraTransporteErro::Tipo tipo = WendraTransporteErro::Tipo::Outro;
+    WendraTransportError::Tipo tipo = WendraTransportError::Tipo::Outro;
     QString mensagem;
 };
 
@@ -414,7 +414,7 @@ template <class F> Falha falhaDe(F &&f)
     Falha r;
     try {
         f();
-    } catch (const WendraTransporteErro &e) {
+    } catch (const WendraTransportError &e) {
         r = { true, e.tipo(), e.message() };
     }
     return r;
@@ -443,7 +443,7 @@ TEST_F(Requisicao, RespostasCompactadasSoInteiras)
     brotli.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("br")));
     RespostaFalsa deflate = RespostaFalsa::json(200, qCompress(json).mid(4));
     deflate.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
-    using T = WendraTransporteErro::Tipo;
+    using T = WendraTransportError::Tipo;
     struct Caso {
         const char *nome;
         RespostaFalsa resposta;
@@ -512,7 +512,7 @@ TEST_F(Requisicao, RespostaAlemDoLimiteEPrazoTotal)
         r->BaseURL(servico.url()).Resource("api/x");
         const Falha f = falhaDe([&] { r->Get(); });
         EXPECT_TRUE(f.houve);
-        EXPECT_EQ(f.tipo, WendraTransporteErro::Tipo::RespostaInvalida);
+        EXPECT_EQ(f.tipo, WendraTransportError::Tipo::RespostaInvalida);
         EXPECT_EQ(f.mensagem, excedeu);
         EXPECT_TRUE(r->RawBytes().isEmpty()) << "nothing of it is held";
     }
@@ -533,7 +533,7 @@ TEST_F(Requisicao, RespostaAlemDoLimiteEPrazoTotal)
     lenta->BaseURL(servico.url()).Resource("api/x").Timeout(400);
     const Falha f = falhaDe([&] { lenta->Get(); });
     EXPECT_TRUE(f.houve) << "an answer of 8 s came whole within a limit of 0.4 s";
-    EXPECT_EQ(f.tipo, WendraTransporteErro::Tipo::TempoEsgotado) << f.mensagem;
+    EXPECT_EQ(f.tipo, WendraTransportError::Tipo::TempoEsgotado) << f.mensagem;
 }
 
 TEST_F(Requisicao, MensagemCitaSoUmTrechoDoCorpo)
@@ -553,14 +553,14 @@ TEST_F(Requisicao, CabecalhoComQuebraDeLinhaNaoSai)
     try {
         sistema->Get();
         ADD_FAILURE();
-    } catch (const WendraErro &e) {
+    } catch (const WendraError &e) {
         EXPECT_TRUE(e.message().contains("x-system")) << e.message();
         EXPECT_FALSE(e.message().contains("Injetado")) << "the value is not repeated";
     }
     c.setAccessToken("Bearer abc\nX-Injetado: 1");
-    EXPECT_THROW(TWendraRequest::New(true)->BaseURL(servico.url()).Resource("api/x").Get(), WendraErro);
+    EXPECT_THROW(TWendraRequest::New(true)->BaseURL(servico.url()).Resource("api/x").Get(), WendraError);
     c.setAccessToken("Bearer abc\x01");
-    EXPECT_THROW(TWendraRequest::New(true)->BaseURL(servico.url()).Resource("api/x").Get(), WendraErro);
+    EXPECT_THROW(TWendraRequest::New(true)->BaseURL(servico.url()).Resource("api/x").Get(), WendraError);
     EXPECT_TRUE(servico.requisicoes().isEmpty());
 
     // a tab is allowed inside a value
@@ -600,23 +600,23 @@ TEST_F(Requisicao, TokensNaoVaoPorHttpAbertoAOutroServidor)
     comToken->BaseURL("http://10.1.2.3/").Resource("api/fluxo/inbox/unread");
     const Falha f = falhaDe([&] { comToken->Get(); });
     EXPECT_TRUE(f.houve);
-    EXPECT_EQ(f.tipo, WendraTransporteErro::Tipo::Inseguro) << f.mensagem;
+    EXPECT_EQ(f.tipo, WendraTransportError::Tipo::Inseguro) << f.mensagem;
     EXPECT_FALSE(f.mensagem.contains("segredo"));
 
     c.setWendraApiUrl("http://10.1.2.3/");
     const Falha renovacao = falhaDe([] { TWendraRequest::RefreshAccessToken(); });
     EXPECT_TRUE(renovacao.houve);
-    EXPECT_EQ(renovacao.tipo, WendraTransporteErro::Tipo::Inseguro) << renovacao.mensagem;
+    EXPECT_EQ(renovacao.tipo, WendraTransportError::Tipo::Inseguro) << renovacao.mensagem;
 
     // without a token the same address is no secret's concern
     c.setAccessToken("");
     auto semToken = TWendraRequest::New(true);
     semToken->BaseURL("http://10.1.2.3/").Resource("api/x").Timeout(200);
-    EXPECT_NE(falhaDe([&] { semToken->Get(); }).tipo, WendraTransporteErro::Tipo::Inseguro);
+    EXPECT_NE(falhaDe([&] { semToken->Get(); }).tipo, WendraTransportError::Tipo::Inseguro);
     // and the setting lets a token go in a trusted network
     c.setAccessToken("Bearer segredo");
     c.setPermiteHttp(true);
     auto permitido = TWendraRequest::New(true);
     permitido->BaseURL("http://10.1.2.3/").Resource("api/x").Timeout(200);
-    EXPECT_NE(falhaDe([&] { permitido->Get(); }).tipo, WendraTransporteErro::Tipo::Inseguro);
+    EXPECT_NE(falhaDe([&] { permitido->Get(); }).tipo, WendraTransportError::Tipo::Inseguro);
 }

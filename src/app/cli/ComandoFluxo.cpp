@@ -5,7 +5,7 @@
 #include "environment/instalacao/IniFile.h"
 #include "workflow/TWendraConfig.h"
 #include "workflow/TWendra.h"
-#include "workflow/WendraErro.h"
+#include "workflow/WendraError.h"
 #include "ponte/TFluxoLUMET.h"
 
 #include <QFile>
@@ -165,7 +165,7 @@ int comandoFluxo(Context &ctx)
             throw UsageError(QStringLiteral("informe um documento (CNPJ ou CPF)"));
         const TWendraPessoa p = TWendra::New()->ConsultarDocumento(docs.first());
         if (p.IdUsuario <= 0 || p.Login.trimmed().isEmpty())
-            throw WendraErro(QStringLiteral("O serviço respondeu com dados inválidos: o usuário do documento "
+            throw WendraError(QStringLiteral("O serviço respondeu com dados inválidos: o usuário do documento "
                                             "veio sem id_usr ou login_usr."));
         ctx.out << "id_usr=" << p.IdUsuario << "\nlogin_usr=" << p.Login << '\n';
         return Sucesso;

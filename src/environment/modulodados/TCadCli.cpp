@@ -1,7 +1,7 @@
 #include "environment/modulodados/TCadCli.h"
 
 #include "environment/base/Errors.h"
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/QueryRowSource.h"
 #include "environment/texto/Regional.h"
 
 #include <QRegularExpression>

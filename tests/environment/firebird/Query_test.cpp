@@ -2,7 +2,7 @@
 // server form when a loopback server is configured).
 #include "environment/firebird/Query.h"
 #include "environment/tabelas/MemTable.h"
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/ConnectionUpdateExecutor.h"
 #include "ServidorTeste.h"
 
 #include <QFile>

@@ -1,6 +1,7 @@
 // Storing a register id in the record that owns the attachments, in a real database.
 #include "environment/firebird/Query.h"
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/QueryRowSource.h"
+#include "environment/tabelas/ConnectionUpdateExecutor.h"
 #include "filemanager/TResponse.h"
 #include "filemanager/TFileManagerUtils.h"
 

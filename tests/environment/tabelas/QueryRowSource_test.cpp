@@ -3,7 +3,8 @@
 #include "environment/firebird/Query.h"
 #include "environment/base/Errors.h"
 #include "environment/tabelas/MemTable.h"
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/QueryRowSource.h"
+#include "environment/tabelas/ConnectionUpdateExecutor.h"
 
 #include "LinhasTeste.h"
 #include "support/QtPrinters.h"

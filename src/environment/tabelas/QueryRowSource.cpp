@@ -1,4 +1,4 @@
-#include "environment/tabelas/Provider.h"
+#include "environment/tabelas/QueryRowSource.h"
 
 namespace vardel
 {
@@ -26,40 +26,6 @@ bool QueryRowSource::fetch(std::vector<Value> &row)
     row.resize(size_t(m_count));
     for (int i = 0; i < m_count; ++i)
         row[size_t(i)] = m_query.field(i);
-    return true;
-}
-
-qint64 ConnectionUpdateExecutor::execute(const QString &sql, const NamedParams &params)
-{
-    Query q(m_connection, sql);
-    for (const auto &[name, value] : params)
-        q.param(name) = value;
-    return q.execute();
-}
-
-void ConnectionUpdateExecutor::startApply()
-{
-    if (!m_connection.isOpen())
-        m_connection.open();
-    m_ownTransaction = !m_connection.inTransaction();
-    if (m_ownTransaction)
-        m_connection.startTransaction();
-}
-
-void ConnectionUpdateExecutor::commitApply()
-{
-    if (m_ownTransaction) {
-        m_ownTransaction = false;
-        m_connection.commit();
-    }
-}
-
-bool ConnectionUpdateExecutor::rollbackApply()
-{
-    if (!m_ownTransaction)
-        return false;
-    m_ownTransaction = false;
-    m_connection.rollback();
     return true;
 }
 

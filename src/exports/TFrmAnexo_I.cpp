@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <optional>
 
 namespace vardel {
 
@@ -156,12 +157,22 @@ QString nomeAdiantamento(const QString &nome)
     return nome.size() > kLarguraNomeAdiantamento ? trimControl(nome.left(kLarguraNomeAdiantamento)) : nome;
 }
 
+namespace {
+
+// The period of the advances statement (kSqlAdiantamentos).
+void vinculaPeriodo(Query &q, const PeriodoAnexo &periodo)
+{
+    q.param(QStringLiteral("INICIO")) = Value(QDateTime(periodo.inicio, QTime(0, 0)));
+    q.param(QStringLiteral("FIM")) = Value(QDateTime(periodo.fim.addDays(1), QTime(0, 0)));
+}
+
+}  // namespace
+
 void carregaAdiantamentos(Connection &conexao, const PeriodoAnexo &periodo, MemTable &tabela)
 {
     tabela.close();
     Query q(conexao, QString::fromLatin1(kSqlAdiantamentos));
-    q.param(QStringLiteral("INICIO")) = Value(QDateTime(periodo.inicio, QTime(0, 0)));
-    q.param(QStringLiteral("FIM")) = Value(QDateTime(periodo.fim.addDays(1), QTime(0, 0)));
+    vinculaPeriodo(q, periodo);
     loadFromQuery(tabela, q);
     // The supplier's register allows longer names than the advances set.
     const int fNome = tabela.checkedFieldIndex(QStringLiteral("NOME"));
@@ -276,8 +287,7 @@ PagamentosSisadi pagamentosDaTabela(MemTable &t)
 PagamentosSisadi pagamentosDaConsulta(Connection &conexao, const PeriodoAnexo &periodo)
 {
     Query q(conexao, QString::fromLatin1(kSqlAdiantamentos));
-    q.param(QStringLiteral("INICIO")) = Value(QDateTime(periodo.inicio, QTime(0, 0)));
-    q.param(QStringLiteral("FIM")) = Value(QDateTime(periodo.fim.addDays(1), QTime(0, 0)));
+    vinculaPeriodo(q, periodo);
     q.setForwardOnly(true);
     q.open();
     const Campos c(q);
@@ -508,9 +518,9 @@ void TFrmAnexo_I::SpeedButton1Click()
 
     // 2. The advances of the period: the working set, or for the year's file alone (no
     //    report, no workbook) only the file's lines.
-    m_pagamentos.reset();
+    std::optional<PagamentosSisadi> lidos;
     if (!m_estado.modo.isEmpty() && m_estado.planilha.isEmpty())
-        m_pagamentos = std::make_unique<PagamentosSisadi>(pagamentosDaConsulta(m_conexao, periodo));
+        lidos = pagamentosDaConsulta(m_conexao, periodo);
     else
         carregaAdiantamentos(m_conexao, periodo, m_qrRelatorio);
 
@@ -539,7 +549,7 @@ void TFrmAnexo_I::SpeedButton1Click()
         // A structure fault is not a path fault: it goes to the error handler.
         exigeCampos(entidade, {"CLNT1"});
         try {
-            gravaSisadi(entidade, lista);
+            gravaSisadi(entidade, lidos ? std::move(*lidos) : pagamentosDaTabela(m_qrRelatorio), lista);
         } catch (const std::exception &e) {
             const QString texto = dynamic_cast<const VardelError *>(&e) ? static_cast<const VardelError &>(e).message()
                                                                          : QString::fromLocal8Bit(e.what());
@@ -562,10 +572,8 @@ void TFrmAnexo_I::SpeedButton1Click()
         avisaFornecedoresInvalidos(m_invalidos, mostraFornecedoresInvalidos);
 }
 
-void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, QStringList &lista)
+void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, const PagamentosSisadi &p, QStringList &lista)
 {
-    const PagamentosSisadi p = m_pagamentos ? std::move(*m_pagamentos) : pagamentosDaTabela(m_qrRelatorio);
-    m_pagamentos.reset();
 
     CabecalhoSisadi cab;
     cab.entidade = entidade.clnt1;

@@ -157,14 +157,14 @@ public:
     MemTable &qrRelatorio() { return m_qrRelatorio; }
 
 private:
-    void gravaSisadi(const EntidadeAnexo &entidade, QStringList &lista);
+    // The year's or the month's file from its payments (those of the working set, or read
+    // straight from the statement when the file alone is asked for).
+    void gravaSisadi(const EntidadeAnexo &entidade, const PagamentosSisadi &p, QStringList &lista);
     void exportaPlanilha(const EntidadeAnexo &entidade);
 
     Connection &m_conexao;
     EstadoAnexoI &m_estado;
     MemTable m_qrRelatorio;
-    // The year's file alone: its lines, read straight from the statement (no working set).
-    std::unique_ptr<PagamentosSisadi> m_pagamentos;
     QStringList m_linhasLista;
     QList<FornecedorInvalido> m_invalidos;
     bool m_arquivoGravado = false;

@@ -52,6 +52,15 @@ QString textoJson(const QJsonValue &v)
 }
 
 // Field types of a table without definitions, from every record's members.
+// The key under which a member name finds its field, whatever its case. Member names are
+// written in lower case; a name whose lower case does not map back by upper-casing alone
+// ("İD" is written "i̇d", read back "I\u0307D") must still meet its field, so both sides go
+// through the lower case first.
+QString chaveCampo(const QString &nome)
+{
+    return nome.toLower().toUpper();
+}
+
 QList<FieldDef> camposInferidos(const QList<QJsonObject> &linhas)
 {
     struct Coluna {
@@ -60,10 +69,10 @@ QList<FieldDef> camposInferidos(const QList<QJsonObject> &linhas)
         bool booleano = true, inteiroSo = true, numero = true, dataIso = true, texto = true;
     };
     QList<Coluna> colunas;
-    QHash<QString, int> posicao; // upper-case name -> column
+    QHash<QString, int> posicao; // chaveCampo(name) -> column
     for (const QJsonObject &o : linhas) {
         for (auto it = o.begin(); it != o.end(); ++it) {
-            const QString chave = it.key().toUpper();
+            const QString chave = chaveCampo(it.key());
             int i = posicao.value(chave, -1);
             if (i < 0) {
                 i = int(colunas.size());
@@ -202,7 +211,7 @@ public:
         , m_linhas(linhas)
     {
         for (int i = 0; i < m_campos.size(); ++i)
-            m_posicao.insert(m_campos[i].name.toUpper(), i);
+            m_posicao.insert(chaveCampo(m_campos[i].name), i);
     }
     QList<FieldDef> fields() override { return m_campos; }
     qint64 sizeHint() override { return m_linhas.size() - m_proxima; }
@@ -213,7 +222,7 @@ public:
         const QJsonObject &o = m_linhas[m_proxima++];
         row.assign(size_t(m_campos.size()), Value());
         for (auto it = o.begin(); it != o.end(); ++it) {
-            const int i = m_posicao.value(it.key().toUpper(), -1);
+            const int i = m_posicao.value(chaveCampo(it.key()), -1);
             if (i >= 0)
                 row[size_t(i)] = converte(m_campos[i], it.value());
         }

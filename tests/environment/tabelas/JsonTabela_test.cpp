@@ -115,6 +115,24 @@ TEST(JsonTabela, CamposDefinidosSemDiferencaDeCaixaETiposConvertidos)
     EXPECT_THROW(JsonTabela::carregar(ruim, QByteArray(R"([{"n":"doze"}])")), ConversionError);
 }
 
+TEST(JsonTabela, NomeCujaMinusculaNaoVoltaEncontraOCampo)
+{
+    // "İ" is written in lower case as "i" and a combining dot; read back, that member still
+    // meets the field it came from.
+    MemTable t;
+    t.setFieldDefs({ campo("İD", FieldType::String, 20) });
+    t.createDataSet();
+    t.append();
+    t.setValue("İD", QStringLiteral("um"));
+    t.post();
+    const QByteArray texto = QJsonDocument(JsonTabela::linhaParaJson(t)).toJson(QJsonDocument::Compact);
+    MemTable copia;
+    copia.setFieldDefs(t.fieldDefs());
+    ASSERT_EQ(JsonTabela::carregar(copia, texto), 1);
+    copia.first();
+    EXPECT_EQ(copia.value("İD").toString(), "um") << texto.constData();
+}
+
 TEST(JsonTabela, CamposInferidosDosMembros)
 {
     MemTable t;

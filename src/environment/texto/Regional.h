@@ -3,6 +3,8 @@
 // the process's regional settings (QLocale::system(); LANG=pt_BR.UTF-8 gives a decimal
 // comma and dd/mm/yyyy) except where a court format fixes them.
 
+#include "environment/texto/Decimal.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -15,22 +17,6 @@ QByteArray paraWindows1252(const QString &texto);
 QString deWindows1252(const QByteArray &bytes);
 // UTF-8 when the bytes are valid UTF-8 (a UTF-8 byte-order mark is dropped), else Windows-1252.
 QString decodificaTexto(const QByteArray &bytes);
-
-// An exact decimal amount: value / 10^scale (NUMERIC columns are read this way, never as double).
-struct Decimal {
-    qint64 value = 0;
-    int scale = 0;
-    Decimal rescaled(int newScale) const; // rounds half away from zero when the scale shrinks
-    bool operator==(const Decimal &o) const;
-    // Parses "1234,5", "1.234,50", "1234.5" (regional or point decimal); throws ConversionError.
-    static Decimal parse(const QString &texto, int scale = 2);
-    // "1234.50": point, no grouping (for statements and logs).
-    QString toPlainString() const;
-};
-
-// A number typed or stored as text ("1.234,50", "-3", "1234.5") in plain form with a point
-// and no grouping ("1234.50", "-3"); the rules of Decimal::parse. Throws ConversionError.
-QString numeroSimples(const QString &texto);
 
 // The "0.00" pattern: regional decimal separator, no grouping ("1234,50").
 QString formataDecimal(const Decimal &valor, int casas = 2);

@@ -6,11 +6,11 @@
 //
 // The installation is created once (vardel-cli criar-base-demo DIR --empenhos 100000) in
 // VARDEL_BENCH_INICIO, by default <build>/bench/inicio100k.
-#include "environment/modulodados/TDM.h"
 #include "app/demo/BaseDemo.h"
 #include "environment/firebird/Connection.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/modulodados/EstadoModuloDados.h"
+#include "environment/modulodados/TDM.h"
 #include "exports/OrdemCronologica.h"
 #include "support/ScriptedUserInterface.h"
 

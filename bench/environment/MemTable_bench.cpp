@@ -10,7 +10,8 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
 const QString kSql = QStringLiteral("select * from DESPES");
 
@@ -66,7 +67,7 @@ void LoadIndexAndFilter(benchmark::State &state)
     state.counters["peak_MiB"] = bench::picoMemoriaMiB();
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadIntoMemTable)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,13 +6,13 @@
 // The database is created once (vardel-cli criar-base-demo DIR --empenhos 100000) in
 // VARDEL_BENCH_DEMO, by default <build>/bench/demo100k.
 #include "app/demo/BaseDemo.h"
+#include "environment/firebird/Query.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/modulodados/EstadoModuloDados.h"
-#include "environment/firebird/Query.h"
-#include "relatorio/PdfRelatorio.h"
-#include "support/ScriptedUserInterface.h"
 #include "exports/OrdemCronologica.h"
+#include "relatorio/PdfRelatorio.h"
 #include "relatorio/RelatorioBandas.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,7 +24,8 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
 QString pastaDemo()
 {
@@ -35,7 +36,7 @@ QString pastaDemo()
 
 bool temBase(const QString &pasta)
 {
-    QDirIterator it(pasta, {QStringLiteral("*.FDB")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(pasta, { QStringLiteral("*.FDB") }, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext();
 }
 
@@ -60,7 +61,7 @@ Connection &conexao()
 
 double picoMb()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
 }
@@ -93,7 +94,7 @@ qint64 selecaoPura(Connection &c)
     q.param(QStringLiteral("INICIO")) = QDate(ano, 1, 1);
     q.param(QStringLiteral("FIM")) = QDate(ano, 6, 30);
     q.param(QStringLiteral("DIA_SEGUINTE")) = QDate(ano, 7, 1);
-    q.param(QStringLiteral("ACIMA")) = Decimal{8000000, 2};
+    q.param(QStringLiteral("ACIMA")) = Decimal { 8000000, 2 };
     qint64 linhas = 0;
     for (q.open(); !q.eof(); q.next()) {
         benchmark::DoNotOptimize(q.field(0));
@@ -167,7 +168,7 @@ void BM_RelatorioPdf(benchmark::State &state)
     state.counters["pico_MB"] = picoMb();
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_SelecaoPura)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArquivoSisocp)->Unit(benchmark::kMillisecond)->Iterations(3);

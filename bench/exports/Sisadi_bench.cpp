@@ -2,8 +2,8 @@
 // its advances multiplied) next to the bare fetch of the advances statement.
 #include "app/demo/BaseDemo.h"
 #include "environment/firebird/Query.h"
-#include "support/ScriptedUserInterface.h"
 #include "exports/TFrmAnexo_I.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -12,7 +12,8 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
 constexpr int kPagamentos = 100000;
 constexpr int kAno = 2024;
@@ -34,8 +35,9 @@ void preparaBase()
     g_conexao = new Connection(p);
     g_conexao->open();
 
-    Query existentes(*g_conexao, QStringLiteral("select count(*) from viewvapag a inner join despes d on d.pkemp = a.pkemp "
-                                               "where d.tpem = 'AD' and a.vapag > 0"));
+    Query existentes(*g_conexao,
+        QStringLiteral("select count(*) from viewvapag a inner join despes d on d.pkemp = a.pkemp "
+                       "where d.tpem = 'AD' and a.vapag > 0"));
     existentes.open();
     const qint64 faltam = kPagamentos - existentes.field(0).toInt();
     existentes.close();
@@ -57,7 +59,9 @@ void preparaBase()
         "        dateadd(mod(:i, 360) day to timestamp '%2-01-02 00:00'));\n"
         "    i = i + 1;\n"
         "  end\n"
-        "end").arg(faltam).arg(kAno));
+        "end")
+                           .arg(faltam)
+                           .arg(kAno));
 }
 
 void BM_BuscaDoComando(benchmark::State &state)
@@ -102,7 +106,7 @@ void BM_ArquivoSisadi(benchmark::State &state)
     setUserInterface(anterior);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_BuscaDoComando)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArquivoSisadi)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -15,13 +15,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     vardel::teste::AreaArquivosFalsa area;
     if (qEnvironmentVariableIsSet("VARDEL_ARQUIVOS_USUARIO"))
-        area.definirContaServico(qEnvironmentVariable("VARDEL_ARQUIVOS_USUARIO"), qEnvironmentVariable("VARDEL_ARQUIVOS_SENHA"));
+        area.definirContaServico(
+            qEnvironmentVariable("VARDEL_ARQUIVOS_USUARIO"), qEnvironmentVariable("VARDEL_ARQUIVOS_SENHA"));
     const qint64 cadastro = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("2025/1"));
     const qint64 principal = area.pastaPrincipal(cadastro);
     const qint64 notas = area.criarPasta(principal, QStringLiteral("Notas"));
     area.criarArquivo(principal, QStringLiteral("contrato.pdf"), "%PDF-1.4\n% contrato de exemplo\n%%EOF\n",
         QStringLiteral("Contrato"));
-    area.criarArquivo(notas, QStringLiteral("nota-fiscal.txt"), "Nota fiscal de exemplo\n", QStringLiteral("Nota fiscal"));
+    area.criarArquivo(
+        notas, QStringLiteral("nota-fiscal.txt"), "Nota fiscal de exemplo\n", QStringLiteral("Nota fiscal"));
     vardel::teste::ServicoWendraFalso servico;
     servico.tratar(area.tratador());
     std::printf("%s\ncadastro %lld\naccess token %s\nrefresh token %s\n", servico.url().toUtf8().constData(),

@@ -3,14 +3,15 @@
 // (about half a minute) in $VARDEL_BENCH_DIR, default ./bench-demo of the working folder.
 
 #include "app/demo/BaseDemo.h"
-#include "environment/instalacao/Caminhos.h"
 #include "environment/firebird/Connection.h"
+#include "environment/instalacao/Caminhos.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <sys/resource.h>
 
-namespace vardel::bench {
+namespace vardel::bench
+{
 
 inline const ResumoBaseDemo &baseBenchmark(int empenhos = 100000)
 {
@@ -51,9 +52,9 @@ inline ConnectionParams parametrosBenchmark()
 // Peak resident memory of the process so far, in MiB.
 inline double picoMemoriaMiB()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
 }
 
-}  // namespace vardel::bench
+} // namespace vardel::bench

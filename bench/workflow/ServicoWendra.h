@@ -55,16 +55,20 @@ inline void configuraServicoWendra(teste::ServicoWendraFalso &s)
             QMutexLocker l(&trava);
             QJsonArray achados;
             for (const QJsonObject &c : std::as_const(cadastros))
-                if (r.consulta.contains(QLatin1String("origem_cad,eq,") + c.value(QLatin1String("origem_cad")).toString())
-                    && r.consulta.contains(QLatin1String("tabela_cad,eq,") + c.value(QLatin1String("tabela_cad")).toString()))
+                if (r.consulta.contains(
+                        QLatin1String("origem_cad,eq,") + c.value(QLatin1String("origem_cad")).toString())
+                    && r.consulta.contains(
+                        QLatin1String("tabela_cad,eq,") + c.value(QLatin1String("tabela_cad")).toString()))
                     achados.append(c);
-            return RespostaFalsa::json(200, QJsonDocument(QJsonObject { { "data", achados } }).toJson(QJsonDocument::Compact));
+            return RespostaFalsa::json(
+                200, QJsonDocument(QJsonObject { { "data", achados } }).toJson(QJsonDocument::Compact));
         }
         if (k == QLatin1String("POST /api/files/cadastros")) {
             QMutexLocker l(&trava);
             const QJsonObject b = QJsonDocument::fromJson(r.corpo).object();
-            QJsonObject c { { "cod_cad", proximo.fetchAndAddOrdered(2) }, { "origem_cad", b.value("origem_cad") },
-                { "tabela_cad", b.value("tabela_cad") }, { "sistema_cad", b.value("sistema_cad") } };
+            QJsonObject c { { "cod_cad", proximo.fetchAndAddOrdered(2) },
+                { "origem_cad", b.value("origem_cad") }, { "tabela_cad", b.value("tabela_cad") },
+                { "sistema_cad", b.value("sistema_cad") } };
             c.insert("cod_pas", c.value("cod_cad").toInteger() + 1);
             cadastros.append(c);
             return RespostaFalsa::json(200, QJsonDocument(c).toJson(QJsonDocument::Compact));

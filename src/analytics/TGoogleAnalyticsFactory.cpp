@@ -1,11 +1,11 @@
 #include "analytics/TGoogleAnalyticsFactory.h"
 
-#include "analytics/TGoogleAppInfo.h"
 #include "analytics/TGoogleAnalyticsEvent.h"
 #include "analytics/TGoogleAnalyticsException.h"
 #include "analytics/TGoogleAnalyticsFirstVisit.h"
 #include "analytics/TGoogleAnalyticsPageView.h"
 #include "analytics/TGoogleAnalyticsScreenView.h"
+#include "analytics/TGoogleAppInfo.h"
 
 namespace vardel
 {

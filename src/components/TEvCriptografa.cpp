@@ -1,7 +1,7 @@
 #include "components/TEvCriptografa.h"
 
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
+#include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
 
 #include <QRandomGenerator>

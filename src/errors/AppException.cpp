@@ -1,18 +1,20 @@
 #include "errors/AppException.h"
 
-#include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/Connection.h"
 #include "environment/base/Errors.h"
-#include "environment/texto/Rotinas.h"
 #include "environment/base/UserInterface.h"
+#include "environment/firebird/Connection.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/texto/Rotinas.h"
 #include "errors/TraducaoErro.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 ReconnectingConnection *g_conexao = nullptr;
 bool g_ativo = false;
@@ -67,7 +69,7 @@ TraducaoErro traduzSemFalhar(const std::exception &e)
     }
 }
 
-}  // namespace
+} // namespace
 
 QString NomeModulo()
 {
@@ -88,7 +90,8 @@ ReconnectingConnection *conexaoDM()
     return g_conexao;
 }
 
-RegistroConexaoDM::RegistroConexaoDM(ReconnectingConnection *conexao) : m_conexao(conexao)
+RegistroConexaoDM::RegistroConexaoDM(ReconnectingConnection *conexao)
+    : m_conexao(conexao)
 {
     registraConexaoDM(conexao);
 }
@@ -145,8 +148,8 @@ void TrataExcecao(const std::exception &e)
     }
     try {
         const auto *v = dynamic_cast<const VardelError *>(&e);
-        userInterface().messageBox(QStringLiteral("Vardel"), v ? v->message() : QString::fromUtf8(e.what()),
-                                   MsgIcon::Error);
+        userInterface().messageBox(
+            QStringLiteral("Vardel"), v ? v->message() : QString::fromUtf8(e.what()), MsgIcon::Error);
     } catch (...) {
         qWarning("vardel: falha ao mostrar a mensagem de erro");
     }
@@ -159,10 +162,11 @@ void TrataExcecaoDesconhecida()
         return;
     }
     try {
-        userInterface().messageBox(QStringLiteral("Vardel"), QStringLiteral("Erro desconhecido."), MsgIcon::Error);
+        userInterface().messageBox(
+            QStringLiteral("Vardel"), QStringLiteral("Erro desconhecido."), MsgIcon::Error);
     } catch (...) {
         qWarning("vardel: falha ao mostrar a mensagem de erro");
     }
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -9,7 +9,8 @@
 #include <QString>
 #include <exception>
 
-namespace vardel {
+namespace vardel
+{
 
 // The running program's file name, lower-cased, without its extension, trimmed.
 QString NomeModulo();
@@ -21,10 +22,11 @@ ReconnectingConnection *conexaoDM();
 
 // Registers a connection for as long as it lives: the program wires the data module's
 // connection to the handler with one of these beside the module.
-class RegistroConexaoDM {
+class RegistroConexaoDM
+{
 public:
     explicit RegistroConexaoDM(ReconnectingConnection *conexao);
-    ~RegistroConexaoDM();  // unregisters it, unless another took its place
+    ~RegistroConexaoDM(); // unregisters it, unless another took its place
     RegistroConexaoDM(const RegistroConexaoDM &) = delete;
     RegistroConexaoDM &operator=(const RegistroConexaoDM &) = delete;
 
@@ -54,4 +56,4 @@ void AppExceptionDesconhecida();
 void TrataExcecao(const std::exception &e);
 void TrataExcecaoDesconhecida();
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,17 +1,19 @@
 #include "errors/TraducaoErro.h"
 
-#include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/ClienteFirebird.h"
 #include "environment/base/Errors.h"
+#include "environment/firebird/ClienteFirebird.h"
+#include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
 #include "environment/texto/Rotinas.h"
 
 #include <QStringList>
 #include <QSysInfo>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 // Text positions as the messages' rules count them: from 1, 0 when absent.
 qsizetype posicao(const QString &texto, const QString &trecho, qsizetype inicio = 1)
@@ -64,9 +66,9 @@ const QString kAtencao = QStringLiteral("Atenção");
 const QString kErroEstrutura = QStringLiteral("ERRO DE ESTRUTURA");
 
 TraducaoErro mensagem(const QString &texto, const QString &titulo = kAtencao,
-                      MsgIcon icone = MsgIcon::Information, Reconexao reconexao = Reconexao::Nenhuma)
+    MsgIcon icone = MsgIcon::Information, Reconexao reconexao = Reconexao::Nenhuma)
 {
-    return TraducaoErro{true, texto, titulo, icone, reconexao};
+    return TraducaoErro { true, texto, titulo, icone, reconexao };
 }
 
 std::function<ContatoSuporte()> &fonteContato()
@@ -79,36 +81,50 @@ std::function<ContatoSuporte()> &fonteContato()
 
 struct CodigoInterBase {
     long codigo;
-    const char *texto;  // UTF-8
+    const char *texto; // UTF-8
     bool anexaMensagem;
 };
 
 const CodigoInterBase kCodigosInterBase[] = {
-    {335544321, "Expressão numérica inválida ou string truncada. Contate Suporte", false},
-    {335544324, "Endereço inválido para o Banco de dados. Conexão não está Ativa", true},
-    {335544346, "Tabelas de Sistema Corrompidas", false},
-    {335544363, "Operação inválida. Transação inválida ou Nula. Reinicie o Computador ", false},
-    {335544375, "O Serviço do Interbase está desligado.\rCausas prováveis:\r(*) O Interbase Server não foi instalado\r(*) O Interbase Server foi desinstalado do Servidor\r(*) O Serviço do Interbase Server não está sendo ativado na inicalização do Windows\rdigite CTRL+ALT+DEL Verifique se o serviço INTERBASE SERVER está ativo", false},
-    {335544402, "Internal ERROR. ", true},
-    {335544404, nullptr, false},  // database corruption: names the support contact
-    {335544415, "Internal ERROR. ", true},
-    {335544451, "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo atualizado por outro Usuário", false},
-    {335544466, "Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram excluídos", false},
-    {335544472, "Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administrador", true},
-    {335544517, "Exceção encontrata no banco de dados. ", true},
-    {335544531, "Voce não pode entrar com um Registro NULO.", false},
-    {335544665, "Chave Primária já existente. Regitro não pode ser duplicado", false},
-    {335544676, "Falta de Memória no Servidor Interbase", false},
-    {335544706, "O Nome do Servidor não foi Encontrado ", true},
-    {335544721, "O servidor de rede selecionado no SetupServer não foi encontrado ", true},
-    {335544722, "Erro na Conexão de Rede Local ", true},
-    {335544726, "Erro Lendo dados da Conexão. Contate o Adminstrador da Rede", false},
-    {335544741, "Base de Dados está fora do ar. Favor entrar\rem contato com o responsável pela rede na \rlocalidade selecionada ou tente mais tarde.", false},
-    {335544751, "O Protocolo de Rede informado na Conexão com o servidor Interbase é Inválido", false},
-    {335544753, "Usuário Já Existente no Interbase", false},
-    {335544754, "Erro Adicionando Usuário", false},
-    {335544755, "Erro Modificando dados do Usuário", false},
-    {335544756, "Erro deletando Usuário do Servidor Interbase", false},
+    { 335544321, "Expressão numérica inválida ou string truncada. Contate Suporte", false },
+    { 335544324, "Endereço inválido para o Banco de dados. Conexão não está Ativa", true },
+    { 335544346, "Tabelas de Sistema Corrompidas", false },
+    { 335544363, "Operação inválida. Transação inválida ou Nula. Reinicie o Computador ", false },
+    { 335544375,
+        "O Serviço do Interbase está desligado.\rCausas prováveis:\r(*) O Interbase Server não foi "
+        "instalado\r(*) O Interbase Server foi desinstalado do Servidor\r(*) O Serviço do Interbase Server "
+        "não está sendo ativado na inicalização do Windows\rdigite CTRL+ALT+DEL Verifique se o serviço "
+        "INTERBASE SERVER está ativo",
+        false },
+    { 335544402, "Internal ERROR. ", true },
+    { 335544404, nullptr, false }, // database corruption: names the support contact
+    { 335544415, "Internal ERROR. ", true },
+    { 335544451,
+        "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo atualizado por "
+        "outro Usuário",
+        false },
+    { 335544466,
+        "Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram "
+        "excluídos",
+        false },
+    { 335544472, "Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administrador", true },
+    { 335544517, "Exceção encontrata no banco de dados. ", true },
+    { 335544531, "Voce não pode entrar com um Registro NULO.", false },
+    { 335544665, "Chave Primária já existente. Regitro não pode ser duplicado", false },
+    { 335544676, "Falta de Memória no Servidor Interbase", false },
+    { 335544706, "O Nome do Servidor não foi Encontrado ", true },
+    { 335544721, "O servidor de rede selecionado no SetupServer não foi encontrado ", true },
+    { 335544722, "Erro na Conexão de Rede Local ", true },
+    { 335544726, "Erro Lendo dados da Conexão. Contate o Adminstrador da Rede", false },
+    { 335544741,
+        "Base de Dados está fora do ar. Favor entrar\rem contato com o responsável pela rede na \rlocalidade "
+        "selecionada ou tente mais tarde.",
+        false },
+    { 335544751, "O Protocolo de Rede informado na Conexão com o servidor Interbase é Inválido", false },
+    { 335544753, "Usuário Já Existente no Interbase", false },
+    { 335544754, "Erro Adicionando Usuário", false },
+    { 335544755, "Erro Modificando dados do Usuário", false },
+    { 335544756, "Erro deletando Usuário do Servidor Interbase", false },
 };
 
 // --- Extractions of the data-access messages -------------------------------------------
@@ -128,13 +144,26 @@ QString mensagemCampoNaoEncontrado(const QString &msg)
     const qsizetype p = posicao(msg, QStringLiteral("Field"));
     const QString tabela = copia(msg, 1, p - 3);
     const QString campo = campoAposField(msg, p);
-    return QStringLiteral("O Campo \"") + campo + QStringLiteral("\" não foi encontrado na tabela ") + tabela + QStringLiteral("!! ") + QStringLiteral("\r") + QStringLiteral("Atualize a estrutura dos arquivos!!!") + QStringLiteral("\r") + QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!") + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"TABDEF\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.");
+    return QStringLiteral("O Campo \"") + campo + QStringLiteral("\" não foi encontrado na tabela ") + tabela
+        + QStringLiteral("!! ") + QStringLiteral("\r")
+        + QStringLiteral("Atualize a estrutura dos arquivos!!!") + QStringLiteral("\r")
+        + QStringLiteral(
+            "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!")
+        + QStringLiteral("\r") + QStringLiteral("\r")
+        + QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                         "tabelas\"-\"TABDEF\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.");
 }
 
 QString mensagemTipoModificado(const QString &msg)
 {
     const QString campo = campoAposField(msg, posicao(msg, QStringLiteral("Field")));
-    return QStringLiteral("O Tipo do Campo \"") + campo + QStringLiteral("\" foi modificado !!  ") + QStringLiteral("\r") + QStringLiteral("Atualize a estrutura dos arquivos!!!") + QStringLiteral("\r") + QStringLiteral("Entre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - \"Correção da Estrutura\"!!!") + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela internet no site.");
+    return QStringLiteral("O Tipo do Campo \"") + campo + QStringLiteral("\" foi modificado !!  ")
+        + QStringLiteral("\r") + QStringLiteral("Atualize a estrutura dos arquivos!!!") + QStringLiteral("\r")
+        + QStringLiteral("Entre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" "
+                         "- \"Correção da Estrutura\"!!!")
+        + QStringLiteral("\r") + QStringLiteral("\r")
+        + QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" "
+                         "pela internet no site.");
 }
 
 // "Field 'NOME' must have a value" -> 'NOME' (with its quotes).
@@ -173,7 +202,10 @@ QString mensagemFaixa(const QString &msg)
         campo = QStringLiteral("Percentual de Consumo");
     else if (campo == QLatin1String("PercPerda"))
         campo = QStringLiteral("Percentual da Perda");
-    return QStringLiteral("O Valor Informado de: <") + valor + QStringLiteral("%> é Inválido!!  O Valor do Campo  <") + campo + QStringLiteral(">  deve estar entre  <") + minimo + QStringLiteral(">  e  <") + maximo + QStringLiteral("%>");
+    return QStringLiteral("O Valor Informado de: <") + valor
+        + QStringLiteral("%> é Inválido!!  O Valor do Campo  <") + campo
+        + QStringLiteral(">  deve estar entre  <") + minimo + QStringLiteral(">  e  <") + maximo
+        + QStringLiteral("%>");
 }
 
 const QString kFalhaConexao = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!");
@@ -185,13 +217,14 @@ QString mensagemDe(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-}  // namespace
+} // namespace
 
 ContatoSuporte contatoSuporte()
 {
     if (fonteContato())
         return fonteContato()();
-    ContatoSuporte c{qEnvironmentVariable("VARDEL_SUPORTE_NOME"), qEnvironmentVariable("VARDEL_SUPORTE_EMAIL")};
+    ContatoSuporte c { qEnvironmentVariable("VARDEL_SUPORTE_NOME"),
+        qEnvironmentVariable("VARDEL_SUPORTE_EMAIL") };
     if (c.nome.trimmed().isEmpty() || c.email.trimmed().isEmpty()) {
         try {
             const QString nomeIni = QStringLiteral("LUMET.INI");
@@ -227,7 +260,9 @@ std::optional<TraducaoErro> TraduzErroInterBase(long codigo, const QString &msg)
             texto = QString::fromUtf8(c.texto);
         } else {
             const ContatoSuporte contato = contatoSuporte();
-            texto = QStringLiteral("Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está operando e contate ") + contato.nome + QStringLiteral("\rou email ") + contato.email;
+            texto = QStringLiteral("Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está "
+                                   "operando e contate ")
+                + contato.nome + QStringLiteral("\rou email ") + contato.email;
         }
         if (c.anexaMensagem)
             texto += msg;
@@ -247,29 +282,38 @@ TraducaoErro TraduzErroBanco(const QString &msg, bool erroBiblioteca)
     // The client library could not be loaded because it was built for another
     // architecture: the data-access layer's wording, or the loader's ("wrong ELF class").
     if (erroBiblioteca
-        && ((contemMinusculo(msg, QStringLiteral("cannot load vendor library")) && contemMinusculo(msg, QStringLiteral("architecture")))
+        && ((contemMinusculo(msg, QStringLiteral("cannot load vendor library"))
+                && contemMinusculo(msg, QStringLiteral("architecture")))
             || contemMinusculo(msg, QStringLiteral("wrong elf class"))))
-        return mensagem(QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e ")
-                            + arquiteturaPrograma() + QStringLiteral(".\r\r") + msg,
-                        kAtencao, MsgIcon::Error);
+        return mensagem(
+            QStringLiteral(
+                "DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e ")
+                + arquiteturaPrograma() + QStringLiteral(".\r\r") + msg,
+            kAtencao, MsgIcon::Error);
     if (contem(msg, QStringLiteral("Field")) && contemMaiusculo(msg, QStringLiteral("NOT FOUND")))
         return mensagem(mensagemCampoNaoEncontrado(msg), kErroEstrutura);
-    if (contem(msg, QStringLiteral("Field")) && contemMaiusculo(msg, QStringLiteral("IS NOT OF THE EXPECTED TYPE")))
+    if (contem(msg, QStringLiteral("Field"))
+        && contemMaiusculo(msg, QStringLiteral("IS NOT OF THE EXPECTED TYPE")))
         return mensagem(mensagemTipoModificado(msg), kErroEstrutura);
     if (msg == QLatin1String("Key violation"))
-        return mensagem(QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"), kAtencao, MsgIcon::Warning);
+        return mensagem(QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"),
+            kAtencao, MsgIcon::Warning);
     if (msg == QLatin1String("Master has detail records. Cannot delete or modify."))
-        return mensagem(QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) cadastro(s).\r\rVerifique e tente novamente..."));
+        return mensagem(QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em "
+                                       "outro(s) cadastro(s).\r\rVerifique e tente novamente..."));
     if (contem(msg, QStringLiteral("a valid date")))
         return mensagem(QStringLiteral("Data inválida, favor redigitá-la."));
     if (contem(msg, QStringLiteral("must have a value")))
-        return mensagem(QStringLiteral("O Campo ") + campoObrigatorio(msg) + QStringLiteral(" deve ser preenchido!!"));
+        return mensagem(
+            QStringLiteral("O Campo ") + campoObrigatorio(msg) + QStringLiteral(" deve ser preenchido!!"));
     if (contem(msg, QStringLiteral("Record locked by another user")))
-        return mensagem(QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais tarde."));
+        return mensagem(QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro "
+                                       "usuário.\r\rVerifique, ou tente mais tarde."));
     if (msg == QLatin1String("Record/Key deleted"))
         return mensagem(QStringLiteral("Este registro foi excluído por outro usuário!!"));
     if (contem(msg, QStringLiteral("Field value required")))
-        return mensagem(QStringLiteral("O Campo ") + campoValorRequerido(msg) + QStringLiteral(" deve ser preenchido!!"));
+        return mensagem(
+            QStringLiteral("O Campo ") + campoValorRequerido(msg) + QStringLiteral(" deve ser preenchido!!"));
     if (msg == QLatin1String("Cannot perform this operation on a closed dataset"))
         return mensagem(QStringLiteral("Um Arquivo utilizado por esta janela não está Aberto!!"));
     if (contem(msg, QStringLiteral("There is no default printer currently selected")))
@@ -289,33 +333,35 @@ TraducaoErro TraduzErroBanco(const QString &msg, bool erroBiblioteca)
     if (contem(msg, QStringLiteral("Key violation")))
         return mensagem(QStringLiteral("Violação de chave primária! Código já existe! Verifique! \r") + msg);
     if (contem(msg, QStringLiteral("Invalid input value.")))
-        return mensagem(QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o conteúdo anterior"));
+        return mensagem(QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] "
+                                       "para retornar o conteúdo anterior"));
     if (contem(msg, QStringLiteral("is not a valid value for field")))
         return mensagem(mensagemFaixa(msg));
     if (contemMaiusculo(msg, QStringLiteral("UNABLE TO COMPLETE")))
         return mensagem(kFalhaConexao + msg, kAtencao, MsgIcon::Information, Reconexao::Tag1);
     if (msg.isEmpty())
-        return TraducaoErro{};
+        return TraducaoErro {};
     return mensagem(msg);
 }
 
 TraducaoErro TraduzErroConversao(const QString &msg)
 {
-    return mensagem(QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O seguinte Erro Ocorreu:") + msg);
+    return mensagem(QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro "
+                                   "da faixa permitida! O seguinte Erro Ocorreu:")
+        + msg);
 }
 
 QString MensagemFirebirdParaTraducao(const QString &msg)
 {
     const QStringList linhas = msg.split(QLatin1Char('\n'));
-    auto semTraco = [](const QString &linha) {
-        return linha.startsWith(QLatin1Char('-')) ? linha.mid(1) : linha;
-    };
+    auto semTraco
+        = [](const QString &linha) { return linha.startsWith(QLatin1Char('-')) ? linha.mid(1) : linha; };
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const QString frase = semTraco(linhas.at(i)).trimmed();
         if (frase.compare(QLatin1String("Table unknown"), Qt::CaseInsensitive) != 0
             && frase.compare(QLatin1String("Column unknown"), Qt::CaseInsensitive) != 0)
             continue;
-        QStringList resto{frase};
+        QStringList resto { frase };
         for (qsizetype j = i + 1; j < linhas.size(); ++j)
             resto << semTraco(linhas.at(j));
         return resto.join(QLatin1Char('\n'));
@@ -330,12 +376,30 @@ TraducaoErro TraduzErroGeral(const QString &msg)
     const QString m = MensagemFirebirdParaTraducao(msg);
     if (contemMaiusculo(m, QStringLiteral("TABLE UNKNOWN"))) {
         const QString tabela = copiaAteQuebra(m, 15, m.size());
-        return mensagem(QStringLiteral("A Tabela \"") + tabela + QStringLiteral("\" não foi encontrada no banco de dados !! ") + QStringLiteral("\r") + QStringLiteral("Atualize a estrutura dos arquivos!!!") + QStringLiteral("\r") + QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!") + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"TABDEF\" pelo atualizador automático ou pela internet no site. "), kErroEstrutura);
+        return mensagem(QStringLiteral("A Tabela \"") + tabela
+                + QStringLiteral("\" não foi encontrada no banco de dados !! ") + QStringLiteral("\r")
+                + QStringLiteral("Atualize a estrutura dos arquivos!!!") + QStringLiteral("\r")
+                + QStringLiteral(
+                    "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!")
+                + QStringLiteral("\r") + QStringLiteral("\r")
+                + QStringLiteral(
+                    "Caso a atualização não resolver o problema, atualize a \"Definição das "
+                    "tabelas\"-\"TABDEF\" pelo atualizador automático ou pela internet no site. "),
+            kErroEstrutura);
     }
     if (contemMaiusculo(m, QStringLiteral("COLUMN UNKNOWN"))) {
         const qsizetype p = posicao(m.toUpper(), QStringLiteral("UNKNOWN"));
         const QString coluna = copiaAteQuebra(m, p + 8, 19999);
-        return mensagem(QStringLiteral("O Campo \"") + coluna + QStringLiteral("\" não foi encontrado na tabela !! ") + QStringLiteral("\r") + QStringLiteral("Atualize a estrutura dos arquivos!!!") + QStringLiteral("\r") + QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!") + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"TABDEF\" através do módulo \"atualizador automático via internet\" ou pelo site."), kErroEstrutura);
+        return mensagem(QStringLiteral("O Campo \"") + coluna
+                + QStringLiteral("\" não foi encontrado na tabela !! ") + QStringLiteral("\r")
+                + QStringLiteral("Atualize a estrutura dos arquivos!!!") + QStringLiteral("\r")
+                + QStringLiteral(
+                    "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!")
+                + QStringLiteral("\r") + QStringLiteral("\r")
+                + QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                                 "tabelas\"-\"TABDEF\" através do módulo \"atualizador automático via "
+                                 "internet\" ou pelo site."),
+            kErroEstrutura);
     }
     if (contemMaiusculo(m, QStringLiteral("UNABLE TO COMPLETE")))
         return mensagem(kFalhaConexao + msg, kAtencao, MsgIcon::Information, Reconexao::Tag1e33);
@@ -356,7 +420,8 @@ TraducaoErro TraduzErro(const std::exception &e)
         // the connection (335544727, "Error writing data to the connection."), and one
         // the server shut down in 335544856 ("connection shutdown"): lost connections too.
         if (fb->gdsCode() == 335544727 || fb->gdsCode() == 335544856)
-            return mensagem(kFalhaConexao + fb->message(), kAtencao, MsgIcon::Information, Reconexao::Tag1e33);
+            return mensagem(
+                kFalhaConexao + fb->message(), kAtencao, MsgIcon::Information, Reconexao::Tag1e33);
         if (auto t = TraduzErroInterBase(fb->gdsCode(), fb->message()))
             return *t;
         return TraduzErroGeral(fb->message());
@@ -377,4 +442,4 @@ TraducaoErro TraduzErroDesconhecido()
     return TraduzErroGeral(QString());
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -10,17 +10,18 @@
 #include <functional>
 #include <optional>
 
-namespace vardel {
+namespace vardel
+{
 
 // What the handler does with the data module's connection after the message box.
 enum class Reconexao {
-    Nenhuma,     // nothing
-    Tag1,        // tag 1, close, open (the connection repeats its database check)
-    Tag1e33,     // tag 1, close, tag 33, open (the connection opens without the check)
+    Nenhuma, // nothing
+    Tag1, // tag 1, close, open (the connection repeats its database check)
+    Tag1e33, // tag 1, close, tag 33, open (the connection opens without the check)
 };
 
 struct TraducaoErro {
-    bool mostrar = false;  // false: no message box at all
+    bool mostrar = false; // false: no message box at all
     QString texto;
     QString titulo;
     MsgIcon icone = MsgIcon::Information;
@@ -71,4 +72,4 @@ TraducaoErro TraduzErroGeral(const QString &mensagem);
 // on the next line; any other message unchanged.
 QString MensagemFirebirdParaTraducao(const QString &mensagem);
 
-}  // namespace vardel
+} // namespace vardel

@@ -8,9 +8,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 QString padrao(const char *windows, const QString &pasta, const QString &nome)
 {
     if (QDir::separator() == QLatin1Char('\\'))
@@ -20,7 +22,7 @@ QString padrao(const char *windows, const QString &pasta, const QString &nome)
         documentos = QDir::homePath();
     return QDir::cleanPath(documentos + QLatin1Char('/') + pasta) + QLatin1Char('/') + nome;
 }
-}  // namespace
+} // namespace
 
 QString arquivoSisocpPadrao()
 {
@@ -41,14 +43,16 @@ ArquivoTribunal::ArquivoTribunal(const QString &caminho)
     // A name written for another system ("C:\\Arquivos...\\x.txt") would land, as one odd file
     // name, in the working folder.
     if (!caminhoDestaMaquina(caminho))
-        throw VardelError(QStringLiteral("\"%1\" não é um caminho completo desta máquina (as pastas são separadas por \"/\").")
+        throw VardelError(QStringLiteral(
+            "\"%1\" não é um caminho completo desta máquina (as pastas são separadas por \"/\").")
                               .arg(caminho));
     const QFileInfo info(caminho);
     if (!pastaExiste(info.absolutePath()))
-        throw VardelError(QStringLiteral("A pasta \"%1\" não existe.")
-                              .arg(QDir::toNativeSeparators(info.absolutePath())));
+        throw VardelError(
+            QStringLiteral("A pasta \"%1\" não existe.").arg(QDir::toNativeSeparators(info.absolutePath())));
     if (info.isDir())
-        throw VardelError(QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(QDir::toNativeSeparators(caminho)));
+        throw VardelError(
+            QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(QDir::toNativeSeparators(caminho)));
     if (!m_arquivo->open(QIODevice::WriteOnly))
         falha(QStringLiteral("criar"));
 }
@@ -61,7 +65,8 @@ ArquivoTribunal::~ArquivoTribunal()
 void ArquivoTribunal::escreveLinha(const QString &linha)
 {
     if (!m_arquivo->isOpen())
-        throw VardelError(QStringLiteral("O arquivo \"%1\" já foi fechado.").arg(QDir::toNativeSeparators(m_caminho)));
+        throw VardelError(
+            QStringLiteral("O arquivo \"%1\" já foi fechado.").arg(QDir::toNativeSeparators(m_caminho)));
     // The line and its end in two writes to the file's buffer, no copy to join them.
     const QByteArray bytes = paraWindows1252(linha);
     if (m_arquivo->write(bytes) != bytes.size() || m_arquivo->write("\r\n", 2) != 2)
@@ -87,4 +92,4 @@ void ArquivoTribunal::falha(const QString &acao) const
                           .arg(acao, QDir::toNativeSeparators(m_caminho), m_arquivo->errorString()));
 }
 
-}  // namespace vardel
+} // namespace vardel

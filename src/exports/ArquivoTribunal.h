@@ -16,7 +16,8 @@
 
 class QSaveFile;
 
-namespace vardel {
+namespace vardel
+{
 
 // The built-in output files, as the suite writes them on Windows.
 inline constexpr const char *kArquivoSisocpWindows = "c:\\Arquivos de programas\\SisOcp\\Imp_LUMET.txt";
@@ -27,10 +28,11 @@ inline constexpr const char *kArquivoSisadiWindows = "C:\\Arquivos de programas\
 QString arquivoSisocpPadrao();
 QString arquivoSisadiPadrao();
 
-class ArquivoTribunal {
+class ArquivoTribunal
+{
 public:
     explicit ArquivoTribunal(const QString &caminho);
-    ~ArquivoTribunal();  // without commit(): the partial file is discarded
+    ~ArquivoTribunal(); // without commit(): the partial file is discarded
     ArquivoTribunal(const ArquivoTribunal &) = delete;
     ArquivoTribunal &operator=(const ArquivoTribunal &) = delete;
 
@@ -51,4 +53,4 @@ private:
     int m_linhas = 0;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,11 +1,13 @@
 #include "exports/CadastroSiops.h"
 
-#include "environment/tabelas/QueryRowSource.h"
 #include "environment/tabelas/ConnectionUpdateExecutor.h"
+#include "environment/tabelas/QueryRowSource.h"
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const QString kSavepoint = QStringLiteral("VARDEL_SIOPS");
 
@@ -23,10 +25,12 @@ void carregaPar1(Connection &conexao, MemTable &tabela)
     tabela.setFieldRequired(QStringLiteral("MUNICIPIO"), true);
 }
 
-}  // namespace
+} // namespace
 
 CadastroSiops::CadastroSiops(Connection &conexao)
-    : cdsPar1(QStringLiteral("cdsPar1")), cdsPar2(QStringLiteral("cdsPar2")), m_conexao(conexao)
+    : cdsPar1(QStringLiteral("cdsPar1"))
+    , cdsPar2(QStringLiteral("cdsPar2"))
+    , m_conexao(conexao)
 {
     cdsPar1.setUpdateTableName(QStringLiteral("PARSIOPS"));
     cdsPar1.setKeyFields(QStringLiteral("UF;MUNICIPIO"));
@@ -122,4 +126,4 @@ void CadastroSiops::exclui(MemTable &tabela)
     grava(tabela);
 }
 
-}  // namespace vardel
+} // namespace vardel

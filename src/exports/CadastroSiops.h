@@ -22,13 +22,15 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 // The statements of the two tables (lines of the statement).
 inline constexpr const char *kSqlParSiops = "select * \nfrom PARSIOPS\norder by UF, MUNICIPIO";
 inline constexpr const char *kSqlParSiopsRel = "select * \nfrom PARSIOPSREL\norder by UF, MUNICIPIO";
 
-class CadastroSiops {
+class CadastroSiops
+{
 public:
     // conexao is not owned and must outlive the object.
     explicit CadastroSiops(Connection &conexao);
@@ -68,4 +70,4 @@ private:
     Connection &m_conexao;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,16 +1,18 @@
 #include "exports/LocalizaEmpenho.h"
 
 #include "environment/base/Errors.h"
-#include "environment/texto/Regional.h"
 #include "environment/base/UserInterface.h"
+#include "environment/texto/Regional.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 // A whole number as the conversion routine takes it: blanks before it, a sign, digits.
 qint64 inteiro(const QString &texto)
@@ -24,7 +26,8 @@ qint64 inteiro(const QString &texto)
     const bool soDigitos = !resto.isEmpty() && [&] {
         for (qsizetype k = 0; k < resto.size(); ++k) {
             const QChar c = resto.at(k);
-            if (!(c.isDigit() && c.unicode() < 128) && !(k == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))))
+            if (!(c.isDigit() && c.unicode() < 128)
+                && !(k == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))))
                 return false;
         }
         return true;
@@ -36,10 +39,11 @@ qint64 inteiro(const QString &texto)
 
 bool branco(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
+        || c == QLatin1Char('\n');
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QString> empenhoDaLinha(const QString &arquivo, const QString &linha)
 {
@@ -80,8 +84,8 @@ void SpeedButton9Click(const QString &arquivoSisadi)
         ui.messageBox(atencao, QString::fromUtf8(kMsgArquivoNaoExiste), MsgIcon::Information);
         return;
     }
-    const std::optional<QString> resposta =
-        ui.inputBox(QString::fromUtf8(kTituloLinhaErro), QStringLiteral("Linha"), QString());
+    const std::optional<QString> resposta
+        = ui.inputBox(QString::fromUtf8(kTituloLinhaErro), QStringLiteral("Linha"), QString());
     if (!resposta || resposta->isEmpty())
         return;
     if (*resposta == QLatin1String("1")) {
@@ -101,4 +105,4 @@ void SpeedButton9Click(const QString &arquivoSisadi)
         ui.messageBox(atencao, QString::fromUtf8(kMsgLinhaInvalida), MsgIcon::Error);
 }
 
-}  // namespace vardel
+} // namespace vardel

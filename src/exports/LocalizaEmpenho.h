@@ -5,7 +5,8 @@
 #include <QString>
 #include <optional>
 
-namespace vardel {
+namespace vardel
+{
 
 inline constexpr const char *kMsgArquivoNaoExiste = "Arquivo não existe !";
 inline constexpr const char *kMsgLinhaUm = "Nº de Linha inválido! Deve ser maior que 1.";
@@ -25,4 +26,4 @@ std::optional<QString> empenhoDaLinha(const QString &arquivo, const QString &lin
 // invalid-line message and then throws the ConversionError for the error handler.
 void SpeedButton9Click(const QString &arquivoSisadi);
 
-}  // namespace vardel
+} // namespace vardel

@@ -13,9 +13,11 @@
 #include <QSaveFile>
 #include <algorithm>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const QString kEmpresa = QStringLiteral("  DESDIS.EMPRESA IN (SELECT EMPRESA FROM CADCLI) AND ");
 
@@ -26,17 +28,18 @@ QString cauda(const QString &condicaoValor)
                           "a.catec NOT like '4.4.90.91%' AND "
                           "a.catec NOT like '4.5.90.91%' AND "
                           "a.catec NOT like '3.2%' AND "
-                          "a.catec NOT like '4.6%' AND ") +
-           condicaoValor + kEmpresa + QStringLiteral(" ") +
-           QStringLiteral("((a.vadem > :ACIMA AND (a.catec IS NOT null OR A.CATEC_ANT IS NOT NULL)) OR "
-                          "((upper(a.licit)like 'CONCO%') OR (upper(a.licit)like 'TOMA%') OR "
-                          "(upper(a.licit)like '%CONCO%') OR (upper(a.licit)like '%TOMA%') OR "
-                          "(upper(a.licit)like 'OBRA CONVITE%') OR (upper(a.licit)like '%OBRA CONVITE% '))) ");
+                          "a.catec NOT like '4.6%' AND ")
+        + condicaoValor + kEmpresa + QStringLiteral(" ")
+        + QStringLiteral("((a.vadem > :ACIMA AND (a.catec IS NOT null OR A.CATEC_ANT IS NOT NULL)) OR "
+                         "((upper(a.licit)like 'CONCO%') OR (upper(a.licit)like 'TOMA%') OR "
+                         "(upper(a.licit)like '%CONCO%') OR (upper(a.licit)like '%TOMA%') OR "
+                         "(upper(a.licit)like 'OBRA CONVITE%') OR (upper(a.licit)like '%OBRA CONVITE% '))) ");
 }
 
-const QString kJuncoes = QStringLiteral("INNER JOIN DESDIS ON DESDIS.FICHA = A.FICHA "
-                                        "INNER JOIN DESFOR ON DESFOR.CODIF = A.CODIF "
-                                        "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO=A.VINGRUPO AND VINCODIGO.VINCODIGO=A.VINCODIGO ");
+const QString kJuncoes = QStringLiteral(
+    "INNER JOIN DESDIS ON DESDIS.FICHA = A.FICHA "
+    "INNER JOIN DESFOR ON DESFOR.CODIF = A.CODIF "
+    "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO=A.VINGRUPO AND VINCODIGO.VINCODIGO=A.VINCODIGO ");
 
 const QString kColunasMeio = QStringLiteral("CAST(' ' AS CHAR(1)) , CAST(0 AS INTEGER) , "
                                             "CAST(0 AS INTEGER) , a.licit,a.numlic, A.PROC, "
@@ -76,7 +79,8 @@ QString texto(const Value &v)
 
 // Dates of the file: dd/mm/yyyy, or ten blanks for an empty date. A semester has few
 // distinct dates, each formatted once.
-class DatasArquivo {
+class DatasArquivo
+{
 public:
     QString operator()(const Value &v)
     {
@@ -113,7 +117,7 @@ bool ehMarcador(const QString &balco)
     return balco == QLatin1String("-");
 }
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------ look-ups
 
@@ -123,8 +127,8 @@ std::optional<QPair<qint64, qint64>> ConsultasOrdem::liquidacaoComNota(qint64 pk
     if (it == subs.constEnd())
         return std::nullopt;
     const auto &lista = *it;
-    const auto s = std::lower_bound(lista.begin(), lista.end(), sub,
-                                    [](const Sub &a, qint64 n) { return a.numsub < n; });
+    const auto s = std::lower_bound(
+        lista.begin(), lista.end(), sub, [](const Sub &a, qint64 n) { return a.numsub < n; });
     if (s == lista.end() || s->numsub != sub || s->numliq.isNull())
         return std::nullopt;
     const QPair<qint64, qint64> liq(pkemp, s->numliq.toInt());
@@ -139,9 +143,9 @@ int ConsultasOrdem::contaAte(qint64 pkemp, qint64 sub) const
     if (it == subs.constEnd())
         return 0;
     const auto &lista = *it;
-    return int(std::upper_bound(lista.begin(), lista.end(), sub,
-                                [](qint64 n, const Sub &a) { return n < a.numsub; }) -
-               lista.begin());
+    return int(std::upper_bound(lista.begin(), lista.end(), sub, [](qint64 n, const Sub &a) {
+        return n < a.numsub;
+    }) - lista.begin());
 }
 
 int ConsultasOrdem::conta(qint64 pkemp) const
@@ -152,15 +156,20 @@ int ConsultasOrdem::conta(qint64 pkemp) const
 
 // ------------------------------------------------------------------ the run
 
-OrdemCronologica::OrdemCronologica(Connection &conexao) : m_conexao(conexao), m_query1(QStringLiteral("Query1")) {}
+OrdemCronologica::OrdemCronologica(Connection &conexao)
+    : m_conexao(conexao)
+    , m_query1(QStringLiteral("Query1"))
+{
+}
 
 OrdemCronologica::~OrdemCronologica() = default;
 
 const QStringList &OrdemCronologica::gatilhos()
 {
-    static const QStringList g{QStringLiteral("TI_DESALD_SALDOFICHA"), QStringLiteral("TU_DESALD_SALDOFICHA"),
-                               QStringLiteral("TU_DESPES_SALDOFICHA"), QStringLiteral("TU_DESDIS_SALDOFICHA"),
-                               QStringLiteral("TU_DESCEMP"),           QStringLiteral("TU_DESPES_SALDO_SUBEMPENHAR")};
+    static const QStringList g { QStringLiteral("TI_DESALD_SALDOFICHA"),
+        QStringLiteral("TU_DESALD_SALDOFICHA"), QStringLiteral("TU_DESPES_SALDOFICHA"),
+        QStringLiteral("TU_DESDIS_SALDOFICHA"), QStringLiteral("TU_DESCEMP"),
+        QStringLiteral("TU_DESPES_SALDO_SUBEMPENHAR") };
     return g;
 }
 
@@ -170,8 +179,9 @@ QStringList OrdemCronologica::reativaGatilhos(Connection &conexao)
     try {
         QStringList inativos;
         {
-            Query q(conexao, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers "
-                                            "where coalesce(rdb$trigger_inactive, 0) <> 0"));
+            Query q(conexao,
+                QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers "
+                               "where coalesce(rdb$trigger_inactive, 0) <> 0"));
             for (q.open(); !q.eof(); q.next()) {
                 const QString nome = q.field(0).toString().trimmed().toUpper();
                 if (gatilhos().contains(nome))
@@ -180,9 +190,8 @@ QStringList OrdemCronologica::reativaGatilhos(Connection &conexao)
         }
         if (inativos.isEmpty())
             return {};
-        std::sort(inativos.begin(), inativos.end(), [](const QString &a, const QString &b) {
-            return gatilhos().indexOf(a) < gatilhos().indexOf(b);
-        });
+        std::sort(inativos.begin(), inativos.end(),
+            [](const QString &a, const QString &b) { return gatilhos().indexOf(a) < gatilhos().indexOf(b); });
         QString falha;
         for (const QString &g : inativos) {
             try {
@@ -194,14 +203,15 @@ QStringList OrdemCronologica::reativaGatilhos(Connection &conexao)
             }
         }
         if (!religados.isEmpty())
-            userInterface().notice(QStringLiteral("Gatilhos reativados (uma geração do SISOCP foi interrompida): ") +
-                                   religados.join(QStringLiteral(", ")));
+            userInterface().notice(
+                QStringLiteral("Gatilhos reativados (uma geração do SISOCP foi interrompida): ")
+                + religados.join(QStringLiteral(", ")));
         if (!falha.isEmpty())
-            userInterface().notice(QStringLiteral("Não foi possível reativar os gatilhos do SISOCP: ") +
-                                   falha.simplified());
+            userInterface().notice(
+                QStringLiteral("Não foi possível reativar os gatilhos do SISOCP: ") + falha.simplified());
     } catch (const std::exception &e) {
-        userInterface().notice(QStringLiteral("Não foi possível verificar os gatilhos do SISOCP: ") +
-                               textoErro(e).simplified());
+        userInterface().notice(
+            QStringLiteral("Não foi possível verificar os gatilhos do SISOCP: ") + textoErro(e).simplified());
     }
     return religados;
 }
@@ -219,50 +229,59 @@ QString OrdemCronologica::sqlSelecao()
     QString s;
     // Paid commitments without sub-commitments.
     s += QStringLiteral(
-        "select  cast(0 as integer) as TI,VINCODIGO.TIPO RECURSO,CAST(' ' AS CHAR(1)) AS VI, CAST(0 AS INTEGER) AS SE, "
-        "CAST(0 AS INTEGER) AS SEQ, a.licit,a.numlic, A.PROC, CAST(A.VINGRUPO||'.'||A.VINCODIGO AS VARCHAR(7)) AS BALCO, "
-        "DESFOR.nome, DESFOR.INSMF, a.docum, a.nempg, a.datae, A.VAPAG AS VADEM, a.venci, CAST(a.dtpag AS DATE) DTPAG, "
-        "CAST(a.subem AS INTEGER) AS SUBEM, CAST(0 AS INTEGER) AS sub, a.catec, a.DTJUS,a.pkemp from  DESPES A  "
+        "select  cast(0 as integer) as TI,VINCODIGO.TIPO RECURSO,CAST(' ' AS CHAR(1)) AS VI, CAST(0 AS "
+        "INTEGER) AS SE, "
+        "CAST(0 AS INTEGER) AS SEQ, a.licit,a.numlic, A.PROC, CAST(A.VINGRUPO||'.'||A.VINCODIGO AS "
+        "VARCHAR(7)) AS BALCO, "
+        "DESFOR.nome, DESFOR.INSMF, a.docum, a.nempg, a.datae, A.VAPAG AS VADEM, a.venci, CAST(a.dtpag AS "
+        "DATE) DTPAG, "
+        "CAST(a.subem AS INTEGER) AS SUBEM, CAST(0 AS INTEGER) AS sub, a.catec, a.DTJUS,a.pkemp from  DESPES "
+        "A  "
         "INNER JOIN DESDIS ON DESDIS.FICHA = A.FICHA INNER JOIN DESFOR ON DESFOR.CODIF = A.CODIF "
         "INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO=A.VINGRUPO AND VINCODIGO.VINCODIGO=A.VINCODIGO "
         "where  A.subem=0 AND A.dtpag >= :INICIO AND A.dtpag < :DIA_SEGUINTE AND ");
     s += cauda(QStringLiteral("a.vapag > 0 AND "));
     s += QStringLiteral("UNION ");
     // Paid sub-commitments.
-    s += QStringLiteral("select cast(0 AS integer) , VINCODIGO.TIPO RECURSO,") + kColunasMeio +
-         QStringLiteral("DESFOR.nome, DESFOR.INSMF, a.docum, a.nempg, DESSUB.datae, DESSUB.VAPAG , DESSUB.venci, "
-                        "CAST(DESSUB.dtpag AS DATE) , CAST(0 AS INTEGER), DESSUB.NUMSUB , a.catec, DESSUB.DTJUS,a.pkemp "
-                        "from  DESSUB  "
-                        "INNER JOIN DESPES A ON A.PKEMP = DESSUB.PKEMP ") +
-         kJuncoes +
-         QStringLiteral("where DESSUB.NUMSUB > 0 AND DESSUB.dtpag >= :INICIO AND DESSUB.dtpag < :DIA_SEGUINTE AND ");
+    s += QStringLiteral("select cast(0 AS integer) , VINCODIGO.TIPO RECURSO,") + kColunasMeio
+        + QStringLiteral(
+            "DESFOR.nome, DESFOR.INSMF, a.docum, a.nempg, DESSUB.datae, DESSUB.VAPAG , DESSUB.venci, "
+            "CAST(DESSUB.dtpag AS DATE) , CAST(0 AS INTEGER), DESSUB.NUMSUB , a.catec, DESSUB.DTJUS,a.pkemp "
+            "from  DESSUB  "
+            "INNER JOIN DESPES A ON A.PKEMP = DESSUB.PKEMP ")
+        + kJuncoes
+        + QStringLiteral(
+            "where DESSUB.NUMSUB > 0 AND DESSUB.dtpag >= :INICIO AND DESSUB.dtpag < :DIA_SEGUINTE AND ");
     s += cauda(QStringLiteral("a.vapag > 0 AND "));
     s += QStringLiteral("UNION ");
     // Liquidated commitments not paid by the end date.
-    s += QStringLiteral("select  cast(0 as integer) , VINCODIGO.TIPO RECURSO,  "
-                        "CAST(' ' AS CHAR(1)) , CAST(0 AS INTEGER) , "
-                        "CAST(0 AS INTEGER) , a.licit,a.numlic, A.PROC, "
-                        "CAST(A.VINGRUPO||'.'||A.VINCODIGO AS VARCHAR(7)), "
-                        "DESFOR.nome, DESFOR.INSMF, a.docum, a.nempg, a.datae, A.VADEM , a.venci, "
-                        "CAST(null AS DATE), CAST(0 AS INTEGER), CAST(0 AS INTEGER) , a.catec, a.DTJUS,a.pkemp "
-                        "from DESPES A ") +
-         kJuncoes +
-         QStringLiteral("where  a.pkemp not in "
-                        "(select pkemp from despes where DTPAG<:DIA_SEGUINTE) "
-                        "and a.pkemp not in (select pkemp from dessub where dessub.datae<=:FIM) "
-                        "AND A.datae >= :INICIO AND "
-                        "a.datae <= :FIM AND A.DTLIQ IS NOT NULL AND ");
+    s += QStringLiteral(
+             "select  cast(0 as integer) , VINCODIGO.TIPO RECURSO,  "
+             "CAST(' ' AS CHAR(1)) , CAST(0 AS INTEGER) , "
+             "CAST(0 AS INTEGER) , a.licit,a.numlic, A.PROC, "
+             "CAST(A.VINGRUPO||'.'||A.VINCODIGO AS VARCHAR(7)), "
+             "DESFOR.nome, DESFOR.INSMF, a.docum, a.nempg, a.datae, A.VADEM , a.venci, "
+             "CAST(null AS DATE), CAST(0 AS INTEGER), CAST(0 AS INTEGER) , a.catec, a.DTJUS,a.pkemp "
+             "from DESPES A ")
+        + kJuncoes
+        + QStringLiteral("where  a.pkemp not in "
+                         "(select pkemp from despes where DTPAG<:DIA_SEGUINTE) "
+                         "and a.pkemp not in (select pkemp from dessub where dessub.datae<=:FIM) "
+                         "AND A.datae >= :INICIO AND "
+                         "a.datae <= :FIM AND A.DTLIQ IS NOT NULL AND ");
     s += cauda(QStringLiteral("A.VADEM>0 AND "));
     s += QStringLiteral("UNION ");
     // Sub-commitments without paid value.
-    s += QStringLiteral("select cast(0 AS integer) ,  VINCODIGO.TIPO RECURSO,") + kColunasMeio +
-         QStringLiteral("DESFOR.nome, DESFOR.INSMF, a.docum, a.nempg, DESSUB.datae, DESSUB.VADEM AS VADEM, DESSUB.venci, "
-                        "CAST(NULL AS DATE) , CAST(0 AS INTEGER), DESSUB.NUMSUB , a.catec, DESSUB.DTJUS,a.pkemp "
-                        "from DESSUB  "
-                        "INNER JOIN DESPES A ON A.PKEMP = DESSUB.PKEMP ") +
-         kJuncoes +
-         QStringLiteral("LEFT JOIN DESSUB P ON P.PKEMP=DESSUB.PKEMP AND P.NUMSUB=DESSUB.NUMSUB "
-                        "where P.DTPAG<:DIA_SEGUINTE AND P.VAPAG IS NULL AND DESSUB.datae >= :INICIO AND DESSUB.datae <= :FIM AND ");
+    s += QStringLiteral("select cast(0 AS integer) ,  VINCODIGO.TIPO RECURSO,") + kColunasMeio
+        + QStringLiteral(
+            "DESFOR.nome, DESFOR.INSMF, a.docum, a.nempg, DESSUB.datae, DESSUB.VADEM AS VADEM, DESSUB.venci, "
+            "CAST(NULL AS DATE) , CAST(0 AS INTEGER), DESSUB.NUMSUB , a.catec, DESSUB.DTJUS,a.pkemp "
+            "from DESSUB  "
+            "INNER JOIN DESPES A ON A.PKEMP = DESSUB.PKEMP ")
+        + kJuncoes
+        + QStringLiteral("LEFT JOIN DESSUB P ON P.PKEMP=DESSUB.PKEMP AND P.NUMSUB=DESSUB.NUMSUB "
+                         "where P.DTPAG<:DIA_SEGUINTE AND P.VAPAG IS NULL AND DESSUB.datae >= :INICIO AND "
+                         "DESSUB.datae <= :FIM AND ");
     s += cauda(QStringLiteral("A.VADEM>0 AND "));
     return s;
 }
@@ -274,7 +293,7 @@ QString OrdemCronologica::sqlSelecaoComValores(const QDate &inicio, const QDate 
     QString s = sqlSelecao();
     s.replace(QLatin1String(":INICIO"), i);
     s.replace(QLatin1String(":DIA_SEGUINTE"),
-              QLatin1Char('\'') + fim.addDays(1).toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\''));
+        QLatin1Char('\'') + fim.addDays(1).toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\''));
     s.replace(QLatin1String(":FIM"), f);
     s.replace(QLatin1String(":ACIMA"), acima);
     return s;
@@ -283,7 +302,7 @@ QString OrdemCronologica::sqlSelecaoComValores(const QDate &inicio, const QDate 
 QString OrdemCronologica::sqlVinculados(int ano)
 {
     QString s = kVinculados2006;
-    if (ano <= 2005)  // until 2005 the own resources were group 001
+    if (ano <= 2005) // until 2005 the own resources were group 001
         s.replace(QLatin1String("WHERE V.TIPO <> 'R'"), QLatin1String("WHERE V.VINGRUPO <> '001'"));
     return s;
 }
@@ -330,10 +349,11 @@ void OrdemCronologica::preparaBase()
         std::exception_ptr primeiro;
         for (const QString &g : gatilhos()) {
             try {
-                m_conexao.execute(QStringLiteral("ALTER TRIGGER %1 %2").arg(g, ativo ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+                m_conexao.execute(QStringLiteral("ALTER TRIGGER %1 %2")
+                                      .arg(g, ativo ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
             } catch (...) {
                 if (!ativo)
-                    throw;  // rolled back: none switched off
+                    throw; // rolled back: none switched off
                 if (!primeiro)
                     primeiro = std::current_exception();
             }
@@ -366,8 +386,8 @@ void OrdemCronologica::preparaBase()
                 aux.setSql(QString::fromLatin1(sql));
                 aux.execute();
             } catch (const std::exception &e) {
-                userInterface().messageBox(QStringLiteral("Atenção"), QStringLiteral("O seguinte erro ocorreu:") + textoErro(e),
-                                           MsgIcon::Error);
+                userInterface().messageBox(QStringLiteral("Atenção"),
+                    QStringLiteral("O seguinte erro ocorreu:") + textoErro(e), MsgIcon::Error);
             }
         }
     }
@@ -422,7 +442,7 @@ void OrdemCronologica::agrupa()
         t.setValue(fBALCO, QStringLiteral("-"));
         t.setValue(QStringLiteral("NOME"), QString::fromLatin1(kNenhumPagamento));
         t.setValue(QStringLiteral("NEMPG"), qint64(0));
-        t.setValue(QStringLiteral("VADEM"), Decimal{0, 2});
+        t.setValue(QStringLiteral("VADEM"), Decimal { 0, 2 });
         t.setValue(QStringLiteral("SUBEM"), qint64(0));
         t.setValue(QStringLiteral("SUB"), qint64(0));
         t.setValue(QStringLiteral("CATEC"), catec);
@@ -432,10 +452,11 @@ void OrdemCronologica::agrupa()
 
     int grupo = 1;
     // Unlinked resources: current (3) and capital (4) expenses.
-    for (const char *categoria : {"3", "4"}) {
+    for (const char *categoria : { "3", "4" }) {
         const QString c = QString::fromLatin1(categoria);
-        t.setFilter(depois2005 ? QStringLiteral("(RECURSO ='R' OR RECURSO IS NULL OR RECURSO='') and (catec='%1*')").arg(c)
-                               : QStringLiteral("(balco ='001*') and (catec='%1*')").arg(c));
+        t.setFilter(depois2005
+                ? QStringLiteral("(RECURSO ='R' OR RECURSO IS NULL OR RECURSO='') and (catec='%1*')").arg(c)
+                : QStringLiteral("(balco ='001*') and (catec='%1*')").arg(c));
         t.setFiltered(true);
         int linha = 0;
         if (!t.isEmpty()) {
@@ -456,11 +477,11 @@ void OrdemCronologica::agrupa()
     Query vinculados(m_conexao, sqlVinculados(m_anoNumero));
     vinculados.open();
     while (!vinculados.eof()) {
-        const QString balco = texto(vinculados.field(QStringLiteral("VINGRUPO"))) + QLatin1Char('.') +
-                              texto(vinculados.field(QStringLiteral("VINCODIGO")));
+        const QString balco = texto(vinculados.field(QStringLiteral("VINGRUPO"))) + QLatin1Char('.')
+            + texto(vinculados.field(QStringLiteral("VINCODIGO")));
         ++grupo;
         int linha = 0;
-        if (t.findKey({Value(balco)})) {
+        if (t.findKey({ Value(balco) })) {
             algumVinculado = true;
             while (!t.eof() && texto(t.value(fBALCO)).trimmed() == balco.trimmed()) {
                 marca(grupo, QStringLiteral("S"), ++linha);
@@ -502,7 +523,8 @@ void OrdemCronologica::ordena()
     t.first();
 }
 
-namespace {
+namespace
+{
 
 // Runs a statement "... where pkemp in (?,...)" for every batch of keys, handing each row
 // to the reader. The last batch repeats its last key, so that one prepared text serves all.
@@ -527,7 +549,7 @@ void porLotes(Connection &conexao, const QString &sql, const std::vector<qint64>
     }
 }
 
-}  // namespace
+} // namespace
 
 void OrdemCronologica::consulta()
 {
@@ -535,7 +557,7 @@ void OrdemCronologica::consulta()
     MemTable &t = m_query1;
     const int fPK = t.checkedFieldIndex(QStringLiteral("PKEMP"));
     const int fSUB = t.checkedFieldIndex(QStringLiteral("SUB"));
-    std::vector<std::pair<qint64, qint64>> linhas;  // (PKEMP, SUB) of every row
+    std::vector<std::pair<qint64, qint64>> linhas; // (PKEMP, SUB) of every row
     linhas.reserve(size_t(t.recordCount()));
     std::vector<qint64> chaves;
     chaves.reserve(size_t(t.recordCount()));
@@ -554,12 +576,13 @@ void OrdemCronologica::consulta()
     ScopedTransaction transacao(m_conexao);
 
     // Sub-commitments of the selected commitments (counts, and the liquidation of each).
-    porLotes(m_conexao, QStringLiteral("select pkemp, numsub, numliq from dessub where pkemp in (%1)"), chaves,
-             [&](Query &q) { m_consultas.subs[q.field(0).toInt()].push_back({q.field(1).toInt(), q.field(2)}); });
-    for (auto &lista : m_consultas.subs)
-        std::sort(lista.begin(), lista.end(), [](const ConsultasOrdem::Sub &a, const ConsultasOrdem::Sub &b) {
-            return a.numsub < b.numsub;
+    porLotes(m_conexao, QStringLiteral("select pkemp, numsub, numliq from dessub where pkemp in (%1)"),
+        chaves, [&](Query &q) {
+            m_consultas.subs[q.field(0).toInt()].push_back({ q.field(1).toInt(), q.field(2) });
         });
+    for (auto &lista : m_consultas.subs)
+        std::sort(lista.begin(), lista.end(),
+            [](const ConsultasOrdem::Sub &a, const ConsultasOrdem::Sub &b) { return a.numsub < b.numsub; });
 
     // Liquidations and invoices only where a row's sub-commitment names a liquidation.
     std::vector<qint64> comLiquidacao;
@@ -567,8 +590,8 @@ void OrdemCronologica::consulta()
         const auto it = m_consultas.subs.constFind(pkemp);
         if (it == m_consultas.subs.constEnd())
             continue;
-        const auto s = std::lower_bound(it->begin(), it->end(), sub,
-                                        [](const ConsultasOrdem::Sub &a, qint64 n) { return a.numsub < n; });
+        const auto s = std::lower_bound(
+            it->begin(), it->end(), sub, [](const ConsultasOrdem::Sub &a, qint64 n) { return a.numsub < n; });
         if (s != it->end() && s->numsub == sub && !s->numliq.isNull())
             comLiquidacao.push_back(pkemp);
     }
@@ -578,18 +601,20 @@ void OrdemCronologica::consulta()
     // invoice comes marked ("*" + number), so that an invoice without a number is told
     // apart from no invoice at all.
     porLotes(m_conexao,
-             QStringLiteral("select l.pkemp, l.numsub, (select first 1 '*' || coalesce(n.nota, '') from nota n "
-                            "where n.pkemp = l.pkemp and n.numsub = l.numsub) from viewliq l where l.pkemp in (%1)"),
-             comLiquidacao, [&](Query &q) {
-                 const QPair<qint64, qint64> k(q.field(0).toInt(), q.field(1).toInt());
-                 m_consultas.liquidacoes.insert(k);
-                 if (!q.field(2).isNull() && !m_consultas.notas.contains(k))
-                     m_consultas.notas.insert(k, texto(q.field(2)).mid(1));
-             });
+        QStringLiteral(
+            "select l.pkemp, l.numsub, (select first 1 '*' || coalesce(n.nota, '') from nota n "
+            "where n.pkemp = l.pkemp and n.numsub = l.numsub) from viewliq l where l.pkemp in (%1)"),
+        comLiquidacao, [&](Query &q) {
+            const QPair<qint64, qint64> k(q.field(0).toInt(), q.field(1).toInt());
+            m_consultas.liquidacoes.insert(k);
+            if (!q.field(2).isNull() && !m_consultas.notas.contains(k))
+                m_consultas.notas.insert(k, texto(q.field(2)).mid(1));
+        });
 
     // Group names of the resource codes, for the linked resource line of the report.
-    Query grupos(m_conexao, QStringLiteral("select vincodigo.vingrupo, vincodigo.vincodigo, vingrupo.vingruponome "
-                                           "from vincodigo inner join vingrupo on vingrupo.vingrupo=vincodigo.vingrupo"));
+    Query grupos(m_conexao,
+        QStringLiteral("select vincodigo.vingrupo, vincodigo.vincodigo, vingrupo.vingruponome "
+                       "from vincodigo inner join vingrupo on vingrupo.vingrupo=vincodigo.vingrupo"));
     for (grupos.open(); !grupos.eof(); grupos.next()) {
         const QString balco = texto(grupos.field(0)) + QLatin1Char('.') + texto(grupos.field(1));
         if (!m_consultas.nomesGrupo.contains(balco))
@@ -599,7 +624,8 @@ void OrdemCronologica::consulta()
     transacao.commit();
 }
 
-DocumentoOrdem OrdemCronologica::documentoArquivo(const ConsultasOrdem &c, qint64 pkemp, qint64 sub, const QString &docum)
+DocumentoOrdem OrdemCronologica::documentoArquivo(
+    const ConsultasOrdem &c, qint64 pkemp, qint64 sub, const QString &docum)
 {
     // Nothing comes from the previous row: both start empty.
     DocumentoOrdem d;
@@ -638,15 +664,16 @@ QString OrdemCronologica::parcela(const ConsultasOrdem &c, qint64 pkemp, qint64 
 {
     if (sub <= 0)
         return CompletaEsquerda(QStringLiteral("1"), QStringLiteral(" "), 16);
-    return ZerosEsquerda(QString::number(c.contaAte(pkemp, sub)), 4) + QLatin1Char('\\') +
-           ZerosEsquerda(QString::number(c.conta(pkemp)), 4) + QString(7, QLatin1Char(' '));
+    return ZerosEsquerda(QString::number(c.contaAte(pkemp, sub)), 4) + QLatin1Char('\\')
+        + ZerosEsquerda(QString::number(c.conta(pkemp)), 4) + QString(7, QLatin1Char(' '));
 }
 
 QStringList OrdemCronologica::registros(int semestre, const QString &clnt1, const QString &pren)
 {
     const QString branco = QStringLiteral(" ");
     QStringList linhas;
-    linhas << QStringLiteral("10000000000") + CompletaDireita(TrocaCaractere(clnt1, QLatin1Char('\''), QLatin1Char('"')), branco, 60);
+    linhas << QStringLiteral("10000000000")
+            + CompletaDireita(TrocaCaractere(clnt1, QLatin1Char('\''), QLatin1Char('"')), branco, 60);
 
     MemTable &t = m_query1;
     const int n = t.recordCount();
@@ -689,9 +716,11 @@ QStringList OrdemCronologica::registros(int semestre, const QString &clnt1, cons
             const QString codigo = vinculado ? balco : catec.mid(0, 1) + catec.mid(2, 1) + catec.mid(4, 2);
             const bool titulo = !ehMarcador(balco) && !(vinculado && codigo.isEmpty());
             if (titulo)
-                linhas << QStringLiteral("2") + semestreTexto + anoTexto +
-                              CompletaDireita(vinculado ? QStringLiteral("Vinculado") : QStringLiteral("Não vinculado"), branco, 21) +
-                              CompletaDireita(codigo, branco, 30);
+                linhas << QStringLiteral("2") + semestreTexto + anoTexto
+                        + CompletaDireita(
+                            vinculado ? QStringLiteral("Vinculado") : QStringLiteral("Não vinculado"), branco,
+                            21)
+                        + CompletaDireita(codigo, branco, 30);
             grupoAtual = ti;
             grupoIniciado = true;
         }
@@ -713,12 +742,14 @@ QStringList OrdemCronologica::registros(int semestre, const QString &clnt1, cons
         QString r;
         r.reserve(262);
         r += QLatin1Char('3');
-        r += CompletaDireita(licit.toUpper().contains(QLatin1String("DISPENSA")) ? QStringLiteral("Despesa")
-                                                                                   : QStringLiteral("Licitação"),
-                             branco, 9);
+        r += CompletaDireita(licit.toUpper().contains(QLatin1String("DISPENSA"))
+                ? QStringLiteral("Despesa")
+                : QStringLiteral("Licitação"),
+            branco, 9);
         r += CompletaDireita(texto(t.value(fPROC)), branco, 30);
-        r += CompletaDireita(TrocaCaractere(TrocaTexto(nome, QStringLiteral("'"), branco), QLatin1Char('\''), QLatin1Char('"')),
-                             branco, 60);
+        r += CompletaDireita(TrocaCaractere(TrocaTexto(nome, QStringLiteral("'"), branco), QLatin1Char('\''),
+                                 QLatin1Char('"')),
+            branco, 60);
         r += CompletaDireita(digitos, branco, 14);
         r += CompletaDireita(doc.tipo, branco, 12);
         r += CompletaDireita(doc.numero, branco, 16);
@@ -740,14 +771,16 @@ void OrdemCronologica::gravaArquivo(const QString &caminho, const QStringList &l
 {
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
-        throw VardelError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
+        throw VardelError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                              .arg(caminho, arquivo.errorString()));
     QByteArray bytes;
     for (const QString &l : linhas) {
         bytes += paraWindows1252(l);
         bytes += "\r\n";
     }
     if (arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-        throw VardelError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
+        throw VardelError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                              .arg(caminho, arquivo.errorString()));
 }
 
 void OrdemCronologica::preparaOrdem(const EntradaOrdemCronologica &entrada)
@@ -760,7 +793,7 @@ void OrdemCronologica::preparaOrdem(const EntradaOrdemCronologica &entrada)
     lerEntidade();
     definePeriodo(m_entidade.mexer, entrada.semestre);
     const QString acima = entrada.acima;
-    textoAcima(acima);  // an unreadable threshold stops the run before the database is touched
+    textoAcima(acima); // an unreadable threshold stops the run before the database is touched
     reativaGatilhos(m_conexao);
     preparaBase();
     seleciona(acima);
@@ -775,7 +808,8 @@ void OrdemCronologica::geraArquivo(const EntradaOrdemCronologica &entrada)
 
     const QStringList linhas = registros(entrada.semestre, m_entidade.clnt1, m_entidade.pren);
     gravaArquivo(entrada.arquivo, linhas);
-    userInterface().messageBox(QStringLiteral("OK"), QStringLiteral("Arquivo criado com sucesso !"), MsgIcon::Information);
+    userInterface().messageBox(
+        QStringLiteral("OK"), QStringLiteral("Arquivo criado com sucesso !"), MsgIcon::Information);
 }
 
 void OrdemCronologica::BtnImprimir(const EntradaOrdemCronologica &entrada)
@@ -783,11 +817,11 @@ void OrdemCronologica::BtnImprimir(const EntradaOrdemCronologica &entrada)
     geraArquivo(entrada);
     montaRelatorio();
     if (m_faltaCnpj)
-        userInterface().messageBox(
-            QStringLiteral("Atenção"),
-            QStringLiteral("Alguns fornecedores estão sem a especificação do CNPJ! Os empenhos da relação a seguir que "
-                           "estiverem destacados em \"vermelho\" não serão exportados para o arquivo do SISOCP! Para "
-                           "corrigi-los altere o cadastro de fornecedor e informe o CNPJ!"),
+        userInterface().messageBox(QStringLiteral("Atenção"),
+            QStringLiteral(
+                "Alguns fornecedores estão sem a especificação do CNPJ! Os empenhos da relação a seguir que "
+                "estiverem destacados em \"vermelho\" não serão exportados para o arquivo do SISOCP! Para "
+                "corrigi-los altere o cadastro de fornecedor e informe o CNPJ!"),
             MsgIcon::Error);
     if (entrada.visualizar && m_relatorio)
         userInterface().previewReport(*m_relatorio, QString::fromUtf8(kTituloOrdemCronologica));
@@ -819,4 +853,4 @@ QList<FornecedorInvalido> OrdemCronologica::fornecedoresInvalidos()
     return lista;
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -32,7 +32,8 @@
 #include <optional>
 #include <vector>
 
-namespace vardel {
+namespace vardel
+{
 
 class DocumentoRelatorio;
 
@@ -42,11 +43,11 @@ inline constexpr const char *kTituloOrdemCronologica = "Ordem Cronológica de Pa
 inline constexpr const char *kNenhumPagamento = "NENHUM PGTO NO PERIODO";
 
 struct EntradaOrdemCronologica {
-    int semestre = -1;                         // 0 "1º Semestre", 1 "2º Semestre"
-    QString acima = QStringLiteral("80000");   // threshold as typed (regional decimal separator)
-    QString arquivo;                           // full name of the SISOCP file
-    std::function<void(int, int)> progresso;   // row i (1-based) of n, after each row
-    bool visualizar = true;                    // preview the report at the end
+    int semestre = -1; // 0 "1º Semestre", 1 "2º Semestre"
+    QString acima = QStringLiteral("80000"); // threshold as typed (regional decimal separator)
+    QString arquivo; // full name of the SISOCP file
+    std::function<void(int, int)> progresso; // row i (1-based) of n, after each row
+    bool visualizar = true; // preview the report at the end
     // Shows the rows whose supplier's tax id has wrong check digits, after the warning that
     // follows the run's own messages; null: one notice per row.
     MostraFornecedoresInvalidos mostraFornecedoresInvalidos;
@@ -88,16 +89,18 @@ struct DocumentoOrdem {
 };
 
 // Texts of the report computed from the current row.
-namespace relatorio_ordem {
+namespace relatorio_ordem
+{
 // TIT3: the linked resource line.
 QString linhaVinculada(const ConsultasOrdem &c, const QString &vi, const QString &balco);
 // TIT4: the unlinked resource line.
 QString linhaNaoVinculada(const QString &vi, const QString &catec);
 // Page footer: NEMPG as "00000", with "/" and SUB as "0000" when SUB is more than 1.
 QString numeroEmpenho(qint64 nempg, qint64 sub);
-}  // namespace relatorio_ordem
+} // namespace relatorio_ordem
 
-class OrdemCronologica {
+class OrdemCronologica
+{
 public:
     explicit OrdemCronologica(Connection &conexao);
     ~OrdemCronologica();
@@ -117,7 +120,7 @@ public:
     void montaRelatorio();
 
     // ---- After (or during) a run
-    const QString &DATAINICIAL() const { return m_dataInicial; }  // dd/mm/yyyy
+    const QString &DATAINICIAL() const { return m_dataInicial; } // dd/mm/yyyy
     const QString &DATAFINAL() const { return m_dataFinal; }
     const QString &ano() const { return m_ano; }
     // The working set in its final order (file and report order).
@@ -154,7 +157,8 @@ public:
     // The records of the file (without line ends), in order; raises the missing-tax-id flag.
     QStringList registros(int semestre, const QString &clnt1, const QString &pren);
     // Document type and number of the current row, for the file and for the report.
-    static DocumentoOrdem documentoArquivo(const ConsultasOrdem &c, qint64 pkemp, qint64 sub, const QString &docum);
+    static DocumentoOrdem documentoArquivo(
+        const ConsultasOrdem &c, qint64 pkemp, qint64 sub, const QString &docum);
     static DocumentoOrdem documentoRelatorio(const ConsultasOrdem &c, qint64 pkemp, qint64 sub);
     static QString parcela(const ConsultasOrdem &c, qint64 pkemp, qint64 sub);
     const ConsultasOrdem &consultas() const { return m_consultas; }
@@ -188,4 +192,4 @@ private:
     std::function<void()> m_aposDesligar;
 };
 
-}  // namespace vardel
+} // namespace vardel

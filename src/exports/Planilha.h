@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
-class Planilha {
+class Planilha
+{
 public:
-    virtual ~Planilha() = default;  // releases the program; the workbook stays as it is
+    virtual ~Planilha() = default; // releases the program; the workbook stays as it is
 
     // Opens the workbook (xls, xlsx, ods) at the path.
     virtual void abre(const QString &caminho) = 0;
@@ -42,4 +44,4 @@ public:
 // Starts (or reaches) the spreadsheet program. Throws VardelError when there is none.
 using ProgramaPlanilha = std::function<std::shared_ptr<Planilha>()>;
 
-}  // namespace vardel
+} // namespace vardel

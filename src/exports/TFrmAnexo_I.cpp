@@ -16,26 +16,28 @@
 #include <cmath>
 #include <optional>
 
-namespace vardel {
+namespace vardel
+{
 
-const std::array<const char *, 13> kNomesMes = {"",      "Janeiro",  "Fevereiro", "Março",    "Abril",
-                                                 "Maio",  "Junho",    "Julho",     "Agosto",   "Setembro",
-                                                 "Outubro", "Novembro", "Dezembro"};
+const std::array<const char *, 13> kNomesMes = { "", "Janeiro", "Fevereiro", "Março", "Abril", "Maio",
+    "Junho", "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro" };
 
 // The payment date is a timestamp: the period ends before the first moment of the next day,
 // so that a payment stamped with its time of day on the last day belongs to the period.
 // Equal payment dates keep the order of commitment and sub-commitment.
-const char *const kSqlAdiantamentos =
-    "select a.pkemp,a.nempg,a.numsub,desfor.nome,desfor.insmf, desfor.inest,a.vapag vadem,a.dtpag,despes.catec,ad.dtprestacao as ate\n"
-    "from viewvapag a\n"
-    "inner join despes on despes.pkemp=a.pkemp\n"
-    "left join desfor  on despes.codif=desfor.codif\n"
-    "left join despesad ad on ad.pkemp=despes.pkemp\n"
-    "where despes.tpem='AD'    and a.vapag>0\n"
-    "and a.dtpag >= :INICIO and a.dtpag < :FIM\n"
-    "order by A.dtpag, a.pkemp, a.numsub";
+const char *const kSqlAdiantamentos
+    = "select a.pkemp,a.nempg,a.numsub,desfor.nome,desfor.insmf, desfor.inest,a.vapag "
+      "vadem,a.dtpag,despes.catec,ad.dtprestacao as ate\n"
+      "from viewvapag a\n"
+      "inner join despes on despes.pkemp=a.pkemp\n"
+      "left join desfor  on despes.codif=desfor.codif\n"
+      "left join despesad ad on ad.pkemp=despes.pkemp\n"
+      "where despes.tpem='AD'    and a.vapag>0\n"
+      "and a.dtpag >= :INICIO and a.dtpag < :FIM\n"
+      "order by A.dtpag, a.pkemp, a.numsub";
 
-namespace {
+namespace
+{
 
 const QString kAtencao = QStringLiteral("Atenção");
 
@@ -98,11 +100,11 @@ Pagamento pagamentoDe(const MemTable &t, const Campos &c)
 Decimal decimalDe(const Value &v)
 {
     if (v.isNull())
-        return Decimal{0, 2};
+        return Decimal { 0, 2 };
     return v.toDecimal(2).rescaled(2);
 }
 
-}  // namespace
+} // namespace
 
 EntidadeAnexo leEntidadeAnexo(Query &qrCliente)
 {
@@ -111,7 +113,7 @@ EntidadeAnexo leEntidadeAnexo(Query &qrCliente)
     struct Fecha {
         Query &q;
         ~Fecha() { q.close(); }
-    } fecha{qrCliente};
+    } fecha { qrCliente };
     if (qrCliente.eof())
         return e;
     const auto campo = [&](const char *nome) {
@@ -145,11 +147,11 @@ void exigeCampos(const EntidadeAnexo &entidade, std::initializer_list<const char
 PeriodoAnexo periodoAnexo(int tag, int ano)
 {
     if (tag == 0)
-        return {QDate(ano, 1, 1), QDate(ano, 12, 31)};
+        return { QDate(ano, 1, 1), QDate(ano, 12, 31) };
     if (tag < 1 || tag > 12)
         throw VardelError(QStringLiteral("Mês de referência inválido: %1.").arg(tag));
     // January too starts on its first day: an advance paid on 1 January belongs to its annex.
-    return {QDate(ano, tag, 1), QDate(ano, tag, UltimoDiaMes(quint16(tag), ano))};
+    return { QDate(ano, tag, 1), QDate(ano, tag, UltimoDiaMes(quint16(tag), ano)) };
 }
 
 QString nomeAdiantamento(const QString &nome)
@@ -157,7 +159,8 @@ QString nomeAdiantamento(const QString &nome)
     return nome.size() > kLarguraNomeAdiantamento ? trimControl(nome.left(kLarguraNomeAdiantamento)) : nome;
 }
 
-namespace {
+namespace
+{
 
 // The period of the advances statement (kSqlAdiantamentos).
 void vinculaPeriodo(Query &q, const PeriodoAnexo &periodo)
@@ -166,7 +169,7 @@ void vinculaPeriodo(Query &q, const PeriodoAnexo &periodo)
     q.param(QStringLiteral("FIM")) = Value(QDateTime(periodo.fim.addDays(1), QTime(0, 0)));
 }
 
-}  // namespace
+} // namespace
 
 void carregaAdiantamentos(Connection &conexao, const PeriodoAnexo &periodo, MemTable &tabela)
 {
@@ -190,12 +193,14 @@ void carregaAdiantamentos(Connection &conexao, const PeriodoAnexo &periodo, MemT
 QString linhaCabecalhoSisadi(const CabecalhoSisadi &c)
 {
     const QChar v = QLatin1Char(',');
-    return trimControl(c.entidade) + v + trimControl(c.ano) + v + trimControl(c.elaborador) + v +
-           trimControl(c.responsavel) + v + QString::number(c.quantidade) + v + formataDecimal(c.soma.rescaled(2)) + v +
-           formataData(c.hoje, QStringLiteral("dd/mm/yyyy")) + v + QStringLiteral("SisAdi");
+    return trimControl(c.entidade) + v + trimControl(c.ano) + v + trimControl(c.elaborador) + v
+        + trimControl(c.responsavel) + v + QString::number(c.quantidade) + v
+        + formataDecimal(c.soma.rescaled(2)) + v + formataData(c.hoje, QStringLiteral("dd/mm/yyyy")) + v
+        + QStringLiteral("SisAdi");
 }
 
-namespace {
+namespace
+{
 
 QString linhaPagamento(const Pagamento &t)
 {
@@ -230,7 +235,7 @@ QString linhaLista(const Pagamento &t)
     return QStringLiteral("Empenho: ") + texto(t.nempg) + QStringLiteral(" - Fornecedor ") + texto(t.nome);
 }
 
-}  // namespace
+} // namespace
 
 QString linhaPagamentoSisadi(const MemTable &tabela)
 {
@@ -247,7 +252,7 @@ QString linhaListaErros(const MemTable &tabela)
 // lack of a tax id), the left-out payments' list and the tax ids of wrong check digits.
 struct PagamentosSisadi {
     int quantidade = 0;
-    Decimal soma{0, 2};
+    Decimal soma { 0, 2 };
     QStringList linhas;
     QStringList lista;
     QList<FornecedorInvalido> invalidos;
@@ -264,12 +269,13 @@ struct PagamentosSisadi {
         }
         linhas << linhaPagamento(p);
         if (DocumentoFiscal::invalido(insmf))
-            invalidos.append({textoEmpenho(p.nempg.toInt(), p.numsub.isNull() ? 0 : p.numsub.toInt()),
-                              texto(p.nome), insmf});
+            invalidos.append({ textoEmpenho(p.nempg.toInt(), p.numsub.isNull() ? 0 : p.numsub.toInt()),
+                texto(p.nome), insmf });
     }
 };
 
-namespace {
+namespace
+{
 
 PagamentosSisadi pagamentosDaTabela(MemTable &t)
 {
@@ -293,9 +299,8 @@ PagamentosSisadi pagamentosDaConsulta(Connection &conexao, const PeriodoAnexo &p
     const Campos c(q);
     PagamentosSisadi p;
     for (; !q.eof(); q.next()) {
-        Pagamento linha{q.field(c.nempg), q.field(c.nome),  q.field(c.insmf), q.field(c.vadem),
-                        q.field(c.dtpag), q.field(c.catec), q.field(c.ate),
-                        c.numsub >= 0 ? q.field(c.numsub) : Value()};
+        Pagamento linha { q.field(c.nempg), q.field(c.nome), q.field(c.insmf), q.field(c.vadem),
+            q.field(c.dtpag), q.field(c.catec), q.field(c.ate), c.numsub >= 0 ? q.field(c.numsub) : Value() };
         const QString nome = texto(linha.nome);
         if (nome.size() > kLarguraNomeAdiantamento)
             linha.nome = Value(nomeAdiantamento(nome));
@@ -305,7 +310,7 @@ PagamentosSisadi pagamentosDaConsulta(Connection &conexao, const PeriodoAnexo &p
     return p;
 }
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------------ the report
 
@@ -342,7 +347,8 @@ QImage imagemBandeira()
     return img;
 }
 
-std::unique_ptr<DocumentoRelatorio> relatorioAnexoI(MemTable &adiantamentos, const EntidadeAnexo &entidade, int mes)
+std::unique_ptr<DocumentoRelatorio> relatorioAnexoI(
+    MemTable &adiantamentos, const EntidadeAnexo &entidade, int mes)
 {
     FonteMemTable fonte(adiantamentos);
     RelatorioBandas r;
@@ -351,46 +357,55 @@ std::unique_ptr<DocumentoRelatorio> relatorioAnexoI(MemTable &adiantamentos, con
     r.setMarginsMm(6.35);
     r.setDefaultFont(QFont(QStringLiteral("Arial"), 8));
     const QString arial = QStringLiteral("Arial");
-    const QString mesRef = QString::fromUtf8(kNomesMes[size_t(mes >= 1 && mes <= 12 ? mes : 0)]) +
-                           QLatin1Char('/') + entidade.mexer;
+    const QString mesRef = QString::fromUtf8(kNomesMes[size_t(mes >= 1 && mes <= 12 ? mes : 0)])
+        + QLatin1Char('/') + entidade.mexer;
 
     // Page header.
     BandaRelatorio &cab = r.pageHeader();
     cab.setHeight(33);
-    cab.addImage(QStringLiteral("Bandeira"), {0, 0, 24.3, 14.8}, imagemBandeira());
-    cab.addLabel(QStringLiteral("Tribunal1"), {27, 0, 130, 6}, QStringLiteral("TRIBUNAL DE CONTAS DO ESTADO")).setFont(arial, 14);
-    cab.addLabel(QStringLiteral("Tribunal2"), {27, 6.2, 130, 6}, QStringLiteral("VARDEL")).setFont(arial, 14, true);
-    cab.addLabel(QStringLiteral("Nome"), {27, 14, 130, 4}, entidade.clnt1).setFont(arial, 8, true);
-    cab.addLabel(QStringLiteral("Titulo"), {27, 18, 130, 4}, QStringLiteral("ADIANTAMENTOS")).setFont(arial, 8, true);
-    cab.addLabel(QStringLiteral("Anexo"), {160, 0, 43.2, 5}, QStringLiteral("ANEXO TC-01"))
+    cab.addImage(QStringLiteral("Bandeira"), { 0, 0, 24.3, 14.8 }, imagemBandeira());
+    cab.addLabel(
+           QStringLiteral("Tribunal1"), { 27, 0, 130, 6 }, QStringLiteral("TRIBUNAL DE CONTAS DO ESTADO"))
+        .setFont(arial, 14);
+    cab.addLabel(QStringLiteral("Tribunal2"), { 27, 6.2, 130, 6 }, QStringLiteral("VARDEL"))
+        .setFont(arial, 14, true);
+    cab.addLabel(QStringLiteral("Nome"), { 27, 14, 130, 4 }, entidade.clnt1).setFont(arial, 8, true);
+    cab.addLabel(QStringLiteral("Titulo"), { 27, 18, 130, 4 }, QStringLiteral("ADIANTAMENTOS"))
+        .setFont(arial, 8, true);
+    cab.addLabel(QStringLiteral("Anexo"), { 160, 0, 43.2, 5 }, QStringLiteral("ANEXO TC-01"))
         .setFont(arial, 10)
         .setAlignment(Qt::AlignRight);
-    cab.addPageNumber(QStringLiteral("Pagina"), {160, 6, 43.2, 4}, QStringLiteral("'Página: '0"))
+    cab.addPageNumber(QStringLiteral("Pagina"), { 160, 6, 43.2, 4 }, QStringLiteral("'Página: '0"))
         .setFont(arial, 8)
         .setAlignment(Qt::AlignRight);
-    cab.addLabel(QStringLiteral("MesRef"), {160, 11, 43.2, 4}, mesRef).setFont(arial, 8).setAlignment(Qt::AlignRight);
-    cab.addLine(QStringLiteral("Linha1"), {0, 26.5}, {203.2, 26.5});
+    cab.addLabel(QStringLiteral("MesRef"), { 160, 11, 43.2, 4 }, mesRef)
+        .setFont(arial, 8)
+        .setAlignment(Qt::AlignRight);
+    cab.addLine(QStringLiteral("Linha1"), { 0, 26.5 }, { 203.2, 26.5 });
     const struct {
         const char *nome;
         double x, w;
         bool direita;
-    } colunas[] = {{"Emp.", 4.0, 10, false},  {"Nome", 14.6, 55, false},   {"R.G.", 70.9, 22, false},
-                   {"C.I.C.", 94.2, 25, false}, {"CEco", 120.4, 16, false},  {"Valor", 136.8, 19.5, true},
-                   {"Periodo", 158.5, 40, false}};
+    } colunas[] = { { "Emp.", 4.0, 10, false }, { "Nome", 14.6, 55, false }, { "R.G.", 70.9, 22, false },
+        { "C.I.C.", 94.2, 25, false }, { "CEco", 120.4, 16, false }, { "Valor", 136.8, 19.5, true },
+        { "Periodo", 158.5, 40, false } };
     for (const auto &c : colunas) {
-        auto &item = cab.addLabel(QStringLiteral("Col") + QString::fromUtf8(c.nome), {c.x, 27.5, c.w, 4},
-                                  QString::fromUtf8(c.nome));
+        auto &item = cab.addLabel(QStringLiteral("Col") + QString::fromUtf8(c.nome), { c.x, 27.5, c.w, 4 },
+            QString::fromUtf8(c.nome));
         item.setFont(arial, 7, true);
         if (c.direita)
             item.setAlignment(Qt::AlignRight);
     }
-    cab.addLine(QStringLiteral("Linha2"), {0, 32}, {203.2, 32});
+    cab.addLine(QStringLiteral("Linha2"), { 0, 32 }, { 203.2, 32 });
 
     // Detail.
     BandaRelatorio &det = r.detail();
     det.setHeight(4);
-    const auto campo = [&](const char *nome, double x, double w, const char *field, const char *fmt = "") -> ItemRelatorio & {
-        return det.addField(QString::fromLatin1(nome), {x, 0.3, w, 3.6}, QString::fromLatin1(field), QString::fromLatin1(fmt))
+    const auto campo = [&](const char *nome, double x, double w, const char *field,
+                           const char *fmt = "") -> ItemRelatorio & {
+        return det
+            .addField(QString::fromLatin1(nome), { x, 0.3, w, 3.6 }, QString::fromLatin1(field),
+                QString::fromLatin1(fmt))
             .setFont(arial, 7);
     };
     campo("dbNempg", 4.0, 10.4, "NEMPG", "00000");
@@ -401,10 +416,11 @@ std::unique_ptr<DocumentoRelatorio> relatorioAnexoI(MemTable &adiantamentos, con
     campo("dbVadem", 136.8, 19.5, "VADEM", "#,0.00;-#,0.00").setAlignment(Qt::AlignRight);
     campo("dbDtpag", 158.5, 19.6, "DTPAG", "dd/mm/yyyy");
     // "Periodo" ends on the accounts rendering, or repeats the payment date without one.
-    campo("dbAte", 178.3, 24.9, "ATE", "dd/mm/yyyy").setGetTextEvent([](QString &text, const ContextoRelatorio &ctx) {
-        if (text.isEmpty())
-            text = formataValor(ctx.value(QStringLiteral("DTPAG")), QStringLiteral("dd/mm/yyyy"));
-    });
+    campo("dbAte", 178.3, 24.9, "ATE", "dd/mm/yyyy")
+        .setGetTextEvent([](QString &text, const ContextoRelatorio &ctx) {
+            if (text.isEmpty())
+                text = formataValor(ctx.value(QStringLiteral("DTPAG")), QStringLiteral("dd/mm/yyyy"));
+        });
 
     // Summary: head of the entity, treasurer, accountant.
     BandaRelatorio &sum = r.summary();
@@ -414,22 +430,26 @@ std::unique_ptr<DocumentoRelatorio> relatorioAnexoI(MemTable &adiantamentos, con
         const char *nome, *cargo;
         double x;
         QString n, c;
-    } blocos[] = {{"nome2", "cargo2", 0, entidade.pren, entidade.pre},
-                  {"nome3", "cargo3", 69.1, entidade.tesn, entidade.tes},
-                  {"nome1", "cargo1", 138.2, entidade.conn, entidade.con}};
+    } blocos[] = { { "nome2", "cargo2", 0, entidade.pren, entidade.pre },
+        { "nome3", "cargo3", 69.1, entidade.tesn, entidade.tes },
+        { "nome1", "cargo1", 138.2, entidade.conn, entidade.con } };
     for (const auto &b : blocos) {
         const QString n = QString::fromLatin1(b.nome);
-        sum.addLabel(QStringLiteral("traco") + n.right(1), {b.x, 16, 65, 4}, traco).setFont(arial, 8).setAlignment(Qt::AlignHCenter);
-        sum.addLabel(n, {b.x, 21, 65, 4}, b.n).setFont(arial, 8, true).setAlignment(Qt::AlignHCenter);
-        sum.addLabel(QString::fromLatin1(b.cargo), {b.x, 25, 65, 4}, b.c).setFont(arial, 8).setAlignment(Qt::AlignHCenter);
+        sum.addLabel(QStringLiteral("traco") + n.right(1), { b.x, 16, 65, 4 }, traco)
+            .setFont(arial, 8)
+            .setAlignment(Qt::AlignHCenter);
+        sum.addLabel(n, { b.x, 21, 65, 4 }, b.n).setFont(arial, 8, true).setAlignment(Qt::AlignHCenter);
+        sum.addLabel(QString::fromLatin1(b.cargo), { b.x, 25, 65, 4 }, b.c)
+            .setFont(arial, 8)
+            .setAlignment(Qt::AlignHCenter);
     }
     return r.layout();
 }
 
 // ----------------------------------------------------------------- the workbook
 
-void exportaPlanilhaAdiantamentos(Planilha &planilha, const QString &caminho, bool limpar, MemTable &adiantamentos,
-                                  const EntidadeAnexo &entidade)
+void exportaPlanilhaAdiantamentos(Planilha &planilha, const QString &caminho, bool limpar,
+    MemTable &adiantamentos, const EntidadeAnexo &entidade)
 {
     planilha.abre(caminho);
     planilha.selecionaAba(QString::fromLatin1(kAbaAdiantamentos));
@@ -462,8 +482,9 @@ void exportaPlanilhaAdiantamentos(Planilha &planilha, const QString &caminho, bo
         planilha.escreveTexto(QStringLiteral("E") + n, texto(adiantamentos.value(c.catec)));
         const Decimal valor = decimalDe(adiantamentos.value(c.vadem));
         planilha.escreveNumero(QStringLiteral("F") + n, double(valor.value) / 100.0);
-        planilha.escreveTexto(QStringLiteral("G") + n, formataData(pagamento) + QStringLiteral(" a ") +
-                                                           formataData(prestacao.isValid() ? prestacao : pagamento));
+        planilha.escreveTexto(QStringLiteral("G") + n,
+            formataData(pagamento) + QStringLiteral(" a ")
+                + formataData(prestacao.isValid() ? prestacao : pagamento));
         adiantamentos.next();
     }
     planilha.escreveTexto(QStringLiteral("B2002"), entidade.conn);
@@ -498,7 +519,7 @@ void TFrmAnexo_I::SpeedButton1Click()
             if (ativo)
                 estado.modo.clear();
         }
-    } esvaziaModo{m_estado, !m_estado.modo.isEmpty()};
+    } esvaziaModo { m_estado, !m_estado.modo.isEmpty() };
 
     std::unique_ptr<Query> proprio;
     Query *cliente = qrCliente;
@@ -509,11 +530,13 @@ void TFrmAnexo_I::SpeedButton1Click()
 
     // 1. Period.
     const EntidadeAnexo entidade = leEntidadeAnexo(*cliente);
-    exigeCampos(entidade, {"MEXER"});
+    exigeCampos(entidade, { "MEXER" });
     bool ok = false;
     const int ano = trimControl(entidade.mexer).toInt(&ok);
     if (!ok || ano < 1 || ano > 9999)
-        throw ConversionError(QStringLiteral("O exercício \"%1\" do cadastro da entidade não é um ano válido.").arg(entidade.mexer));
+        throw ConversionError(
+            QStringLiteral("O exercício \"%1\" do cadastro da entidade não é um ano válido.")
+                .arg(entidade.mexer));
     const PeriodoAnexo periodo = periodoAnexo(Tag, ano);
 
     // 2. The advances of the period: the working set, or for the year's file alone (no
@@ -526,20 +549,21 @@ void TFrmAnexo_I::SpeedButton1Click()
 
     // 3, 4. The annex report.
     if (m_estado.modo.isEmpty()) {
-        exigeCampos(entidade, {"CLNT1", "CONN", "CON", "PREN", "PRE", "TESN", "TES"});
+        exigeCampos(entidade, { "CLNT1", "CONN", "CON", "PREN", "PRE", "TESN", "TES" });
         const auto doc = relatorioAnexoI(m_qrRelatorio, entidade, Tag);
         userInterface().previewReport(*doc, QStringLiteral("Anexo I - Adiantamentos"));
     }
 
     // 5. The court's workbook.
     if (!m_estado.planilha.isEmpty()) {
-        const MsgButton resposta = userInterface().messageBox(kAtencao, QString::fromUtf8(kMsgPerguntaPlanilha),
-                                                              MsgIcon::Question, Yes | No, Yes);
+        const MsgButton resposta = userInterface().messageBox(
+            kAtencao, QString::fromUtf8(kMsgPerguntaPlanilha), MsgIcon::Question, Yes | No, Yes);
         if (resposta == Yes) {
             if (QFileInfo(m_estado.planilha).isFile())
                 exportaPlanilha(entidade);
             else
-                userInterface().messageBox(kAtencao, QString::fromUtf8(kMsgPlanilhaNaoExiste), MsgIcon::Error);
+                userInterface().messageBox(
+                    kAtencao, QString::fromUtf8(kMsgPlanilhaNaoExiste), MsgIcon::Error);
         }
     }
 
@@ -547,13 +571,15 @@ void TFrmAnexo_I::SpeedButton1Click()
     QStringList lista;
     if (!m_estado.modo.isEmpty()) {
         // A structure fault is not a path fault: it goes to the error handler.
-        exigeCampos(entidade, {"CLNT1"});
+        exigeCampos(entidade, { "CLNT1" });
         try {
             gravaSisadi(entidade, lidos ? std::move(*lidos) : pagamentosDaTabela(m_qrRelatorio), lista);
         } catch (const std::exception &e) {
-            const QString texto = dynamic_cast<const VardelError *>(&e) ? static_cast<const VardelError &>(e).message()
-                                                                         : QString::fromLocal8Bit(e.what());
-            userInterface().messageBox(QStringLiteral("Vardel"), texto + QString::fromUtf8(kMsgErroCaminho), MsgIcon::None);
+            const QString texto = dynamic_cast<const VardelError *>(&e)
+                ? static_cast<const VardelError &>(e).message()
+                : QString::fromLocal8Bit(e.what());
+            userInterface().messageBox(
+                QStringLiteral("Vardel"), texto + QString::fromUtf8(kMsgErroCaminho), MsgIcon::None);
         }
         m_estado.modo.clear();
     }
@@ -603,19 +629,23 @@ void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, const PagamentosSis
     arquivo.commit();
     m_invalidos = p.invalidos;
     m_arquivoGravado = true;
-    userInterface().messageBox(QStringLiteral("OK"), QString::fromUtf8(kMsgArquivoCriado), MsgIcon::Information);
+    userInterface().messageBox(
+        QStringLiteral("OK"), QString::fromUtf8(kMsgArquivoCriado), MsgIcon::Information);
 }
 
 void TFrmAnexo_I::exportaPlanilha(const EntidadeAnexo &entidade)
 {
     if (!programaPlanilha)
-        throw VardelError(QStringLiteral("Nenhum programa de planilhas está disponível para abrir a planilha de adiantamentos."));
+        throw VardelError(QStringLiteral(
+            "Nenhum programa de planilhas está disponível para abrir a planilha de adiantamentos."));
     // The signatures go into the workbook: a table without them is refused before it is opened.
-    exigeCampos(entidade, {"CONN", "PREN"});
+    exigeCampos(entidade, { "CONN", "PREN" });
     std::shared_ptr<Planilha> planilha = programaPlanilha();
     if (!planilha)
-        throw VardelError(QStringLiteral("Nenhum programa de planilhas está disponível para abrir a planilha de adiantamentos."));
-    exportaPlanilhaAdiantamentos(*planilha, m_estado.planilha, m_estado.limparPlanilha, m_qrRelatorio, entidade);
+        throw VardelError(QStringLiteral(
+            "Nenhum programa de planilhas está disponível para abrir a planilha de adiantamentos."));
+    exportaPlanilhaAdiantamentos(
+        *planilha, m_estado.planilha, m_estado.limparPlanilha, m_qrRelatorio, entidade);
 }
 
-}  // namespace vardel
+} // namespace vardel

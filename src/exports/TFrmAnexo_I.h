@@ -29,7 +29,8 @@
 #include <initializer_list>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
 class Connection;
 class Query;
@@ -41,20 +42,23 @@ inline constexpr const char *kAbaAdiantamentos = "ADIANTAMENTOS";
 
 // Messages of the run.
 inline constexpr const char *kMsgArquivoCriado = "Arquivo criado com sucesso !";
-inline constexpr const char *kMsgErroCaminho = "  Atenção:Caminho(Diretório) informado não existe. Verifique!!!";
-inline constexpr const char *kMsgPerguntaPlanilha = "Deseja Exportar Informações para a Planilha de Adiantamentos do Vardel ?";
-inline constexpr const char *kMsgPlanilhaNaoExiste = "O Caminho da Planilha informado nos Parâmetros não Existe !";
-inline constexpr const char *kLinhaListaErros =
-    "Os Empenhos abaixo possuem CPF do Fornecedor vazio, portanto estes empenhos não foram inseridos no arquivo e "
-    "devem ser inseridos manualmente no SisAdi!!!";
+inline constexpr const char *kMsgErroCaminho
+    = "  Atenção:Caminho(Diretório) informado não existe. Verifique!!!";
+inline constexpr const char *kMsgPerguntaPlanilha
+    = "Deseja Exportar Informações para a Planilha de Adiantamentos do Vardel ?";
+inline constexpr const char *kMsgPlanilhaNaoExiste
+    = "O Caminho da Planilha informado nos Parâmetros não Existe !";
+inline constexpr const char *kLinhaListaErros = "Os Empenhos abaixo possuem CPF do Fornecedor vazio, "
+                                                "portanto estes empenhos não foram inseridos no arquivo e "
+                                                "devem ser inseridos manualmente no SisAdi!!!";
 
 // The month names, index 1 ("Janeiro") to 12 ("Dezembro"); index 0 is empty.
 extern const std::array<const char *, 13> kNomesMes;
 
 // What outlives a run of the advances routine.
 struct EstadoAnexoI {
-    QString modo;                // "" or "Gerar": the SISADI file is written only with "Gerar"
-    QString planilha;            // the court's advances workbook; empty: no workbook export
+    QString modo; // "" or "Gerar": the SISADI file is written only with "Gerar"
+    QString planilha; // the court's advances workbook; empty: no workbook export
     bool limparPlanilha = false; // true: "Limpar Planilha"; false: "Acumulativa"
 };
 
@@ -111,17 +115,19 @@ QString linhaPagamentoSisadi(const MemTable &tabela);
 QString linhaListaErros(const MemTable &tabela);
 
 // The annex report of the table's rows (the table must stay open while it is laid out).
-std::unique_ptr<DocumentoRelatorio> relatorioAnexoI(MemTable &adiantamentos, const EntidadeAnexo &entidade, int mes);
+std::unique_ptr<DocumentoRelatorio> relatorioAnexoI(
+    MemTable &adiantamentos, const EntidadeAnexo &entidade, int mes);
 // The state-flag picture at the left of the annex's header (92 by 56 pixels).
 QImage imagemBandeira();
 
 // Copies the table's rows into the sheet "ADIANTAMENTOS" of the workbook and signs it.
 // Leaves the workbook open, changed and unsaved.
-void exportaPlanilhaAdiantamentos(Planilha &planilha, const QString &caminho, bool limpar, MemTable &adiantamentos,
-                                  const EntidadeAnexo &entidade);
+void exportaPlanilhaAdiantamentos(Planilha &planilha, const QString &caminho, bool limpar,
+    MemTable &adiantamentos, const EntidadeAnexo &entidade);
 
 // The advances form: a run is one click of SpeedButton1.
-class TFrmAnexo_I {
+class TFrmAnexo_I
+{
 public:
     TFrmAnexo_I(Connection &conexao, EstadoAnexoI &estado);
     ~TFrmAnexo_I();
@@ -170,4 +176,4 @@ private:
     bool m_arquivoGravado = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -43,8 +43,8 @@ std::unique_ptr<IFileControlView> NewFileControlView()
     }
     std::unique_ptr<IFileControlView> janela = f ? f() : nullptr;
     if (!janela)
-        throw VardelError(QStringLiteral(
-            "A janela do gerenciador de arquivos não está disponível neste programa; use o gerenciador no modo console."));
+        throw VardelError(QStringLiteral("A janela do gerenciador de arquivos não está disponível neste "
+                                         "programa; use o gerenciador no modo console."));
     return janela;
 }
 

@@ -15,9 +15,9 @@
 // list. The callbacks never raise: what fails is shown through HandleResponse.
 
 #include "filemanager/IFileManager.h"
-#include "filemanager/TPermissionSet.h"
-#include "filemanager/TGrArquivo.h"
 #include "filemanager/IResponse.h"
+#include "filemanager/TGrArquivo.h"
+#include "filemanager/TPermissionSet.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -125,10 +125,12 @@ public:
     // Arquivo" and "Nova Pasta" are disabled.
     virtual void SetFolderOpen(bool open) = 0;
     // A frame appended to the list panel, named `name`; returns its handle.
-    virtual FrameHandle AddFolderFrame(const QString &name, const QJsonObject &folder,
-                                       const FolderFrameCallbacks &callbacks) = 0;
-    virtual FrameHandle AddFileFrame(const QString &name, std::unique_ptr<TGrArquivo> file,
-                                     const FileFrameCallbacks &callbacks) = 0;
+    virtual FrameHandle AddFolderFrame(
+        const QString &name, const QJsonObject &folder, const FolderFrameCallbacks &callbacks)
+        = 0;
+    virtual FrameHandle AddFileFrame(
+        const QString &name, std::unique_ptr<TGrArquivo> file, const FileFrameCallbacks &callbacks)
+        = 0;
     // Frees a frame of the list panel (nothing when it is no longer there).
     virtual void RemoveFrame(FrameHandle frame) = 0;
     // The path label ("Arquivos > Notas") and the back image.

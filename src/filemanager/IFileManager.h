@@ -10,10 +10,10 @@
 // (registers, files, folders); the operations marked "window" need a window-mode manager
 // and raise VardelError on a console-mode one.
 
-#include "filemanager/TPermissionSet.h"
+#include "filemanager/IResponse.h"
 #include "filemanager/TGrArquivo.h"
 #include "filemanager/TGrCadastro.h"
-#include "filemanager/IResponse.h"
+#include "filemanager/TPermissionSet.h"
 
 #include <QByteArray>
 #include <QList>

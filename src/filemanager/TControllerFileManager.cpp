@@ -1,12 +1,12 @@
 #include "filemanager/TControllerFileManager.h"
 
 #include "environment/tabelas/JsonTabela.h"
-#include "filemanager/TFileManagerConfig.h"
-#include "filemanager/TServer.h"
-#include "filemanager/TFunctions.h"
-#include "filemanager/TFileManagerRequest.h"
 #include "filemanager/Sincroniza.h"
+#include "filemanager/TFileManagerConfig.h"
+#include "filemanager/TFileManagerRequest.h"
+#include "filemanager/TFunctions.h"
 #include "filemanager/TResponse.h"
+#include "filemanager/TServer.h"
 
 #include <exception>
 
@@ -28,9 +28,15 @@ FieldDef campo(const char *nome, FieldType tipo, int tamanho = 0)
     return d;
 }
 
-FieldDef texto(const char *nome) { return campo(nome, FieldType::String); }
+FieldDef texto(const char *nome)
+{
+    return campo(nome, FieldType::String);
+}
 
-QString mensagemDe(const std::exception &e) { return QString::fromUtf8(e.what()); }
+QString mensagemDe(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 // No request is built on a blank id ("cadastros//pastas"): the collector says what is missing.
 bool temId(const QString &id, const IResponse &r, const QString &falta)
@@ -63,22 +69,23 @@ void TFileManagerController::PrepareTable(MemTable &table)
 
 TControllerFileManager::TControllerFileManager()
 {
-    mtCadastro.setFieldDefs({campo("COD_CAD", FieldType::BigInt), texto("ORIGEM_CAD"), texto("TABELA_CAD"),
-                             texto("SISTEMA_CAD"), texto("LOGIN_INC_CAD"), campo("DTA_INC_CAD", FieldType::Timestamp),
-                             texto("LOGIN_ALT_CAD"), campo("DTA_ALT_CAD", FieldType::Timestamp),
-                             campo("COD_PAS", FieldType::BigInt), texto("DESCR_PAS")});
-    mtPastas.setFieldDefs({campo("COD_PAS", FieldType::BigInt), texto("DESCR_PAS"), campo("COD_CAD_PAS", FieldType::BigInt),
-                           texto("RAIZ_PAS"), texto("ALTERAR_PAS"), texto("EXCLUIR_PAS"), texto("ABRIR_PAS"),
-                           texto("CRIAR_PAS"), texto("UPLOAD_PAS"), campo("FILE_SIZE_PAS", FieldType::Integer),
-                           texto("LOGIN_INC_PAS"), campo("DTA_INC_PAS", FieldType::Timestamp), texto("LOGIN_ALT_PAS"),
-                           campo("DTA_ALT_PAS", FieldType::Timestamp)});
+    mtCadastro.setFieldDefs({ campo("COD_CAD", FieldType::BigInt), texto("ORIGEM_CAD"), texto("TABELA_CAD"),
+        texto("SISTEMA_CAD"), texto("LOGIN_INC_CAD"), campo("DTA_INC_CAD", FieldType::Timestamp),
+        texto("LOGIN_ALT_CAD"), campo("DTA_ALT_CAD", FieldType::Timestamp),
+        campo("COD_PAS", FieldType::BigInt), texto("DESCR_PAS") });
+    mtPastas.setFieldDefs(
+        { campo("COD_PAS", FieldType::BigInt), texto("DESCR_PAS"), campo("COD_CAD_PAS", FieldType::BigInt),
+            texto("RAIZ_PAS"), texto("ALTERAR_PAS"), texto("EXCLUIR_PAS"), texto("ABRIR_PAS"),
+            texto("CRIAR_PAS"), texto("UPLOAD_PAS"), campo("FILE_SIZE_PAS", FieldType::Integer),
+            texto("LOGIN_INC_PAS"), campo("DTA_INC_PAS", FieldType::Timestamp), texto("LOGIN_ALT_PAS"),
+            campo("DTA_ALT_PAS", FieldType::Timestamp) });
     // The size in 64 bits: a 32-bit column would overflow at 2 GiB.
-    mtArquivos.setFieldDefs({campo("COD_ARQ", FieldType::BigInt), campo("COD_PAS_ARQ", FieldType::BigInt),
-                             texto("CONTENT_TYPE_ARQ"), texto("NOME_ARQ"), texto("DESCRICAO_ARQ"),
-                             campo("TAMANHO_ARQ", FieldType::BigInt), texto("DOWNLOAD_ARQ"), texto("ALTERAR_ARQ"),
-                             texto("EXCLUIR_ARQ"), texto("LOGIN_INC_ARQ"), campo("DTA_INC_ARQ", FieldType::Timestamp),
-                             texto("LOGIN_ALT_ARQ"), campo("DTA_ALT_ARQ", FieldType::Timestamp)});
-    for (MemTable *t : {&mtCadastro, &mtPastas, &mtArquivos}) {
+    mtArquivos.setFieldDefs({ campo("COD_ARQ", FieldType::BigInt), campo("COD_PAS_ARQ", FieldType::BigInt),
+        texto("CONTENT_TYPE_ARQ"), texto("NOME_ARQ"), texto("DESCRICAO_ARQ"),
+        campo("TAMANHO_ARQ", FieldType::BigInt), texto("DOWNLOAD_ARQ"), texto("ALTERAR_ARQ"),
+        texto("EXCLUIR_ARQ"), texto("LOGIN_INC_ARQ"), campo("DTA_INC_ARQ", FieldType::Timestamp),
+        texto("LOGIN_ALT_ARQ"), campo("DTA_ALT_ARQ", FieldType::Timestamp) });
+    for (MemTable *t : { &mtCadastro, &mtPastas, &mtArquivos }) {
         PrepareTable(*t);
         t->createDataSet();
     }
@@ -147,7 +154,8 @@ IResponse TControllerFileManager::CreateRegister(TGrCadastro &record)
             return r;
         if (record.Id == 0) {
             // An answer without the register's id would leave the manager on no register.
-            r->AdicionarErro(QStringLiteral("O servidor de arquivos não devolveu o código do cadastro criado."));
+            r->AdicionarErro(
+                QStringLiteral("O servidor de arquivos não devolveu o código do cadastro criado."));
             return r;
         }
         if (!mtCadastro.isOpen())
@@ -173,15 +181,20 @@ void TControllerFileManager::LoadFolder(const QString &folderName, const TFolder
     const qint64 limite = TServer::Instance()->Arquivo().GetMaxFileSize();
     mtPastas.setValue(QStringLiteral("DESCR_PAS"), Value(folderName));
     mtPastas.setValue(QStringLiteral("FILE_SIZE_PAS"), Value(qint64(limite / BytesPorMegabyte)));
-    mtPastas.setValue(QStringLiteral("ALTERAR_PAS"), Value(PermissionFlag(permissions, TFolderPermission::UPDATE)));
-    mtPastas.setValue(QStringLiteral("EXCLUIR_PAS"), Value(PermissionFlag(permissions, TFolderPermission::DELETE)));
-    mtPastas.setValue(QStringLiteral("ABRIR_PAS"), Value(PermissionFlag(permissions, TFolderPermission::OPEN)));
-    mtPastas.setValue(QStringLiteral("CRIAR_PAS"), Value(PermissionFlag(permissions, TFolderPermission::CREATE)));
-    mtPastas.setValue(QStringLiteral("UPLOAD_PAS"), Value(PermissionFlag(permissions, TFolderPermission::UPLOAD)));
+    mtPastas.setValue(
+        QStringLiteral("ALTERAR_PAS"), Value(PermissionFlag(permissions, TFolderPermission::UPDATE)));
+    mtPastas.setValue(
+        QStringLiteral("EXCLUIR_PAS"), Value(PermissionFlag(permissions, TFolderPermission::DELETE)));
+    mtPastas.setValue(
+        QStringLiteral("ABRIR_PAS"), Value(PermissionFlag(permissions, TFolderPermission::OPEN)));
+    mtPastas.setValue(
+        QStringLiteral("CRIAR_PAS"), Value(PermissionFlag(permissions, TFolderPermission::CREATE)));
+    mtPastas.setValue(
+        QStringLiteral("UPLOAD_PAS"), Value(PermissionFlag(permissions, TFolderPermission::UPLOAD)));
 }
 
-IResponse TControllerFileManager::CreateFolder(const QString &parentFolderId, const QString &folderName,
-                                               const TFolderPermissions &permissions)
+IResponse TControllerFileManager::CreateFolder(
+    const QString &parentFolderId, const QString &folderName, const TFolderPermissions &permissions)
 {
     IResponse r = TResponse::New();
     if (!temId(parentFolderId, r, SemPasta))
@@ -209,8 +222,7 @@ IResponse TControllerFileManager::DownloadFile(const QString &fileId)
     try {
         bool ok = false;
         const qint64 id = fileId.trimmed().toLongLong(&ok);
-        if (!ok || !mtArquivos.isOpen()
-            || !mtArquivos.locate(QStringLiteral("COD_ARQ"), {Value(id)}))
+        if (!ok || !mtArquivos.isOpen() || !mtArquivos.locate(QStringLiteral("COD_ARQ"), { Value(id) }))
             return r;
         const TGrArquivo arquivo(id, mtArquivos.value(QStringLiteral("NOME_ARQ")).toString());
         // Into the server's private temporary folder, then opened from the interface thread

@@ -11,9 +11,9 @@
 // flow runs on.
 
 #include "environment/tabelas/MemTable.h"
-#include "filemanager/TPermissionSet.h"
-#include "filemanager/TGrCadastro.h"
 #include "filemanager/IResponse.h"
+#include "filemanager/TGrCadastro.h"
+#include "filemanager/TPermissionSet.h"
 
 #include <QString>
 
@@ -37,9 +37,9 @@ class TControllerFileManager : public TFileManagerController
 public:
     TControllerFileManager();
 
-    MemTable mtCadastro{QStringLiteral("mtCadastro")};
-    MemTable mtPastas{QStringLiteral("mtPastas")};
-    MemTable mtArquivos{QStringLiteral("mtArquivos")};
+    MemTable mtCadastro { QStringLiteral("mtCadastro") };
+    MemTable mtPastas { QStringLiteral("mtPastas") };
+    MemTable mtArquivos { QStringLiteral("mtArquivos") };
 
     // GET "cadastros/<code>" into mtCadastro.
     IResponse GetRegister(const QString &registerCode);
@@ -52,8 +52,8 @@ public:
     // Creates the register on the service and keeps it as the row of mtCadastro.
     IResponse CreateRegister(TGrCadastro &record);
     // Creates a folder under the parent; mtPastas then holds it as the service returns it.
-    IResponse CreateFolder(const QString &parentFolderId, const QString &folderName,
-                           const TFolderPermissions &permissions);
+    IResponse CreateFolder(
+        const QString &parentFolderId, const QString &folderName, const TFolderPermissions &permissions);
     // Fills the current mtPastas row (being edited) with the name, the upload limit in
     // megabytes and the permission flags.
     void LoadFolder(const QString &folderName, const TFolderPermissions &permissions);

@@ -1,14 +1,14 @@
 #include "filemanager/TFileManager.h"
 
 #include "environment/base/Errors.h"
-#include "filemanager/TFileManagerConfig.h"
-#include "filemanager/TControllerFileManager.h"
-#include "filemanager/TServer.h"
-#include "filemanager/TFunctions.h"
-#include "filemanager/TFileManagerRequest.h"
-#include "filemanager/Sincroniza.h"
-#include "filemanager/TResponse.h"
 #include "environment/tabelas/JsonTabela.h"
+#include "filemanager/Sincroniza.h"
+#include "filemanager/TControllerFileManager.h"
+#include "filemanager/TFileManagerConfig.h"
+#include "filemanager/TFileManagerRequest.h"
+#include "filemanager/TFunctions.h"
+#include "filemanager/TResponse.h"
+#include "filemanager/TServer.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -64,8 +64,8 @@ TFileManager::TFileManager(bool console)
     if (console) {
         // No window: the path lives only here.
         auto texto = std::make_shared<QString>();
-        m_path = std::make_unique<TPathControl>([texto] { return *texto; },
-                                                [texto](const QString &t) { *texto = t; }, [](bool) {});
+        m_path = std::make_unique<TPathControl>(
+            [texto] { return *texto; }, [texto](const QString &t) { *texto = t; }, [](bool) {});
     }
 }
 
@@ -117,8 +117,9 @@ TFileManager::~TFileManager()
 void TFileManager::RequireWindow(const char *operation) const
 {
     if (!m_view)
-        throw VardelError(QStringLiteral("O gerenciador de arquivos foi criado sem janela; a operação %1 precisa dela.")
-                              .arg(QString::fromLatin1(operation)));
+        throw VardelError(
+            QStringLiteral("O gerenciador de arquivos foi criado sem janela; a operação %1 precisa dela.")
+                .arg(QString::fromLatin1(operation)));
 }
 
 namespace
@@ -379,7 +380,8 @@ void TFileManager::RefreshFolder()
     Synchronize([this] { m_view->ClearList(); });
 
     const TFolderPermissions permissoes = TServer::Instance()->Pasta().GetFolderPermisions(pasta);
-    const bool novaPasta = permissoes.contains(TFolderPermission::CREATE) && TFileManagerConfig::instance().ShowNovaPasta();
+    const bool novaPasta
+        = permissoes.contains(TFolderPermission::CREATE) && TFileManagerConfig::instance().ShowNovaPasta();
     Synchronize([&] {
         m_view->SetUploadVisible(permissoes.contains(TFolderPermission::UPLOAD));
         m_view->SetNovaPastaVisible(novaPasta);
@@ -404,11 +406,13 @@ void TFileManager::LoadFolders()
     Synchronize([&] {
         for (const QJsonObject &pasta : pastas) {
             FolderFrameCallbacks cb;
-            cb.OpenFolder = [this](const QString &id, const QString &nome) { Guard([&] { OpenFolder(id, nome); }); };
+            cb.OpenFolder
+                = [this](const QString &id, const QString &nome) { Guard([&] { OpenFolder(id, nome); }); };
             cb.EditFolder = [this](const QJsonObject &o, std::function<void(bool)> done) {
                 Guard([&] { EditFolder(o, done); });
             };
-            cb.DeleteFolder = [this](const QString &id, FrameHandle frame) { Guard([&] { DeleteFolder(id, frame); }); };
+            cb.DeleteFolder
+                = [this](const QString &id, FrameHandle frame) { Guard([&] { DeleteFolder(id, frame); }); };
             m_view->AddFolderFrame(GetNewFrameName(), pasta, cb);
         }
     });
@@ -448,10 +452,10 @@ void TFileManager::LoadFiles()
         for (auto &a : arquivos) {
             FileFrameCallbacks cb;
             cb.DownloadFile = [this](const QString &id) { Guard([&] { DownloadFileView(id); }); };
-            cb.EditFile = [this](std::shared_ptr<TGrArquivo> f, FrameHandle frame, std::function<void(bool)> done) {
-                Guard([&] { EditFile(f, frame, done); });
-            };
-            cb.DeleteFile = [this](const QString &id, FrameHandle frame) { Guard([&] { DeleteFile(id, frame); }); };
+            cb.EditFile = [this](std::shared_ptr<TGrArquivo> f, FrameHandle frame,
+                              std::function<void(bool)> done) { Guard([&] { EditFile(f, frame, done); }); };
+            cb.DeleteFile
+                = [this](const QString &id, FrameHandle frame) { Guard([&] { DeleteFile(id, frame); }); };
             m_view->AddFileFrame(GetNewFrameName(), std::move(a), cb);
         }
     });
@@ -472,7 +476,8 @@ bool TFileManager::OpenMainFolder(bool adoptRegisterId, const QString &parentReg
     if (!pastas.isOpen() || pastas.isEmpty() || idDe(pastas, "COD_PAS").isEmpty()) {
         // An answer without a root folder would open a folder without id.
         IResponse r = TResponse::New();
-        r->AdicionarErro(QStringLiteral("A pasta principal do cadastro não foi encontrada no servidor de arquivos."));
+        r->AdicionarErro(
+            QStringLiteral("A pasta principal do cadastro não foi encontrada no servidor de arquivos."));
         Show(r);
         return false;
     }
@@ -542,8 +547,9 @@ void TFileManager::DeleteFolder(const QString &folderId, FrameHandle frame)
     QPointer<QObject> guarda(frame);
     bool sim = false;
     Synchronize([&] {
-        sim = m_view->Confirm(QStringLiteral("Deseja realmente excluir essa pasta?\r\n\r\n"
-                                             "Ao excluir todos os arquivos contidos nela serão excluídos também!"));
+        sim = m_view->Confirm(
+            QStringLiteral("Deseja realmente excluir essa pasta?\r\n\r\n"
+                           "Ao excluir todos os arquivos contidos nela serão excluídos também!"));
     });
     if (!sim)
         return;
@@ -574,7 +580,8 @@ void TFileManager::DeleteFile(const QString &fileId, FrameHandle frame)
     });
 }
 
-void TFileManager::EditFile(std::shared_ptr<TGrArquivo> file, FrameHandle frame, std::function<void(bool)> done)
+void TFileManager::EditFile(
+    std::shared_ptr<TGrArquivo> file, FrameHandle frame, std::function<void(bool)> done)
 {
     RequireWindow("EditFile");
     TServer::Instance()->Arquivo().EditFile(
@@ -639,8 +646,8 @@ IResponse TFileManager::CompressFiles(const QList<IUploadItem *> &items, bool wa
     return waitAll ? CompressFilesWithoutThread(pdfs) : CompressFilesWithThread(pdfs);
 }
 
-bool TFileManager::TransfereUmAUm(QList<Transferencia> &lista, const IResponse &resultado, const QString &falha,
-                                  const std::function<IResponse(TGrArquivo &)> &operacao)
+bool TFileManager::TransfereUmAUm(QList<Transferencia> &lista, const IResponse &resultado,
+    const QString &falha, const std::function<IResponse(TGrArquivo &)> &operacao)
 {
     for (const Transferencia &t : std::as_const(lista))
         t.item->SetBusy(true);
@@ -673,10 +680,10 @@ IResponse TFileManager::UploadFilesWithoutThread(const QList<IUploadItem *> &ite
     QList<Transferencia> lista = Transferencias(items);
     if (lista.isEmpty())
         return resultado;
-    const bool concluiu = TransfereUmAUm(lista, resultado, QStringLiteral("O arquivo %1 não foi enviado. Motivo: %2"),
-                                         [](TGrArquivo &arquivo) {
-                                             return TServer::Instance()->Arquivo().UploadFile(arquivo, TResponse::New());
-                                         });
+    const bool concluiu = TransfereUmAUm(lista, resultado,
+        QStringLiteral("O arquivo %1 não foi enviado. Motivo: %2"), [](TGrArquivo &arquivo) {
+            return TServer::Instance()->Arquivo().UploadFile(arquivo, TResponse::New());
+        });
     // When the wait itself failed nothing is removed: the user sees the reason and the items still to send.
     if (!concluiu)
         return resultado;
@@ -721,10 +728,10 @@ IResponse TFileManager::CompressFilesWithoutThread(const QList<IUploadItem *> &i
     QList<Transferencia> lista = Transferencias(items);
     if (lista.isEmpty())
         return resultado;
-    const bool concluiu = TransfereUmAUm(lista, resultado, QStringLiteral("O arquivo %1 não foi comprimido. Motivo: %2"),
-                                         [](TGrArquivo &arquivo) {
-                                             return TServer::Instance()->Arquivo().CompressFile(arquivo, TResponse::New());
-                                         });
+    const bool concluiu = TransfereUmAUm(lista, resultado,
+        QStringLiteral("O arquivo %1 não foi comprimido. Motivo: %2"), [](TGrArquivo &arquivo) {
+            return TServer::Instance()->Arquivo().CompressFile(arquivo, TResponse::New());
+        });
     if (!concluiu)
         return resultado;
     bool algumComprimido = false;

@@ -8,13 +8,13 @@
 // closes). Destroying a manager releases the file server object (its background work is
 // waited for first), so the next use starts a new one.
 
+#include "filemanager/IFileControlView.h"
 #include "filemanager/IFileManager.h"
 #include "filemanager/TPathControl.h"
-#include "filemanager/IFileControlView.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QMutex>
 #include <atomic>
 #include <memory>
 
@@ -116,7 +116,7 @@ private:
     // one line of resultado, falha filled with the item's name and the reason. False when the
     // wait itself raised (resultado then says why).
     bool TransfereUmAUm(QList<Transferencia> &lista, const IResponse &resultado, const QString &falha,
-                        const std::function<IResponse(TGrArquivo &)> &operacao);
+        const std::function<IResponse(TGrArquivo &)> &operacao);
     IResponse UploadFilesWithoutThread(const QList<IUploadItem *> &items);
     IResponse UploadFilesWithThread(const QList<IUploadItem *> &items);
     IResponse CompressFilesWithoutThread(const QList<IUploadItem *> &items);
@@ -128,7 +128,7 @@ private:
     std::unique_ptr<IFileControlView> m_view;
     std::unique_ptr<TControllerFileManager> m_controller;
     std::unique_ptr<TPathControl> m_path;
-    std::atomic<int> m_frameCounter{0};
+    std::atomic<int> m_frameCounter { 0 };
     mutable QMutex m_mutex; // the register id and the current folder id
     QString m_registerId;
     QString m_currentFolder;

@@ -50,7 +50,10 @@ CabecalhosWendra cabecalhosPadrao(const QByteArray &autorizacao)
 
 QString linhaDeStatus(int status, const QByteArray &razao)
 {
-    return QStringLiteral("O serviço de arquivos respondeu HTTP %1 %2").arg(status).arg(QString::fromUtf8(razao)).trimmed();
+    return QStringLiteral("O serviço de arquivos respondeu HTTP %1 %2")
+        .arg(status)
+        .arg(QString::fromUtf8(razao))
+        .trimmed();
 }
 
 } // namespace
@@ -254,8 +257,10 @@ bool TFileManagerRequest::executaUmaVez(const QByteArray &metodo, bool, Resposta
         multipart->append(parteArquivo);
         if (m_temBody) {
             QHttpPart parteJson;
-            parteJson.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"json\""));
-            parteJson.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
+            parteJson.setHeader(
+                QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"json\""));
+            parteJson.setHeader(
+                QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
             parteJson.setRawHeader("Content-Transfer-Encoding", "8bit");
             parteJson.setBody(m_body);
             multipart->append(parteJson);

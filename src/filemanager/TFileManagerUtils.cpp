@@ -21,7 +21,8 @@ QString baseApi()
 }
 } // namespace
 
-TGrCadastro TFileManagerUtils::GetNewRegister(const QString &origin, const QString &table, const QString &mainFolderName)
+TGrCadastro TFileManagerUtils::GetNewRegister(
+    const QString &origin, const QString &table, const QString &mainFolderName)
 {
     TGrCadastro cadastro;
     cadastro.Origem = origin;
@@ -44,7 +45,8 @@ FileManagerRef TFileManagerUtils::GetNew(qint32 megabytes, bool console)
     return gerente;
 }
 
-QString TFileManagerUtils::GetNewIndex(const QString &tableName, const QString &originId, const QString &folderName)
+QString TFileManagerUtils::GetNewIndex(
+    const QString &tableName, const QString &originId, const QString &folderName)
 {
     // Origin = the record's key and table = the table's name, as every other register of
     // this suite is filled.
@@ -59,7 +61,8 @@ QString TFileManagerUtils::GetMainFolder(const QString &registerId)
     return TFileManager::New(true)->GetMainFolderId(registerId);
 }
 
-IResponse TFileManagerUtils::Save(const QString &index, MemTable &table, const QString &field, UpdateExecutor &executor)
+IResponse TFileManagerUtils::Save(
+    const QString &index, MemTable &table, const QString &field, UpdateExecutor &executor)
 {
     IResponse r = TResponse::New();
     if (index.trimmed().isEmpty())

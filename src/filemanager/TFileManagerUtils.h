@@ -8,8 +8,8 @@
 
 #include "environment/tabelas/MemTable.h"
 #include "filemanager/IFileManager.h"
-#include "filemanager/TGrCadastro.h"
 #include "filemanager/IResponse.h"
+#include "filemanager/TGrCadastro.h"
 
 #include <QString>
 
@@ -20,7 +20,8 @@ class TFileManagerUtils
 {
 public:
     // A register of this suite ("LUMET") with the origin, the table and the main folder's name.
-    static TGrCadastro GetNewRegister(const QString &origin, const QString &table, const QString &mainFolderName);
+    static TGrCadastro GetNewRegister(
+        const QString &origin, const QString &table, const QString &mainFolderName);
     // A manager on the workflow service's files area with the signed-in user's tokens and an
     // upload limit of `megabytes`.
     static FileManagerRef GetNew(qint32 megabytes, bool console);
@@ -31,7 +32,8 @@ public:
     // Stores a register id in a field of a table and applies the table's changes to the
     // database (nothing for a blank index). While the table is being edited only the field is
     // set. The failures of applying land in the collector.
-    static IResponse Save(const QString &index, MemTable &table, const QString &field, UpdateExecutor &executor);
+    static IResponse Save(
+        const QString &index, MemTable &table, const QString &field, UpdateExecutor &executor);
 };
 
 } // namespace vardel

@@ -63,8 +63,8 @@ namespace
 // separator ("\", "/", ":"), from the last dot; empty without a dot.
 QString extensaoDe(const QString &nome)
 {
-    const qsizetype separador
-        = std::max({ nome.lastIndexOf(QLatin1Char('\\')), nome.lastIndexOf(QLatin1Char('/')), nome.lastIndexOf(QLatin1Char(':')) });
+    const qsizetype separador = std::max({ nome.lastIndexOf(QLatin1Char('\\')),
+        nome.lastIndexOf(QLatin1Char('/')), nome.lastIndexOf(QLatin1Char(':')) });
     const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
     if (ponto <= separador)
         return {};
@@ -84,7 +84,8 @@ QString asciiSimples(const QString &nome)
             continue;
         }
         const QChar::Category cat = c.category();
-        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining
+            || cat == QChar::Mark_Enclosing)
             continue;
         if (c.isHighSurrogate() && i + 1 < decomposto.size())
             ++i; // one "?" for a character outside the basic plane

@@ -3,8 +3,8 @@
 // descr_pas, cod_cad_pas, raiz_pas, alterar_pas, excluir_pas, abrir_pas, criar_pas,
 // upload_pas, file_size_pas, dta_inc_pas, oculto_pas.
 
-#include <QDateTime>
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 

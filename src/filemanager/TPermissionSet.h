@@ -12,8 +12,7 @@ namespace vardel
 enum class TFolderPermission { UPDATE, DELETE, CREATE, OPEN, UPLOAD };
 enum class TFilePermission { UPDATE, DELETE, DOWNLOAD };
 
-template <typename E, int N>
-class TPermissionSet
+template <typename E, int N> class TPermissionSet
 {
 public:
     TPermissionSet() = default;
@@ -52,10 +51,25 @@ using TFolderPermissions = TPermissionSet<TFolderPermission, 5>;
 using TFilePermissions = TPermissionSet<TFilePermission, 3>;
 
 // "S" or "N".
-inline QString PermissionFlag(bool membro) { return membro ? QStringLiteral("S") : QStringLiteral("N"); }
-inline QString PermissionFlag(const TFolderPermissions &s, TFolderPermission p) { return PermissionFlag(s.contains(p)); }
-inline QString PermissionFlag(const TFilePermissions &s, TFilePermission p) { return PermissionFlag(s.contains(p)); }
-inline TFolderPermissions AllFolderPermissions() { return TFolderPermissions::all(); }
-inline TFilePermissions AllFilePermissions() { return TFilePermissions::all(); }
+inline QString PermissionFlag(bool membro)
+{
+    return membro ? QStringLiteral("S") : QStringLiteral("N");
+}
+inline QString PermissionFlag(const TFolderPermissions &s, TFolderPermission p)
+{
+    return PermissionFlag(s.contains(p));
+}
+inline QString PermissionFlag(const TFilePermissions &s, TFilePermission p)
+{
+    return PermissionFlag(s.contains(p));
+}
+inline TFolderPermissions AllFolderPermissions()
+{
+    return TFolderPermissions::all();
+}
+inline TFilePermissions AllFilePermissions()
+{
+    return TFilePermissions::all();
+}
 
 } // namespace vardel

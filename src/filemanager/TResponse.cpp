@@ -10,7 +10,8 @@ IResponse TResponse::New()
     return std::make_shared<TResponse>();
 }
 
-void TResponse::adiciona(TResponseType tipo, const QString &mensagem, const QString &controle, const QString &campo)
+void TResponse::adiciona(
+    TResponseType tipo, const QString &mensagem, const QString &controle, const QString &campo)
 {
     QMutexLocker l(&m_mutex);
     m_tipo = tipo;
@@ -64,17 +65,20 @@ TResponse &TResponse::AdicionarErroSeAtribuido(qint64 valor, const QString &mens
     return AdicionarErroSe(valor != 0, mensagem, controle);
 }
 
-TResponse &TResponse::AdicionarErroSeNaoAtribuido(qint64 valor, const QString &mensagem, const QString &controle)
+TResponse &TResponse::AdicionarErroSeNaoAtribuido(
+    qint64 valor, const QString &mensagem, const QString &controle)
 {
     return AdicionarErroSe(valor == 0, mensagem, controle);
 }
 
-TResponse &TResponse::AdicionarErroSeVazio(const QString &texto, const QString &mensagem, const QString &controle)
+TResponse &TResponse::AdicionarErroSeVazio(
+    const QString &texto, const QString &mensagem, const QString &controle)
 {
     return AdicionarErroSe(texto.trimmed().isEmpty(), mensagem, controle);
 }
 
-TResponse &TResponse::AdicionarErroSeNaoVazio(const QString &texto, const QString &mensagem, const QString &controle)
+TResponse &TResponse::AdicionarErroSeNaoVazio(
+    const QString &texto, const QString &mensagem, const QString &controle)
 {
     return AdicionarErroSe(!texto.trimmed().isEmpty(), mensagem, controle);
 }

@@ -33,9 +33,12 @@ public:
     TResponse &AdicionarErroSe(bool condicao, const QString &mensagem, const QString &controle = {});
     TResponse &AdicionarErroSeNao(bool condicao, const QString &mensagem, const QString &controle = {});
     TResponse &AdicionarErroSeAtribuido(qint64 valor, const QString &mensagem, const QString &controle = {});
-    TResponse &AdicionarErroSeNaoAtribuido(qint64 valor, const QString &mensagem, const QString &controle = {});
-    TResponse &AdicionarErroSeVazio(const QString &texto, const QString &mensagem, const QString &controle = {});
-    TResponse &AdicionarErroSeNaoVazio(const QString &texto, const QString &mensagem, const QString &controle = {});
+    TResponse &AdicionarErroSeNaoAtribuido(
+        qint64 valor, const QString &mensagem, const QString &controle = {});
+    TResponse &AdicionarErroSeVazio(
+        const QString &texto, const QString &mensagem, const QString &controle = {});
+    TResponse &AdicionarErroSeNaoVazio(
+        const QString &texto, const QString &mensagem, const QString &controle = {});
 
     bool Sucesso() const;
     TResponseType Tipo() const;

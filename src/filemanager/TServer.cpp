@@ -1,8 +1,8 @@
 #include "filemanager/TServer.h"
 
 #include "filemanager/TFileManagerConfig.h"
-#include "filemanager/TFunctions.h"
 #include "filemanager/TFileManagerRequest.h"
+#include "filemanager/TFunctions.h"
 
 #include "environment/base/PassagemEntreThreads.h"
 #include "workflow/WendraError.h"
@@ -44,8 +44,9 @@ public:
         : m_contexto(contexto)
         , m_temContexto(contexto != nullptr)
     {
-        QThread *destino = contexto ? contexto->thread()
-                                    : (QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
+        QThread *destino = contexto
+            ? contexto->thread()
+            : (QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
         if (destino && destino != thread())
             moveToThread(destino);
     }
@@ -184,11 +185,13 @@ QString TServer::PastaTemporaria()
 {
     QMutexLocker l(&m_mutexTemp);
     if (!m_temp) {
-        m_temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vardel-arquivos-XXXXXX"));
+        m_temp
+            = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vardel-arquivos-XXXXXX"));
         if (!m_temp->isValid()) {
             const QString erro = m_temp->errorString();
             m_temp.reset();
-            throw VardelError(QStringLiteral("Não foi possível criar a pasta temporária dos arquivos: %1").arg(erro));
+            throw VardelError(
+                QStringLiteral("Não foi possível criar a pasta temporária dos arquivos: %1").arg(erro));
         }
     }
     return m_temp->path();
@@ -264,7 +267,8 @@ IResponse TArquivo::UploadFile(TGrArquivo &arquivo, IResponse resposta)
     // the size of the file itself counts too: a record that understates it cannot slip by
     const qint64 tamanho = std::max(arquivo.Tamanho, TFunctions::GetFileSize(arquivo.Path));
     if (maximo > 0 && maximo < tamanho) {
-        resposta->AdicionarErro(QStringLiteral("O tamanho máximo permitido é de ") + TFunctions::FormatFileSize(maximo));
+        resposta->AdicionarErro(
+            QStringLiteral("O tamanho máximo permitido é de ") + TFunctions::FormatFileSize(maximo));
         return resposta;
     }
     auto req = TFileManagerRequest::New(resposta);
@@ -318,13 +322,15 @@ IResponse TArquivo::CompressFile(TGrArquivo &arquivo, IResponse resposta)
         const QByteArray corpo = req->Conteudo();
         if (req->Status() != 200 || !corpo.startsWith("%PDF-")) {
             resposta->AdicionarErro(
-                QStringLiteral("O serviço de arquivos não devolveu o PDF comprimido de %1.").arg(QFileInfo(arquivo.Path).fileName()));
+                QStringLiteral("O serviço de arquivos não devolveu o PDF comprimido de %1.")
+                    .arg(QFileInfo(arquivo.Path).fileName()));
             return resposta;
         }
         const QString destino = m_server.NovoArquivoTemporario(QStringLiteral("compressed.pdf"));
         QSaveFile saida(destino);
         if (!saida.open(QIODevice::WriteOnly) || saida.write(corpo) != corpo.size() || !saida.commit()) {
-            resposta->AdicionarErro(QStringLiteral("Não foi possível gravar o PDF comprimido: %1").arg(saida.errorString()));
+            resposta->AdicionarErro(
+                QStringLiteral("Não foi possível gravar o PDF comprimido: %1").arg(saida.errorString()));
             return resposta;
         }
         arquivo.Path = destino;
@@ -340,7 +346,8 @@ QString TArquivo::NomeSeguro(const QString &nome)
     QString base = nome;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     base = base.mid(base.lastIndexOf(QLatin1Char('/')) + 1);
-    if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") || base.contains(QChar(0)))
+    if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")
+        || base.contains(QChar(0)))
         return {};
     return base;
 }
@@ -381,26 +388,32 @@ QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, 
     const QString raiz = QDir::cleanPath(QFileInfo(alvo).absoluteFilePath());
     const QString caminho = QDir::cleanPath(raiz + QLatin1Char('/') + nome);
     if (!caminho.startsWith(raiz + QLatin1Char('/')) || QFileInfo(caminho).absolutePath() != raiz)
-        return falha(QStringLiteral("O nome do arquivo %1 recebido do serviço sai da pasta de destino: \"%2\".")
-                         .arg(arquivo.Id)
-                         .arg(arquivo.Nome()));
+        return falha(
+            QStringLiteral("O nome do arquivo %1 recebido do serviço sai da pasta de destino: \"%2\".")
+                .arg(arquivo.Id)
+                .arg(arquivo.Nome()));
     if (!QFileInfo(raiz).isDir())
         return falha(QStringLiteral("A pasta de destino %1 não existe.").arg(QDir::toNativeSeparators(raiz)));
 
     QSaveFile saida(caminho);
     if (!saida.open(QIODevice::WriteOnly))
-        return falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho), saida.errorString()));
+        return falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                         .arg(QDir::toNativeSeparators(caminho), saida.errorString()));
     IResponse r = resposta ? resposta : TResponse::New();
     auto req = TFileManagerRequest::New(r);
-    req->Resource(QStringLiteral("arquivos/") + idTexto(arquivo.Id) + QStringLiteral("/download")).SetDestino(&saida);
+    req->Resource(QStringLiteral("arquivos/") + idTexto(arquivo.Id) + QStringLiteral("/download"))
+        .SetDestino(&saida);
     if (!req->Get() || req->Status() != 200) {
         saida.cancelWriting();
         if (req->Status() == 204 && resposta)
-            resposta->AdicionarErro(QStringLiteral("O serviço de arquivos não devolveu o conteúdo do arquivo %1.").arg(arquivo.Id));
+            resposta->AdicionarErro(
+                QStringLiteral("O serviço de arquivos não devolveu o conteúdo do arquivo %1.")
+                    .arg(arquivo.Id));
         return {};
     }
     if (!saida.commit())
-        return falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho), saida.errorString()));
+        return falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                         .arg(QDir::toNativeSeparators(caminho), saida.errorString()));
     if (abrir) {
         // the document opens from the interface thread; a worker hands it over without waiting
         QCoreApplication *app = QCoreApplication::instance();
@@ -655,8 +668,8 @@ QString TPasta::GetMainFolderId(const QString &idCadastro)
 bool TPasta::HasRelation(const QString &idPastaPai, const QString &idPastaFilha)
 {
     return TFileManagerRequest::New()
-        ->Resource(QStringLiteral("pastas/") + idPastaPai + QStringLiteral("/relacionamentopastas/") + idPastaFilha
-            + QStringLiteral("/possuirelacionamento"))
+        ->Resource(QStringLiteral("pastas/") + idPastaPai + QStringLiteral("/relacionamentopastas/")
+            + idPastaFilha + QStringLiteral("/possuirelacionamento"))
         .Get();
 }
 

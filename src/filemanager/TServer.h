@@ -13,9 +13,9 @@
 // the context object's thread, only while that object still exists. All addresses are
 // relative to TFileManagerConfig::FileServerURL.
 
-#include "filemanager/TPermissionSet.h"
 #include "filemanager/TGrArquivo.h"
 #include "filemanager/TGrCadastro.h"
+#include "filemanager/TPermissionSet.h"
 #include "filemanager/TResponse.h"
 
 #include <QByteArray>

@@ -5,7 +5,8 @@
 namespace vardel
 {
 
-RecordCadPasta criaCadastroPeloGerenciador(const QString &origem, const QString &tabela, const QString &nomePasta)
+RecordCadPasta criaCadastroPeloGerenciador(
+    const QString &origem, const QString &tabela, const QString &nomePasta)
 {
     TGrCadastro cadastro = TFileManagerUtils::GetNewRegister(origem, tabela, nomePasta);
     TFileManagerUtils::GetNew(5, true)->CreateRegister(cadastro);

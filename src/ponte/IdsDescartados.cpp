@@ -1,8 +1,8 @@
 #include "ponte/IdsDescartados.h"
 
 #include "environment/instalacao/Caminhos.h"
-#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/instalacao/IniFile.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 
 namespace vardel
 {

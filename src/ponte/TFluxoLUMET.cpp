@@ -2,12 +2,12 @@
 
 #include "environment/base/UserInterface.h"
 #include "environment/texto/Rotinas.h"
+#include "ponte/GerenciadorPonte.h"
+#include "ponte/IdsDescartados.h"
+#include "ponte/TGUIDUtils.h"
+#include "ponte/TIntegraFluxo.h"
 #include "workflow/TWendraConfig.h"
 #include "workflow/WendraError.h"
-#include "ponte/IdsDescartados.h"
-#include "ponte/GerenciadorPonte.h"
-#include "ponte/TIntegraFluxo.h"
-#include "ponte/TGUIDUtils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -139,11 +139,11 @@ void TFluxoLUMET::Inicializar()
                     config.setRefreshToken(QStringLiteral("Bearer ") + FTokenRefresh);
                 }
                 if (config.WendraApiUrl().trimmed().isEmpty())
-                    throw WendraError(
-                        QStringLiteral("Falha na integração Wendra: configuração \"URL API\" não encontrada!"));
+                    throw WendraError(QStringLiteral(
+                        "Falha na integração Wendra: configuração \"URL API\" não encontrada!"));
                 if (config.WendraUrl().trimmed().isEmpty())
-                    throw WendraError(
-                        QStringLiteral("Falha na integração Wendra: configuração \"URL BASE\" não encontrada!"));
+                    throw WendraError(QStringLiteral(
+                        "Falha na integração Wendra: configuração \"URL BASE\" não encontrada!"));
                 config.setCallbackUrl(LeConfigTexto(kFluxo, QStringLiteral("URLCALLBACK")));
 
                 RecordCadPasta bucket = GetConfBucketCancelamento();
@@ -171,8 +171,9 @@ void TFluxoLUMET::GravaBucket(const RecordCadPasta &bucket)
     try {
         m_conexao->open();
         m_conexao->startTransaction();
-        m_query->setSql(QStringLiteral("UPDATE OR INSERT INTO INTEGRACAO (SISTEMA, CAMPO, VALOR) VALUES ('FLUXO', "
-                                       ":CAMPO, :VALOR) MATCHING (SISTEMA, CAMPO);"));
+        m_query->setSql(
+            QStringLiteral("UPDATE OR INSERT INTO INTEGRACAO (SISTEMA, CAMPO, VALOR) VALUES ('FLUXO', "
+                           ":CAMPO, :VALOR) MATCHING (SISTEMA, CAMPO);"));
         m_query->param(QStringLiteral("CAMPO")) = QStringLiteral("CANCEL_ID_ANEXOS");
         m_query->param(QStringLiteral("VALOR")) = QString::number(bucket.IdCad);
         m_query->execute();
@@ -183,9 +184,9 @@ void TFluxoLUMET::GravaBucket(const RecordCadPasta &bucket)
     } catch (const std::exception &e) {
         if (m_conexao->inTransaction())
             m_conexao->rollback();
-        throw VardelError(
-            QStringLiteral("Falha ao gravar configurações de pasta virtual do log cancelamento Wendra, com erro: \"%1\".")
-                .arg(mensagemDe(e)));
+        throw VardelError(QStringLiteral(
+            "Falha ao gravar configurações de pasta virtual do log cancelamento Wendra, com erro: \"%1\".")
+                              .arg(mensagemDe(e)));
     }
 }
 
@@ -204,11 +205,13 @@ bool TFluxoLUMET::EfetuarLogin()
                 "Senha não informada: o login no Wendra precisa da senha do usuário no LUMET."));
         const QString cpf = integra.identificaCPF(FLogin).trimmed();
         if (cpf.isEmpty())
-            throw WendraError(QStringLiteral("Usuário \"%1\" sem CPF no LUMET (nem no cadastro de usuários, nem no "
-                                            "fornecedor/servidor vinculado): não é possível identificá-lo no Wendra.")
-                                 .arg(FLogin));
+            throw WendraError(
+                QStringLiteral("Usuário \"%1\" sem CPF no LUMET (nem no cadastro de usuários, nem no "
+                               "fornecedor/servidor vinculado): não é possível identificá-lo no Wendra.")
+                    .arg(FLogin));
         if (TWendraConfig::GetInstance().WendraApiUrl().trimmed().isEmpty())
-            throw WendraError(QStringLiteral("Falha na integração Wendra: configuração \"URL API\" não encontrada!"));
+            throw WendraError(
+                QStringLiteral("Falha na integração Wendra: configuração \"URL API\" não encontrada!"));
         const TWendraPessoa pessoa = integra.LWendra->ConsultarDocumento(cpf);
         integra.LPessoa = pessoa;
         FLoginFlow = pessoa.Login;
@@ -222,15 +225,17 @@ bool TFluxoLUMET::EfetuarLogin()
         }
     } catch (const std::exception &e) {
         const QString mensagem = mensagemDe(e);
-        FMsgErroLogin = mensagem.contains(QLatin1String("401")) ? QStringLiteral("<b>NÂO AUTORIZADO!</b>") + mensagem
-                                                                 : mensagem;
+        FMsgErroLogin = mensagem.contains(QLatin1String("401"))
+            ? QStringLiteral("<b>NÂO AUTORIZADO!</b>") + mensagem
+            : mensagem;
         MensagemSemXML(
-            QStringLiteral("<span style=\"color: black; font-weight: bold;\">FALHA NO LOGIN!</span><br/><p "
-                           "style=\"border: 1px solid rgb(255, 201, 201); padding: 10px; background-color: rgb(255, "
-                           "201, 201);\">    Falha ao fazer login na API do Wendra! Recursos relacionados à "
-                           "assinatura digital de documentos podem não funcionar corretamente.Verifique o login/CPF "
-                           "utilizados no LUMET e no Wendra.<br><br>    <b>Seção</b>: Token de acesso do "
-                           "usuário<br/>    <b>Mensagem de erro</b>: <em><q>")
+            QStringLiteral(
+                "<span style=\"color: black; font-weight: bold;\">FALHA NO LOGIN!</span><br/><p "
+                "style=\"border: 1px solid rgb(255, 201, 201); padding: 10px; background-color: rgb(255, "
+                "201, 201);\">    Falha ao fazer login na API do Wendra! Recursos relacionados à "
+                "assinatura digital de documentos podem não funcionar corretamente.Verifique o login/CPF "
+                "utilizados no LUMET e no Wendra.<br><br>    <b>Seção</b>: Token de acesso do "
+                "usuário<br/>    <b>Mensagem de erro</b>: <em><q>")
                 + FMsgErroLogin + QStringLiteral("</q></em>") + QStringLiteral("</p>"),
             MsgIcon::Error, Ok);
         resultado = false;
@@ -246,7 +251,8 @@ std::optional<QString> TFluxoLUMET::LeConfig(const QString &sistema, const QStri
     try {
         m_query->setSql(sistema == kFluxo
                 ? QStringLiteral("SELECT Valor FROM INTEGRACAO WHERE Sistema = 'FLUXO' AND Campo = :CAMPO;")
-                : QStringLiteral("SELECT Valor FROM INTEGRACAO WHERE Sistema = 'DB_ANEXOS' AND Campo = :CAMPO;"));
+                : QStringLiteral(
+                    "SELECT Valor FROM INTEGRACAO WHERE Sistema = 'DB_ANEXOS' AND Campo = :CAMPO;"));
         m_query->param(QStringLiteral("CAMPO")) = campo;
         m_query->open();
         if (!m_query->eof())
@@ -366,8 +372,8 @@ bool TFluxoLUMET::MoverArquivoLogCancelamento(QString &mensagem, qint64 id)
 
 // ---------------------------------------------------------------- virtual folders
 
-RecordCadPasta TFluxoLUMET::CriarPastaVirtualAnexos(const TWendraFilesPasta &pasta, const QString &chaveRegistro,
-    const QString &tabela, bool subPasta, const QString &idPastaRaiz)
+RecordCadPasta TFluxoLUMET::CriarPastaVirtualAnexos(const TWendraFilesPasta &pasta,
+    const QString &chaveRegistro, const QString &tabela, bool subPasta, const QString &idPastaRaiz)
 {
     if (pasta.Cadastro < 1)
         return ObterCadastroPasta(chaveRegistro, tabela, pasta.Descricao);
@@ -379,16 +385,16 @@ RecordCadPasta TFluxoLUMET::CriarPastaVirtualAnexos(const TWendraFilesPasta &pas
         pai = area->GetPastaRaiz(pasta.Cadastro);
         if (pai < 1)
             throw WendraError(QStringLiteral("Falha na integração com Wendra: pasta raiz do cadastro %1 não "
-                                            "encontrada.")
-                                 .arg(pasta.Cadastro));
+                                             "encontrada.")
+                                  .arg(pasta.Cadastro));
     }
     RecordCadPasta r;
     r.IdCad = pasta.Cadastro;
     if (subPasta) {
         r.IdPasta = area->CriarSubPasta(pasta, pai);
         if (r.IdPasta < 1)
-            throw WendraError(
-                QStringLiteral("Falha na integração com Wendra: a pasta \"%1\" não foi criada.").arg(pasta.Descricao));
+            throw WendraError(QStringLiteral("Falha na integração com Wendra: a pasta \"%1\" não foi criada.")
+                                  .arg(pasta.Descricao));
     } else {
         r.IdPasta = pai;
     }
@@ -410,17 +416,19 @@ RecordCadPasta TFluxoLUMET::ObterCadastroPasta(
         r.IdPasta = area->GetPastaRaiz(existente);
         if (r.IdPasta < 1)
             throw WendraError(
-                QStringLiteral("Falha na integração com Wendra: pasta raiz do cadastro %1 não encontrada.").arg(existente));
+                QStringLiteral("Falha na integração com Wendra: pasta raiz do cadastro %1 não encontrada.")
+                    .arg(existente));
         return r;
     }
     r = criaCadastroPeloGerenciador(chaveRegistro, tabela, nomePasta);
     if (r.IdCad < 1)
         throw WendraError(QStringLiteral("Falha na integração com Wendra: o cadastro \"%1\" não foi criado.")
-                             .arg(chaveRegistro));
+                              .arg(chaveRegistro));
     if (r.IdPasta < 1)
-        throw WendraError(QStringLiteral("Falha na integração com Wendra: a pasta principal do cadastro \"%1\" não foi "
-                                        "criada.")
-                             .arg(chaveRegistro));
+        throw WendraError(
+            QStringLiteral("Falha na integração com Wendra: a pasta principal do cadastro \"%1\" não foi "
+                           "criada.")
+                .arg(chaveRegistro));
     return r;
 }
 
@@ -546,14 +554,15 @@ void TFluxoLUMET::MoverArquivoPasta(qint64 id, qint64 pasta)
 
 // ---------------------------------------------------------------- process
 
-void TFluxoLUMET::Processo(
-    const QString &arquivo, QObject * /*janela*/, bool novoProcesso, const QString &idProcesso, qint64 idCadastro)
+void TFluxoLUMET::Processo(const QString &arquivo, QObject * /*janela*/, bool novoProcesso,
+    const QString &idProcesso, qint64 idCadastro)
 {
     if (arquivo.trimmed().isEmpty())
         return;
     if (!FWendraContract)
-        throw WendraError(QStringLiteral("Não é possível enviar o arquivo ao Wendra: o login do usuário no Wendra não "
-                                        "foi efetuado."));
+        throw WendraError(
+            QStringLiteral("Não é possível enviar o arquivo ao Wendra: o login do usuário no Wendra não "
+                           "foi efetuado."));
     const WendraFiles area = FWendraContract->Files();
 
     qint64 cadastro = idCadastro;
@@ -564,13 +573,15 @@ void TFluxoLUMET::Processo(
         cadastro = area->CriarCadastro(novo);
     }
     if (cadastro < 1)
-        throw WendraError(QStringLiteral("Falha na integração com Wendra: o cadastro do processo não foi criado."));
+        throw WendraError(
+            QStringLiteral("Falha na integração com Wendra: o cadastro do processo não foi criado."));
 
     TWendraFilesPasta pasta;
     pasta.Cadastro = cadastro;
     const qint64 idPasta = area->CriarPasta(pasta);
     if (idPasta < 1)
-        throw WendraError(QStringLiteral("Falha na integração com Wendra: a pasta do processo não foi criada."));
+        throw WendraError(
+            QStringLiteral("Falha na integração com Wendra: a pasta do processo não foi criada."));
 
     TWendraFilesArquivo envio;
     envio.Arquivo = arquivo;
@@ -579,14 +590,15 @@ void TFluxoLUMET::Processo(
     const qint64 idArquivo = area->UploadArquivo(envio);
     if (idArquivo < 1)
         throw WendraError(QStringLiteral("Falha na integração com Wendra: o arquivo \"%1\" não foi enviado.")
-                             .arg(envio.Descricao));
+                              .arg(envio.Descricao));
     // The service holds the file now: the local copy goes.
     QFile::remove(arquivo);
 
     const QString chave = FWendraContract->GerarChave(FLoginFlow, FSenha);
     const QString pastaTexto = QString::number(idPasta);
     QString endereco = TWendraConfig::urlComBarra(TWendraConfig::GetInstance().WendraUrl())
-        + QStringLiteral("credentials/login?sys=ZOV&key=") + QString::fromLatin1(QUrl::toPercentEncoding(chave));
+        + QStringLiteral("credentials/login?sys=ZOV&key=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(chave));
     if (novoProcesso)
         endereco += QStringLiteral("&continueTo=%2Fadmin%2Finbox%2Fsend%3FfolderId%3D") + pastaTexto;
     else

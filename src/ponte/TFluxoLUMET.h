@@ -129,7 +129,8 @@ private:
     void Inicializar();
     void Desconectar();
     bool EfetuarLogin();
-    RecordCadPasta ObterCadastroPasta(const QString &chaveRegistro, const QString &tabela, const QString &nomePasta);
+    RecordCadPasta ObterCadastroPasta(
+        const QString &chaveRegistro, const QString &tabela, const QString &nomePasta);
     // The first row's VALOR of INTEGRACAO for that system and field (trimmed); none for a
     // missing row or a failing query. Disconnects afterwards.
     std::optional<QString> LeConfig(const QString &sistema, const QString &campo);

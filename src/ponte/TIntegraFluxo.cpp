@@ -1,9 +1,9 @@
 #include "ponte/TIntegraFluxo.h"
 
 #include "components/TEvCriptografa.h"
+#include "ponte/IdsDescartados.h"
 #include "workflow/TWendraConfig.h"
 #include "workflow/WendraInterno.h"
-#include "ponte/IdsDescartados.h"
 
 namespace vardel
 {
@@ -12,14 +12,17 @@ namespace
 {
 
 const QString kSqlIdentifica1 = QStringLiteral(
-    "SELECT DISTINCT (select pega_numero.numero from pega_numero(S.cpf)) as cpf, CASE S.BLOQUEADO WHEN 'F' THEN "
+    "SELECT DISTINCT (select pega_numero.numero from pega_numero(S.cpf)) as cpf, CASE S.BLOQUEADO WHEN 'F' "
+    "THEN "
     "'ATIVO' WHEN 'T' THEN 'BLOQUEADO' ELSE 'BLOQUEADO' END AS status FROM SENHA S LEFT JOIN DESFOR F ON ");
 
 const QString kSqlIdentifica3 = QStringLiteral(
     "    (((CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(S.CPF, F.INSMF, '0')) X)))) AS "
-    "BIGINT) = CAST((TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(TRIM('0' || CAST(:CPF AS VARCHAR(100))), "
+    "BIGINT) = CAST((TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(TRIM('0' || CAST(:CPF AS "
+    "VARCHAR(100))), "
     "'0')) X))) AS BIGINT)) "
-    "      AND (CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(S.CPF, F.INSMF, '0')) X)))) AS "
+    "      AND (CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(S.CPF, F.INSMF, '0')) "
+    "X)))) AS "
     "BIGINT) <> 0)) "
     "     OR "
     "     ((TRIM(LOWER(COALESCE(F.EMAIL, ''))) = TRIM(LOWER(COALESCE(CAST(:EMAIL AS VARCHAR(100)), '')))) "
@@ -59,8 +62,8 @@ TIntegraFluxo::TIntegraFluxo(const QString &baseDados, int db)
         const qint64 entidades = m_query->eof() ? 0 : m_query->field(0).toInt();
         m_query->close();
         if (entidades > 1)
-            throw VardelError(
-                QStringLiteral("Necessário informar o DB no construtor da classe “TIntegraFluxo” do Projeto!"));
+            throw VardelError(QStringLiteral(
+                "Necessário informar o DB no construtor da classe “TIntegraFluxo” do Projeto!"));
     }
     CarregarConfiguracao();
 }
@@ -122,8 +125,8 @@ QString TIntegraFluxo::identificaCPF(const QString &login)
 {
     const QString juncao = FiltroDB().isEmpty() ? QStringLiteral("F.CODIF = S.CODIF")
                                                 : QStringLiteral("F.PK_DESFOR = S.FK_DESFOR");
-    m_query->setSql(kSqlIdentifica1 + juncao + QStringLiteral(" ") + QStringLiteral("WHERE ") + kSqlIdentifica3
-        + FiltroDB(QStringLiteral("S")));
+    m_query->setSql(kSqlIdentifica1 + juncao + QStringLiteral(" ") + QStringLiteral("WHERE ")
+        + kSqlIdentifica3 + FiltroDB(QStringLiteral("S")));
     QString cpf = login;
     cpf.remove(QLatin1Char('_'));
     m_query->param(QStringLiteral("CPF")) = cpf;
@@ -156,7 +159,8 @@ bool TIntegraFluxo::ValidaUsuarioLUMET(const QString &login, const QString &senh
     try {
         const QByteArray cifrada = formaGravada(senha);
         m_query->setSql(
-            QStringLiteral("SELECT LOGIN FROM SENHA WHERE UPPER(LOGIN) = :login and SENHA = :SENHA ") + FiltroDB());
+            QStringLiteral("SELECT LOGIN FROM SENHA WHERE UPPER(LOGIN) = :login and SENHA = :SENHA ")
+            + FiltroDB());
         m_query->param(QStringLiteral("LOGIN")) = login.toUpper();
         m_query->param(QStringLiteral("SENHA")) = cifrada;
         bindDb(*m_query);
@@ -174,8 +178,9 @@ bool TIntegraFluxo::CPFExiste(const QString &cpf, QString &mensagem)
 {
     bool existe = false;
     try {
-        m_query->setSql(QStringLiteral("SELECT FIRST 1 CPF, NOME FROM SENHA where (select pega_numero.numero from "
-                                       "pega_numero(senha.cpf)) = :cpf ")
+        m_query->setSql(
+            QStringLiteral("SELECT FIRST 1 CPF, NOME FROM SENHA where (select pega_numero.numero from "
+                           "pega_numero(senha.cpf)) = :cpf ")
             + FiltroDB());
         m_query->param(QStringLiteral("CPF")) = cpf;
         bindDb(*m_query);
@@ -210,7 +215,8 @@ void TIntegraFluxo::salvaCPF(const QString &login, const QString &cpf)
 void TIntegraFluxo::atualizaSenha(const QString &login, const QString &novaSenha)
 {
     const QByteArray cifrada = formaGravada(novaSenha);
-    m_query->setSql(QStringLiteral("UPDATE SENHA SET SENHA = :senha WHERE UPPER(LOGIN) = :login ") + FiltroDB());
+    m_query->setSql(
+        QStringLiteral("UPDATE SENHA SET SENHA = :senha WHERE UPPER(LOGIN) = :login ") + FiltroDB());
     m_query->param(QStringLiteral("SENHA")) = cifrada;
     m_query->param(QStringLiteral("LOGIN")) = login.toUpper();
     bindDb(*m_query);

@@ -2,7 +2,8 @@
 
 #include "environment/tabelas/MemTable.h"
 
-namespace vardel {
+namespace vardel
+{
 
 int FonteMemTable::rowCount() const
 {
@@ -28,4 +29,4 @@ void FonteMemTable::moveTo(int row) const
         m_table.setRecNo(row + 1);
 }
 
-}  // namespace vardel
+} // namespace vardel

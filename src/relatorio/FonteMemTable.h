@@ -4,15 +4,20 @@
 
 #include "relatorio/FonteRelatorio.h"
 
-namespace vardel {
+namespace vardel
+{
 
 class MemTable;
 
-class FonteMemTable : public FonteRelatorio {
+class FonteMemTable : public FonteRelatorio
+{
 public:
     // The table must be open while the report runs. Running the report moves its cursor;
     // after the run it stays on the last row printed.
-    explicit FonteMemTable(MemTable &table) : m_table(table) {}
+    explicit FonteMemTable(MemTable &table)
+        : m_table(table)
+    {
+    }
 
     int rowCount() const override;
     int fieldIndex(const QString &name) const override;
@@ -24,4 +29,4 @@ private:
     MemTable &m_table;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,6 +1,7 @@
 #include "relatorio/FonteRelatorio.h"
 
-namespace vardel {
+namespace vardel
+{
 
 Value FonteRelatorio::value(int row, const QString &name) const
 {
@@ -10,7 +11,10 @@ Value FonteRelatorio::value(int row, const QString &name) const
     return value(row, field);
 }
 
-TabelaRelatorio::TabelaRelatorio(const QStringList &fields) : m_fields(fields) {}
+TabelaRelatorio::TabelaRelatorio(const QStringList &fields)
+    : m_fields(fields)
+{
+}
 
 void TabelaRelatorio::appendRow(const QList<Value> &values)
 {
@@ -42,4 +46,4 @@ Value TabelaRelatorio::value(int row, int field) const
     return m_rows[size_t(row)].at(field);
 }
 
-}  // namespace vardel
+} // namespace vardel

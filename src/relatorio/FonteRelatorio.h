@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <vector>
 
-namespace vardel {
+namespace vardel
+{
 
-class FonteRelatorio {
+class FonteRelatorio
+{
 public:
     virtual ~FonteRelatorio() = default;
     virtual int rowCount() const = 0;
@@ -27,11 +29,12 @@ public:
 
 // A small source kept in memory: fixed field names, rows appended in order. Serves for
 // single-record sources (the entity row of a page header) and for tests.
-class TabelaRelatorio : public FonteRelatorio {
+class TabelaRelatorio : public FonteRelatorio
+{
 public:
     explicit TabelaRelatorio(const QStringList &fields);
 
-    void appendRow(const QList<Value> &values);  // missing trailing values are null
+    void appendRow(const QList<Value> &values); // missing trailing values are null
     void setValue(int row, const QString &field, const Value &value);
     void clear() { m_rows.clear(); }
 
@@ -45,4 +48,4 @@ private:
     std::vector<QList<Value>> m_rows;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,9 +7,11 @@
 
 class QPainter;
 
-namespace vardel {
+namespace vardel
+{
 
-class PaginasRelatorio {
+class PaginasRelatorio
+{
 public:
     virtual ~PaginasRelatorio() = default;
     virtual int pageCount() const = 0;
@@ -20,4 +22,4 @@ public:
     virtual void paintPage(int index, QPainter &painter) const = 0;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -8,13 +8,15 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-namespace vardel {
+namespace vardel
+{
 
 void gravaPdf(const PaginasRelatorio &report, const QString &path, const QString &title)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw VardelError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+        throw VardelError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setTitle(title);
@@ -35,7 +37,8 @@ void gravaPdf(const PaginasRelatorio &report, const QString &path, const QString
         painter.end();
     }
     if (!file.commit())
-        throw VardelError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+        throw VardelError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,12 +12,14 @@
 #include <array>
 #include <optional>
 
-namespace vardel {
+namespace vardel
+{
 
 // ---------------------------------------------------------------------------------------
 // Display formats
 
-namespace {
+namespace
+{
 
 struct SecaoNumerica {
     QString prefix;
@@ -26,7 +28,7 @@ struct SecaoNumerica {
     int decMin = 0;
     int decMax = 0;
     bool grouped = false;
-    bool vazia = true;  // the section's text was empty
+    bool vazia = true; // the section's text was empty
 };
 
 QStringList secoes(const QString &formato)
@@ -169,13 +171,13 @@ QString textoPadrao(const Value &valor)
     return valor.toString();
 }
 
-}  // namespace
+} // namespace
 
 QString formataNumero(const Decimal &valor, const QString &formato)
 {
     if (formato.isEmpty())
         return formataDecimal(valor, valor.scale);
-    const QList<SecaoNumerica> partes = secoesNumericas(formato);  // a copy: the cache may be cleared
+    const QList<SecaoNumerica> partes = secoesNumericas(formato); // a copy: the cache may be cleared
     const SecaoNumerica &positiva = partes.at(0);
     const Decimal arredondado = valor.rescaled(positiva.decMax);
     if (arredondado.value == 0 && partes.size() >= 3 && !partes.at(2).vazia)
@@ -202,7 +204,7 @@ QString formataValor(const Value &valor, const QString &formato)
     if (const auto *dec = std::get_if<Decimal>(&v))
         return formataNumero(*dec, formato);
     if (const auto *i = std::get_if<qint64>(&v))
-        return formataNumero(Decimal{*i, 0}, formato);
+        return formataNumero(Decimal { *i, 0 }, formato);
     if (std::holds_alternative<double>(v) || std::holds_alternative<QString>(v)) {
         try {
             if (std::holds_alternative<QString>(v) && valor.toString().trimmed().isEmpty())
@@ -226,7 +228,9 @@ Value ContextoRelatorio::value(const QString &field) const
 }
 
 ItemRelatorio::ItemRelatorio(Tipo type, const QString &name, const QRectF &geometry)
-    : m_type(type), m_name(name), m_geometry(geometry)
+    : m_type(type)
+    , m_name(name)
+    , m_geometry(geometry)
 {
 }
 
@@ -358,8 +362,8 @@ ItemRelatorio &BandaRelatorio::addLabel(const QString &name, const QRectF &mm, c
     return add(std::make_unique<ItemRelatorio>(ItemRelatorio::Tipo::Texto, name, mm)).setText(text);
 }
 
-ItemRelatorio &BandaRelatorio::addField(const QString &name, const QRectF &mm, const QString &field,
-                                        const QString &format)
+ItemRelatorio &BandaRelatorio::addField(
+    const QString &name, const QRectF &mm, const QString &field, const QString &format)
 {
     return add(std::make_unique<ItemRelatorio>(ItemRelatorio::Tipo::Texto, name, mm))
         .setField(field)
@@ -400,13 +404,13 @@ ItemRelatorio *BandaRelatorio::item(const QString &name) const
 }
 
 RelatorioBandas::RelatorioBandas()
-    : m_pageSize(letterMm()),
-      m_pageHeader(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::CabecalhoPagina)),
-      m_groupHeader(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::CabecalhoGrupo)),
-      m_detail(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::Detalhe)),
-      m_groupFooter(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::RodapeGrupo)),
-      m_summary(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::Sumario)),
-      m_pageFooter(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::RodapePagina))
+    : m_pageSize(letterMm())
+    , m_pageHeader(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::CabecalhoPagina))
+    , m_groupHeader(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::CabecalhoGrupo))
+    , m_detail(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::Detalhe))
+    , m_groupFooter(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::RodapeGrupo))
+    , m_summary(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::Sumario))
+    , m_pageFooter(std::make_unique<BandaRelatorio>(BandaRelatorio::Tipo::RodapePagina))
 {
     m_defaultFont = QFont(QStringLiteral("Arial"));
     m_defaultFont.setPointSizeF(8);
@@ -423,7 +427,8 @@ void RelatorioBandas::setGroupField(const QString &field, bool newPage)
 // ---------------------------------------------------------------------------------------
 // Layout
 
-namespace {
+namespace
+{
 
 // Measures texts as on a 600 dpi page, so that sizes do not depend on the screen.
 const QPaintDevice *dispositivoMedida()
@@ -446,14 +451,18 @@ QRectF ajustaImagem(const QSize &imagem, const QRectF &quadro)
         return {};
     const QSizeF tamanho = QSizeF(imagem).scaled(quadro.size(), Qt::KeepAspectRatio);
     return QRectF(quadro.center().x() - tamanho.width() / 2, quadro.center().y() - tamanho.height() / 2,
-                  tamanho.width(), tamanho.height());
+        tamanho.width(), tamanho.height());
 }
 
-}  // namespace
+} // namespace
 
-class MontadorRelatorio {
+class MontadorRelatorio
+{
 public:
-    explicit MontadorRelatorio(RelatorioBandas &report) : r(report) {}
+    explicit MontadorRelatorio(RelatorioBandas &report)
+        : r(report)
+    {
+    }
 
     std::unique_ptr<DocumentoRelatorio> run()
     {
@@ -466,7 +475,8 @@ public:
         if (!r.m_groupField.isEmpty() && r.m_source) {
             groupField = r.m_source->fieldIndex(r.m_groupField);
             if (groupField < 0)
-                throw VardelError(QStringLiteral("Campo \"%1\" não encontrado nos dados do relatório.").arg(r.m_groupField));
+                throw VardelError(QStringLiteral("Campo \"%1\" não encontrado nos dados do relatório.")
+                                      .arg(r.m_groupField));
         }
 
         const int rows = r.m_source ? r.m_source->rowCount() : 0;
@@ -504,8 +514,8 @@ public:
 private:
     std::vector<BandaRelatorio *> bands() const
     {
-        return {r.m_pageHeader.get(), r.m_groupHeader.get(), r.m_detail.get(),
-                r.m_groupFooter.get(), r.m_summary.get(), r.m_pageFooter.get()};
+        return { r.m_pageHeader.get(), r.m_groupHeader.get(), r.m_detail.get(), r.m_groupFooter.get(),
+            r.m_summary.get(), r.m_pageFooter.get() };
     }
 
     void prepare(BandaRelatorio &band)
@@ -520,10 +530,11 @@ private:
                 continue;
             const FonteRelatorio *source = item.m_fieldSource ? item.m_fieldSource : r.m_source;
             if (!source)
-                continue;  // no rows: prints empty
+                continue; // no rows: prints empty
             item.m_fieldIndex = source->fieldIndex(item.m_field);
             if (item.m_fieldIndex < 0)
-                throw VardelError(QStringLiteral("Campo \"%1\" não encontrado nos dados do relatório.").arg(item.m_field));
+                throw VardelError(
+                    QStringLiteral("Campo \"%1\" não encontrado nos dados do relatório.").arg(item.m_field));
         }
     }
 
@@ -547,7 +558,8 @@ private:
         m_page = &m_doc->m_pages.back();
         m_ctx.m_page = m_page->m_number;
         m_y = r.m_margin;
-        m_limit = r.m_pageSize.height() - r.m_margin - (r.m_pageFooter->isVisible() ? r.m_pageFooter->height() : 0);
+        m_limit = r.m_pageSize.height() - r.m_margin
+            - (r.m_pageFooter->isVisible() ? r.m_pageFooter->height() : 0);
         m_lastRowOnPage = -1;
         BandaRelatorio &header = *r.m_pageHeader;
         setRow(row);
@@ -596,14 +608,14 @@ private:
     {
         if (item.m_styleIndex >= 0)
             return item.m_styleIndex;
-        DocumentoRelatorio::Estilo e{item.m_font, item.m_color, item.m_brush, item.m_penWidth,
-                                     int(item.m_alignment) | (item.m_wordWrap ? Qt::TextWordWrap : 0) |
-                                         (item.m_autoSize ? Qt::TextDontClip : 0)};
+        DocumentoRelatorio::Estilo e { item.m_font, item.m_color, item.m_brush, item.m_penWidth,
+            int(item.m_alignment) | (item.m_wordWrap ? Qt::TextWordWrap : 0)
+                | (item.m_autoSize ? Qt::TextDontClip : 0) };
         auto &styles = m_doc->m_styles;
         for (size_t i = 0; i < styles.size(); ++i) {
             const auto &s = styles[i];
-            if (s.textFlags == e.textFlags && s.penWidth == e.penWidth && s.color == e.color && s.brush == e.brush &&
-                s.font == e.font) {
+            if (s.textFlags == e.textFlags && s.penWidth == e.penWidth && s.color == e.color
+                && s.brush == e.brush && s.font == e.font) {
                 item.m_styleIndex = int(i);
                 return item.m_styleIndex;
             }
@@ -643,16 +655,18 @@ private:
         if (item.m_fieldIndex < 0)
             return {};
         if (item.m_fieldSource)
-            return item.m_fieldSource->rowCount() > 0 ? item.m_fieldSource->value(0, item.m_fieldIndex) : Value();
+            return item.m_fieldSource->rowCount() > 0 ? item.m_fieldSource->value(0, item.m_fieldIndex)
+                                                      : Value();
         if (m_ctx.m_row < 0)
             return {};
         return r.m_source->value(m_ctx.m_row, item.m_fieldIndex);
     }
 
-    void addOp(PaginaRelatorio::Operacao::Tipo kind, int style, const QRectF &rc, qint32 start = 0, qint32 length = 0)
+    void addOp(PaginaRelatorio::Operacao::Tipo kind, int style, const QRectF &rc, qint32 start = 0,
+        qint32 length = 0)
     {
-        m_page->m_ops.push_back(PaginaRelatorio::Operacao{kind, quint16(style), float(rc.x()), float(rc.y()),
-                                                          float(rc.width()), float(rc.height()), start, length});
+        m_page->m_ops.push_back(PaginaRelatorio::Operacao { kind, quint16(style), float(rc.x()),
+            float(rc.y()), float(rc.width()), float(rc.height()), start, length });
     }
 
     void addText(PaginaRelatorio::Operacao::Tipo kind, int style, const QRectF &rc, const QString &text)
@@ -699,7 +713,7 @@ private:
         }
         QString text;
         if (item.m_variable == ItemRelatorio::Variavel::NumeroPagina)
-            text = formataNumero(Decimal{m_ctx.m_page, 0}, item.m_format);
+            text = formataNumero(Decimal { m_ctx.m_page, 0 }, item.m_format);
         else if (!item.m_field.isEmpty())
             text = formataValor(fieldValue(item), item.m_format);
         else
@@ -725,8 +739,9 @@ private:
         auto &images = m_doc->m_images;
         if (!item.m_field.isEmpty()) {
             const QByteArray bytes = fieldValue(item).toBytes();
-            const bool same = (bytes.constData() == item.m_lastBlob.constData() && bytes.size() == item.m_lastBlob.size()) ||
-                              bytes == item.m_lastBlob;
+            const bool same
+                = (bytes.constData() == item.m_lastBlob.constData() && bytes.size() == item.m_lastBlob.size())
+                || bytes == item.m_lastBlob;
             if (!same || item.m_imageIndex < 0) {
                 item.m_lastBlob = bytes;
                 item.m_imageIndex = -1;
@@ -774,7 +789,7 @@ QString PaginaRelatorio::textOf(const Operacao &op) const
 {
     const QString text = m_chars.mid(op.start, op.length);
     if (op.kind == Operacao::TextoTotalPaginas)
-        return formataNumero(Decimal{m_document ? m_document->pageCount() : 0, 0}, text);
+        return formataNumero(Decimal { m_document ? m_document->pageCount() : 0, 0 }, text);
     return text;
 }
 
@@ -783,7 +798,7 @@ QList<TextoPagina> PaginaRelatorio::texts() const
     QList<TextoPagina> r;
     for (const Operacao &op : m_ops) {
         if (op.kind == Operacao::Texto || op.kind == Operacao::TextoTotalPaginas)
-            r.append({QRectF(op.x, op.y, op.w, op.h), textOf(op)});
+            r.append({ QRectF(op.x, op.y, op.w, op.h), textOf(op) });
     }
     return r;
 }
@@ -803,7 +818,7 @@ QList<RetanguloPagina> PaginaRelatorio::rectangles() const
     QList<RetanguloPagina> r;
     for (const Operacao &op : m_ops) {
         if (op.kind == Operacao::Retangulo)
-            r.append({QRectF(op.x, op.y, op.w, op.h), m_document->m_styles[op.style].brush});
+            r.append({ QRectF(op.x, op.y, op.w, op.h), m_document->m_styles[op.style].brush });
     }
     return r;
 }
@@ -823,7 +838,7 @@ QList<ImagemPagina> PaginaRelatorio::images() const
     QList<ImagemPagina> r;
     for (const Operacao &op : m_ops) {
         if (op.kind == Operacao::Imagem)
-            r.append({QRectF(op.x, op.y, op.w, op.h), m_document->m_images[size_t(op.start)].size()});
+            r.append({ QRectF(op.x, op.y, op.w, op.h), m_document->m_images[size_t(op.start)].size() });
     }
     return r;
 }
@@ -892,4 +907,4 @@ void DocumentoRelatorio::paintPage(int index, QPainter &painter) const
     painter.restore();
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -15,8 +15,8 @@
 //     auto doc = r.layout();
 //     gravaPdf(*doc, "anexo.pdf");
 
-#include "relatorio/PaginasRelatorio.h"
 #include "relatorio/FonteRelatorio.h"
+#include "relatorio/PaginasRelatorio.h"
 
 #include <QColor>
 #include <QFont>
@@ -30,7 +30,8 @@
 #include <memory>
 #include <vector>
 
-namespace vardel {
+namespace vardel
+{
 
 class BandaRelatorio;
 class DocumentoRelatorio;
@@ -45,7 +46,8 @@ QString formataValor(const Value &valor, const QString &formato);
 QString formataNumero(const Decimal &valor, const QString &formato);
 
 // What the events see while the report runs.
-class ContextoRelatorio {
+class ContextoRelatorio
+{
 public:
     // Row of the report's source that is current (-1 when the source is empty).
     int row() const { return m_row; }
@@ -69,7 +71,8 @@ using EventoImpressao = std::function<bool(const ContextoRelatorio &ctx)>;
 // Before-print of a band: may change item texts and visibility, the band's height or hide it.
 using EventoBanda = std::function<void(BandaRelatorio &band, const ContextoRelatorio &ctx)>;
 
-class ItemRelatorio {
+class ItemRelatorio
+{
 public:
     enum class Tipo { Texto, Imagem, Linha, Retangulo };
     enum class Variavel { Nenhuma, NumeroPagina, TotalPaginas };
@@ -157,11 +160,15 @@ private:
 };
 
 // Items paint in the order they were added: add a background rectangle before the texts.
-class BandaRelatorio {
+class BandaRelatorio
+{
 public:
     enum class Tipo { CabecalhoPagina, CabecalhoGrupo, Detalhe, RodapeGrupo, Sumario, RodapePagina };
 
-    explicit BandaRelatorio(Tipo type) : m_type(type) {}
+    explicit BandaRelatorio(Tipo type)
+        : m_type(type)
+    {
+    }
     BandaRelatorio(const BandaRelatorio &) = delete;
     BandaRelatorio &operator=(const BandaRelatorio &) = delete;
 
@@ -172,8 +179,8 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
 
     ItemRelatorio &addLabel(const QString &name, const QRectF &mm, const QString &text);
-    ItemRelatorio &addField(const QString &name, const QRectF &mm, const QString &field,
-                            const QString &format = {});
+    ItemRelatorio &addField(
+        const QString &name, const QRectF &mm, const QString &field, const QString &format = {});
     ItemRelatorio &addPageNumber(const QString &name, const QRectF &mm, const QString &format = {});
     ItemRelatorio &addImage(const QString &name, const QRectF &mm, const QImage &image = {});
     ItemRelatorio &addLine(const QString &name, const QPointF &from, const QPointF &to);
@@ -196,7 +203,8 @@ private:
     EventoBanda m_beforePrint;
 };
 
-class RelatorioBandas {
+class RelatorioBandas
+{
 public:
     RelatorioBandas();
     ~RelatorioBandas();
@@ -234,7 +242,7 @@ public:
     // names a field the source does not have.
     std::unique_ptr<DocumentoRelatorio> layout();
 
-    static QSizeF letterMm() { return {215.9, 279.4}; }
+    static QSizeF letterMm() { return { 215.9, 279.4 }; }
 
 private:
     friend class MontadorRelatorio;
@@ -258,15 +266,16 @@ struct RetanguloPagina {
     QColor brush;
 };
 struct ImagemPagina {
-    QRectF rect;  // where the picture is drawn (fitted into its item, centred)
+    QRectF rect; // where the picture is drawn (fitted into its item, centred)
     QSize imageSize;
 };
 
-class PaginaRelatorio {
+class PaginaRelatorio
+{
 public:
-    int number() const { return m_number; }  // 1-based
+    int number() const { return m_number; } // 1-based
     QList<TextoPagina> texts() const;
-    QStringList textStrings() const;  // the texts alone, in print order
+    QStringList textStrings() const; // the texts alone, in print order
     QList<RetanguloPagina> rectangles() const;
     QList<QLineF> lines() const;
     QList<ImagemPagina> images() const;
@@ -280,8 +289,8 @@ private:
         Tipo kind;
         quint16 style;
         float x, y, w, h;
-        qint32 start;   // text: offset in m_chars; image: index in the document's images
-        qint32 length;  // text length
+        qint32 start; // text: offset in m_chars; image: index in the document's images
+        qint32 length; // text length
     };
     QString textOf(const Operacao &op) const;
 
@@ -292,7 +301,8 @@ private:
 };
 
 // The laid-out report.
-class DocumentoRelatorio : public PaginasRelatorio {
+class DocumentoRelatorio : public PaginasRelatorio
+{
 public:
     int pageCount() const override { return int(m_pages.size()); }
     QSizeF pageSizeMm() const override { return m_pageSize; }
@@ -318,4 +328,4 @@ private:
     std::vector<QImage> m_images;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -112,7 +112,7 @@ void ClienteHttpWendra::verificaCanal(const QUrl &url, bool levaSegredo)
     const QString esquema = url.scheme().toLower();
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https"))
         throw WendraError(QStringLiteral("Endereço inválido do serviço Wendra: %1")
-                             .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
+                              .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
     if (levaSegredo && esquema == QLatin1String("http") && !loopback(url.host())
         && !TWendraConfig::GetInstance().PermiteHttp())
         throw WendraTransportError(WendraTransportError::Tipo::Inseguro,
@@ -136,12 +136,12 @@ void ClienteHttpWendra::verificaCabecalhos(const CabecalhosWendra &cabecalhos)
         if (h.first.isEmpty() || temControle(h.first, false) || h.first.contains(':')
             || h.first.contains(' '))
             throw WendraError(QStringLiteral("Nome de cabeçalho inválido na requisição ao Wendra: \"%1\".")
-                                 .arg(trecho(h.first)));
+                                  .arg(trecho(h.first)));
         if (temControle(h.second, true))
             throw WendraError(QStringLiteral("O cabeçalho %1 da requisição ao Wendra contém caracteres de "
-                                            "controle (como quebras de linha) e "
-                                            "não foi enviado.")
-                                 .arg(QString::fromLatin1(h.first)));
+                                             "controle (como quebras de linha) e "
+                                             "não foi enviado.")
+                                  .arg(QString::fromLatin1(h.first)));
     }
 }
 

@@ -56,7 +56,7 @@ QString TWendraConfig::urlComBarra(const QString &url)
     void TWendraConfig::setNome(const Tipo &v)                                                               \
     {                                                                                                        \
         QMutexLocker l(&m_mutex);                                                                            \
-        membro = v; /* NOLINT(bugprone-macro-parentheses): a member name, not an expression */              \
+        membro = v; /* NOLINT(bugprone-macro-parentheses): a member name, not an expression */               \
     }
 
 PROPRIEDADE(QString, AccessToken, setAccessToken, m_access)

@@ -186,7 +186,7 @@ std::unique_ptr<QHttpMultiPart> corpoArquivo(const TWendraFilesArquivo &a, std::
         arquivo = std::make_unique<QFile>(a.Arquivo);
         if (a.Arquivo.isEmpty() || !arquivo->open(QIODevice::ReadOnly))
             throw WendraError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para enviar ao Wendra.")
-                                 .arg(a.Arquivo));
+                                  .arg(a.Arquivo));
         const QFileInfo info(a.Arquivo);
         QHttpPart parte;
         parte.setRawHeader("Content-Disposition",
@@ -414,7 +414,7 @@ void TWendraFiles::AssinarArquivo(QIODevice &certificado, const QString &senha, 
                        .texto());
     if (!r->Post())
         throw WendraError(r->Content().trimmed().isEmpty() ? QStringLiteral("HTTP %1").arg(r->StatusCode())
-                                                          : ClienteHttpWendra::trecho(r->RawBytes()));
+                                                           : ClienteHttpWendra::trecho(r->RawBytes()));
 }
 
 void TWendraFiles::MarcarAssinar(qint64 arquivo)

@@ -16,8 +16,8 @@
 //   "128", start F0, "a": (F0+61)=151, %255 = 52, ^41 = 13 -> "F013".
 
 #include "components/TEvCriptografa.h"
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
+#include "environment/instalacao/Caminhos.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,23 +1,29 @@
 // The handler: message box through the user interface, then the reconnection.
-#include "environment/instalacao/Caminhos.h"
-#include "environment/firebird/Connection.h"
 #include "environment/base/Errors.h"
-#include "support/ScriptedUserInterface.h"
+#include "environment/firebird/Connection.h"
+#include "environment/instalacao/Caminhos.h"
 #include "errors/AppException.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-const QString kSemServidor = QStringLiteral("Unable to complete network request to host \"localhost\".\n-Failed to establish a connection.");
+const QString kSemServidor = QStringLiteral(
+    "Unable to complete network request to host \"localhost\".\n-Failed to establish a connection.");
 const QString kFalha = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!");
 
 // Records what the handler does with the connection, and when relative to the messages.
-class ConexaoFalsa : public ReconnectingConnection {
+class ConexaoFalsa : public ReconnectingConnection
+{
 public:
-    explicit ConexaoFalsa(ScriptedUserInterface &ui) : m_ui(ui) {}
+    explicit ConexaoFalsa(ScriptedUserInterface &ui)
+        : m_ui(ui)
+    {
+    }
     void setTag(int tag) override
     {
         registra(QStringLiteral("tag %1").arg(tag));
@@ -53,7 +59,8 @@ private:
     int m_tag = 0;
 };
 
-class AppExceptionTest : public ::testing::Test {
+class AppExceptionTest : public ::testing::Test
+{
 protected:
     void SetUp() override { registraConexaoDM(&conexao); }
     void TearDown() override
@@ -63,7 +70,7 @@ protected:
         definirGanchoDiretorioIni({});
     }
     ScopedScriptedInterface ui;
-    ConexaoFalsa conexao{ui};
+    ConexaoFalsa conexao { ui };
 };
 
 QStringList textos(const ScriptedUserInterface &ui)
@@ -80,8 +87,8 @@ TEST_F(AppExceptionTest, conexaoPerdidaNoUltimoGrupoReabreComTag33)
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].text, kFalha + kSemServidor);
     EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Atenção"));
-    EXPECT_EQ(conexao.mensagensAntesDoPrimeiroPasso, 1);  // the message comes first
-    EXPECT_EQ(conexao.passos, QStringList({"tag 1", "close", "tag 33", "open"}));
+    EXPECT_EQ(conexao.mensagensAntesDoPrimeiroPasso, 1); // the message comes first
+    EXPECT_EQ(conexao.passos, QStringList({ "tag 1", "close", "tag 33", "open" }));
     EXPECT_EQ(conexao.tag(), 33);
 }
 
@@ -89,7 +96,7 @@ TEST_F(AppExceptionTest, conexaoPerdidaEmErroDeBancoReabreComTag1)
 {
     AppException(DatabaseError(QStringLiteral("Unable to complete network request to host \"srv\"")));
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(conexao.passos, QStringList({"tag 1", "close", "open"}));
+    EXPECT_EQ(conexao.passos, QStringList({ "tag 1", "close", "open" }));
     EXPECT_EQ(conexao.tag(), 1);
 }
 
@@ -97,14 +104,15 @@ TEST_F(AppExceptionTest, semConexaoRegistradaSoAMensagem)
 {
     registraConexaoDM(nullptr);
     AppException(VardelError(kSemServidor));
-    EXPECT_EQ(textos(ui), QStringList{kFalha + kSemServidor});
+    EXPECT_EQ(textos(ui), QStringList { kFalha + kSemServidor });
     EXPECT_TRUE(conexao.passos.isEmpty());
 }
 
 TEST_F(AppExceptionTest, outrosErrosNaoMexemNaConexao)
 {
     AppException(DatabaseError(QStringLiteral("Key violation")));
-    AppException(FirebirdError(QStringLiteral("network lookup"), 335544721));  // a code of the table keeps its text
+    AppException(
+        FirebirdError(QStringLiteral("network lookup"), 335544721)); // a code of the table keeps its text
     AppException(std::runtime_error("boom"));
     EXPECT_EQ(ui.messages.size(), 3);
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
@@ -123,8 +131,8 @@ TEST_F(AppExceptionTest, falhaAoReabrirEMostradaUmaVezSemNovaReconexao)
     // The server is still away: reopening raises the same lost-connection error.
     conexao.falhaAoAbrir = [] { throw FirebirdError(kSemServidor, 0); };
     AppException(VardelError(kSemServidor));
-    EXPECT_EQ(textos(ui), QStringList({kFalha + kSemServidor, kFalha + kSemServidor}));
-    EXPECT_EQ(conexao.passos, QStringList({"tag 1", "close", "tag 33", "open"}));
+    EXPECT_EQ(textos(ui), QStringList({ kFalha + kSemServidor, kFalha + kSemServidor }));
+    EXPECT_EQ(conexao.passos, QStringList({ "tag 1", "close", "tag 33", "open" }));
 }
 
 TEST_F(AppExceptionTest, falhasDesconhecidasAoReconectarSaoMostradas)
@@ -140,7 +148,7 @@ TEST_F(AppExceptionTest, falhasDesconhecidasAoReconectarSaoMostradas)
     conexao.falhaAoFechar = true;
     AppException(DatabaseError(QStringLiteral("UNABLE TO COMPLETE the request")));
     EXPECT_EQ(textos(ui)[1], QStringLiteral("O seguinte erro ocorreu...\rErro:falha ao fechar"));
-    EXPECT_EQ(conexao.passos, QStringList({"tag 1", "close"}));
+    EXPECT_EQ(conexao.passos, QStringList({ "tag 1", "close" }));
 }
 
 TEST_F(AppExceptionTest, conexaoDoModuloReabreComATag33)
@@ -157,12 +165,15 @@ TEST_F(AppExceptionTest, conexaoDoModuloReabreComATag33)
     registraConexaoDM(&alvo);
 
     AppException(VardelError(kSemServidor));
-    EXPECT_EQ(tagsNaAbertura, QList<int>{33});
-    EXPECT_EQ(textos(ui), QStringList({kFalha + kSemServidor, QStringLiteral("O seguinte erro ocorreu...\rErro:sem servidor")}));
+    EXPECT_EQ(tagsNaAbertura, QList<int> { 33 });
+    EXPECT_EQ(textos(ui),
+        QStringList(
+            { kFalha + kSemServidor, QStringLiteral("O seguinte erro ocorreu...\rErro:sem servidor") }));
     EXPECT_FALSE(dm.isOpen());
 }
 
-class InterfaceQueFalha : public ScopedScriptedInterface {
+class InterfaceQueFalha : public ScopedScriptedInterface
+{
 public:
     MsgButton messageBox(const QString &, const QString &, MsgIcon, MsgButtons, MsgButton) override
     {
@@ -188,9 +199,10 @@ TEST_F(AppExceptionTest, antesDeAtivarMostraOTextoSemTraducao)
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
 
     AtivaAppException();
-    AtivaAppException();  // again: no change
+    AtivaAppException(); // again: no change
     TrataExcecao(DatabaseError(QStringLiteral("Key violation")));
-    EXPECT_EQ(ui.messages[1].text, QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"));
+    EXPECT_EQ(
+        ui.messages[1].text, QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"));
     TrataExcecaoDesconhecida();
     EXPECT_EQ(ui.messages[2].text, QStringLiteral("O seguinte erro ocorreu...\rErro:"));
 }
@@ -216,4 +228,4 @@ TEST(NomeModulo, semExtensaoEmMinusculas)
     EXPECT_EQ(NomeModulo(), QStringLiteral("errors_tests"));
 }
 
-}  // namespace
+} // namespace

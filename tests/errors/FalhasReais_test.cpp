@@ -1,30 +1,35 @@
 // Real faults of real databases end in the user's Portuguese message: statements that fail
 // in the yearly database reach the handler and are shown translated; a lost connection is
 // reopened through the data module.
-#include "environment/modulodados/TDM.h"
 #include "environment/base/Errors.h"
-#include "support/ScriptedUserInterface.h"
-#include "errors/TraducaoErro.h"
+#include "environment/modulodados/TDM.h"
 #include "errors/AppException.h"
+#include "errors/TraducaoErro.h"
 #include "support/Instalacao.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 const QString kComoAtualizar = u("Atualize a estrutura dos arquivos!!!\rComo: \"Módulo Principal\"- Menu "
                                  "\"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r");
 
-class FalhasReais : public ::testing::Test {
+class FalhasReais : public ::testing::Test
+{
 protected:
     teste::Instalacao inst;
     ScopedScriptedInterface ui;
     std::unique_ptr<TDM> dm;
-    std::unique_ptr<RegistroConexaoDM> registro;  // as the program wires the module
+    std::unique_ptr<RegistroConexaoDM> registro; // as the program wires the module
 
     void SetUp() override
     {
@@ -62,7 +67,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FalhasReais, StatementsThatFailEndInTheTranslatedMessage)
 {
@@ -72,21 +77,26 @@ TEST_F(FalhasReais, StatementsThatFailEndInTheTranslatedMessage)
         QString texto;
     };
     const QList<Caso> casos = {
-        {"select * from CADX", "ERRO DE ESTRUTURA",
-         u("A Tabela \"CADX\" não foi encontrada no banco de dados !! \r") + kComoAtualizar +
-             u("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"TABDEF\" pelo "
-               "atualizador automático ou pela internet no site. ")},
-        {"update CADX set A = 1", "ERRO DE ESTRUTURA",
-         u("A Tabela \"CADX\" não foi encontrada no banco de dados !! \r") + kComoAtualizar +
-             u("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"TABDEF\" pelo "
-               "atualizador automático ou pela internet no site. ")},
-        {"select NOPE from CADCLI", "ERRO DE ESTRUTURA",
-         u("O Campo \"NOPE\" não foi encontrado na tabela !! \r") + kComoAtualizar +
-             u("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"TABDEF\" através "
-               "do módulo \"atualizador automático via internet\" ou pelo site.")},
-        {"insert into PAI values (1, 'de novo')", "Atenção", u("Chave Primária já existente. Regitro não pode ser duplicado")},
-        {"delete from PAI where ID = 1", "Atenção",
-         u("Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram excluídos")},
+        { "select * from CADX", "ERRO DE ESTRUTURA",
+            u("A Tabela \"CADX\" não foi encontrada no banco de dados !! \r") + kComoAtualizar
+                + u("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                    "tabelas\"-\"TABDEF\" pelo "
+                    "atualizador automático ou pela internet no site. ") },
+        { "update CADX set A = 1", "ERRO DE ESTRUTURA",
+            u("A Tabela \"CADX\" não foi encontrada no banco de dados !! \r") + kComoAtualizar
+                + u("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                    "tabelas\"-\"TABDEF\" pelo "
+                    "atualizador automático ou pela internet no site. ") },
+        { "select NOPE from CADCLI", "ERRO DE ESTRUTURA",
+            u("O Campo \"NOPE\" não foi encontrado na tabela !! \r") + kComoAtualizar
+                + u("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                    "tabelas\"-\"TABDEF\" através "
+                    "do módulo \"atualizador automático via internet\" ou pelo site.") },
+        { "insert into PAI values (1, 'de novo')", "Atenção",
+            u("Chave Primária já existente. Regitro não pode ser duplicado") },
+        { "delete from PAI where ID = 1", "Atenção",
+            u("Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram "
+              "excluídos") },
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.sql);
@@ -117,7 +127,8 @@ TEST_F(FalhasReais, DataModuleOnADatabaseWithoutTheEntityTable)
     }
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].caption, "ERRO DE ESTRUTURA");
-    EXPECT_TRUE(ui.messages[0].text.startsWith(u("A Tabela \"CADCLI\" não foi encontrada no banco de dados !! ")))
+    EXPECT_TRUE(
+        ui.messages[0].text.startsWith(u("A Tabela \"CADCLI\" não foi encontrada no banco de dados !! ")))
         << ui.messages[0].text.toStdString();
     EXPECT_EQ(DM(), nullptr);
     EXPECT_EQ(conexaoDM(), nullptr);
@@ -129,7 +140,7 @@ TEST_F(FalhasReais, LostConnectionReopensTheDataModulesConnection)
     // then tag 1, close, tag 33 and open through the before-connect.
     const FirebirdError perdida(QStringLiteral("Unable to complete network request to host \"localhost\".\n"
                                                "-Error reading data from the connection."),
-                                335544721);
+        335544721);
     EXPECT_EQ(conexaoDM() != nullptr, true);
     AppException(perdida);
     ASSERT_EQ(ui.messages.size(), 1);
@@ -152,7 +163,8 @@ TEST_F(FalhasReais, AFailedReopeningIsShownAndTheProgramGoesOn)
     const QString caminho = inst.caminhoAnual();
     dm->Conexao.close();
     ASSERT_TRUE(QFile::rename(caminho, caminho + ".fora"));
-    AppException(FirebirdError(QStringLiteral("Unable to complete network request to host \"srv\"."), 335544721));
+    AppException(
+        FirebirdError(QStringLiteral("Unable to complete network request to host \"srv\"."), 335544721));
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.messages[0].text.startsWith(u("FALHA DE CONEXÃO. TENTE NOVAMENTE!!")));
     EXPECT_TRUE(ui.messages[1].text.contains("LUMET2025.FDB")) << ui.messages[1].text.toStdString();
@@ -162,7 +174,8 @@ TEST_F(FalhasReais, AFailedReopeningIsShownAndTheProgramGoesOn)
     // Once the file is back, the next lost-connection message reopens it.
     ASSERT_TRUE(QFile::rename(caminho + ".fora", caminho));
     ui.messages.clear();
-    AppException(FirebirdError(QStringLiteral("Unable to complete network request to host \"srv\"."), 335544721));
+    AppException(
+        FirebirdError(QStringLiteral("Unable to complete network request to host \"srv\"."), 335544721));
     EXPECT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(dm->Conexao.isOpen());
 }
@@ -172,6 +185,7 @@ TEST_F(FalhasReais, WithoutTheDataModuleNoReconnectionIsTried)
     registro.reset();
     dm.reset();
     EXPECT_EQ(conexaoDM(), nullptr);
-    AppException(FirebirdError(QStringLiteral("Unable to complete network request to host \"srv\"."), 335544721));
+    AppException(
+        FirebirdError(QStringLiteral("Unable to complete network request to host \"srv\"."), 335544721));
     EXPECT_EQ(ui.messages.size(), 1);
 }

@@ -9,21 +9,24 @@
 //    4    13   AD   1 ANA                          3.3.90.30.96 1234567.89  29/02/2024 14:30   row, null date
 //    5    14   AD   4 DANIEL ("   ")               3.3.90.30        10.00   01/03/2024 00:00   05/03/2024
 //    6    15   AD   5 EDUARDO ("")                 3.3.90.30        20.00   31/12/2024 14:30   -
-//    7    16   OR   1 ANA                          3.3.90.39       999.00   03/06/2024          (not an advance)
-//    8    17   AD   1 ANA                          3.3.90.30          0     04/06/2024          (nothing paid)
-//    9    18   AD   6 FÁBIO ("111.222.333-44")     3.3.90.36      sub 1: 100.00 31/12/2024 10:00, sub 2 unpaid; 10/01/2025
-//   10    19   AD   2 BRUNO                        3.3.90.30        77.00   31/12/2023 23:00   (the year before)
-//   11    20   AD   2 BRUNO                        3.3.90.30        88.00   01/01/2025 00:00   (the year after)
+//    7    16   OR   1 ANA                          3.3.90.39       999.00   03/06/2024          (not an
+//    advance) 8    17   AD   1 ANA                          3.3.90.30          0     04/06/2024 (nothing
+//    paid) 9    18   AD   6 FÁBIO ("111.222.333-44")     3.3.90.36      sub 1: 100.00 31/12/2024 10:00, sub 2
+//    unpaid; 10/01/2025
+//   10    19   AD   2 BRUNO                        3.3.90.30        77.00   31/12/2023 23:00   (the year
+//   before) 11    20   AD   2 BRUNO                        3.3.90.30        88.00   01/01/2025 00:00   (the
+//   year after)
 
-#include "environment/firebird/Connection.h"
 #include "app/demo/Esquema.h"
+#include "environment/firebird/Connection.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <memory>
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
 inline ConnectionParams paramsBase(const QString &path)
 {
@@ -40,10 +43,11 @@ inline QDateTime momento(int a, int m, int d, int h = 0, int min = 0)
 
 inline Decimal reais(qint64 centavos)
 {
-    return Decimal{centavos, 2};
+    return Decimal { centavos, 2 };
 }
 
-class BaseAdiantamentos {
+class BaseAdiantamentos
+{
 public:
     BaseAdiantamentos()
     {
@@ -59,17 +63,22 @@ public:
         Connection &c = *conexao;
         c.execute(QStringLiteral("insert into CADCLI (CLNT1, CGC, MEXER, PREN, PRE, CONN, CON, TESN, TES) "
                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {QStringLiteral(" PREFEITURA MUNICIPAL DE SÃO JOÃO "), QStringLiteral("12.345.678/0001-90"),
-                   QStringLiteral("2024"), QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("Prefeito Municipal"),
-                   QStringLiteral("MARIA SOUZA"), QStringLiteral("Contadora CRC-MG 12345"), QStringLiteral("PEDRO LIMA"),
-                   QStringLiteral("Tesoureiro")});
-        const QString forn = QStringLiteral("insert into DESFOR (CODIF, NOME, INSMF, INEST) values (?, ?, ?, ?)");
-        c.execute(forn, {1, QStringLiteral("ANA PAULA COSTA"), QStringLiteral("123.456.789-09"), QStringLiteral("MG-1.234.567")});
-        c.execute(forn, {2, QStringLiteral("BRUNO ALVES"), QStringLiteral("987.654.321/00"), QStringLiteral("12345")});
-        c.execute(forn, {3, QStringLiteral("CARLA DIAS"), Value(), QStringLiteral("777")});
-        c.execute(forn, {4, QStringLiteral("DANIEL REIS"), QStringLiteral("   "), Value()});
-        c.execute(forn, {5, QStringLiteral("EDUARDO FARIA"), QStringLiteral(""), Value()});
-        c.execute(forn, {6, QStringLiteral("FÁBIO ÇÃO"), QStringLiteral("111.222.333-44"), QStringLiteral("SP 9")});
+            { QStringLiteral(" PREFEITURA MUNICIPAL DE SÃO JOÃO "), QStringLiteral("12.345.678/0001-90"),
+                QStringLiteral("2024"), QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("Prefeito Municipal"),
+                QStringLiteral("MARIA SOUZA"), QStringLiteral("Contadora CRC-MG 12345"),
+                QStringLiteral("PEDRO LIMA"), QStringLiteral("Tesoureiro") });
+        const QString forn
+            = QStringLiteral("insert into DESFOR (CODIF, NOME, INSMF, INEST) values (?, ?, ?, ?)");
+        c.execute(forn,
+            { 1, QStringLiteral("ANA PAULA COSTA"), QStringLiteral("123.456.789-09"),
+                QStringLiteral("MG-1.234.567") });
+        c.execute(forn,
+            { 2, QStringLiteral("BRUNO ALVES"), QStringLiteral("987.654.321/00"), QStringLiteral("12345") });
+        c.execute(forn, { 3, QStringLiteral("CARLA DIAS"), Value(), QStringLiteral("777") });
+        c.execute(forn, { 4, QStringLiteral("DANIEL REIS"), QStringLiteral("   "), Value() });
+        c.execute(forn, { 5, QStringLiteral("EDUARDO FARIA"), QStringLiteral(""), Value() });
+        c.execute(forn,
+            { 6, QStringLiteral("FÁBIO ÇÃO"), QStringLiteral("111.222.333-44"), QStringLiteral("SP 9") });
 
         empenho(1, 10, "AD", 1, "3.3.90.30.96", 150000, momento(2024, 1, 1));
         prestacao(1, momento(2024, 1, 20));
@@ -83,28 +92,33 @@ public:
         empenho(7, 16, "OR", 1, "3.3.90.39", 99900, momento(2024, 6, 3));
         empenho(8, 17, "AD", 1, "3.3.90.30", 0, momento(2024, 6, 4));
         empenho(9, 18, "AD", 6, "3.3.90.36", 0, QDateTime(), 1);
-        c.execute(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) values (?, ?, ?, ?, ?)"),
-                  {9, 1, reais(10000), reais(10000), momento(2024, 12, 31, 10, 0)});
-        c.execute(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) values (?, ?, ?, ?, ?)"),
-                  {9, 2, reais(5000), reais(0), Value()});
+        c.execute(
+            QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) values (?, ?, ?, ?, ?)"),
+            { 9, 1, reais(10000), reais(10000), momento(2024, 12, 31, 10, 0) });
+        c.execute(
+            QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) values (?, ?, ?, ?, ?)"),
+            { 9, 2, reais(5000), reais(0), Value() });
         prestacao(9, momento(2025, 1, 10));
         empenho(10, 19, "AD", 2, "3.3.90.30", 7700, momento(2023, 12, 31, 23, 0));
         empenho(11, 20, "AD", 2, "3.3.90.30", 8800, momento(2025, 1, 1));
     }
 
     void empenho(int pkemp, int nempg, const char *tpem, int codif, const char *catec, qint64 centavos,
-                 const QDateTime &dtpag, int subem = 0)
+        const QDateTime &dtpag, int subem = 0)
     {
-        conexao->execute(QStringLiteral("insert into DESPES (PKEMP, NEMPG, TPEM, CODIF, CATEC, VADEM, VAPAG, DTPAG, SUBEM) "
-                                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {pkemp, nempg, QString::fromLatin1(tpem), codif, QString::fromLatin1(catec), reais(centavos),
-                          reais(subem ? 0 : centavos), dtpag.isValid() ? Value(dtpag) : Value(), subem});
+        conexao->execute(
+            QStringLiteral(
+                "insert into DESPES (PKEMP, NEMPG, TPEM, CODIF, CATEC, VADEM, VAPAG, DTPAG, SUBEM) "
+                "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { pkemp, nempg, QString::fromLatin1(tpem), codif, QString::fromLatin1(catec), reais(centavos),
+                reais(subem ? 0 : centavos), dtpag.isValid() ? Value(dtpag) : Value(), subem });
     }
 
     void prestacao(int pkemp, const QDateTime &quando)
     {
-        conexao->execute(QStringLiteral("insert into DESPESAD (PKEMP, FINALIDADE, DTPRESTACAO) values (?, ?, ?)"),
-                         {pkemp, QStringLiteral("Viagem"), quando.isValid() ? Value(quando) : Value()});
+        conexao->execute(
+            QStringLiteral("insert into DESPESAD (PKEMP, FINALIDADE, DTPRESTACAO) values (?, ?, ?)"),
+            { pkemp, QStringLiteral("Viagem"), quando.isValid() ? Value(quando) : Value() });
     }
 
     QTemporaryDir dir;
@@ -112,4 +126,4 @@ public:
     std::unique_ptr<Connection> conexao;
 };
 
-}  // namespace vardel::teste
+} // namespace vardel::teste

@@ -7,16 +7,18 @@
 //   (with semear(true) also)
 //   São Paulo     São Paulo    Saúde / Fundo Municipal de Saúde, Saneamento / SABESP
 
-#include "environment/firebird/Query.h"
 #include "app/demo/Esquema.h"
+#include "environment/firebird/Query.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
-class BaseSiops {
+class BaseSiops
+{
 public:
     // The database is made once per test program (the structure script takes seconds) and
     // its two tables filled afresh for each test.
@@ -44,14 +46,18 @@ public:
 
     void municipio(const char *uf, const char *mun, const char *nome, const char *fone)
     {
-        conexao->execute(QStringLiteral("insert into PARSIOPS (UF, MUNICIPIO, NOMEREC, FONEREC) values (?, ?, ?, ?)"),
-                         {QString::fromUtf8(uf), QString::fromUtf8(mun), QString::fromUtf8(nome), QString::fromUtf8(fone)});
+        conexao->execute(
+            QStringLiteral("insert into PARSIOPS (UF, MUNICIPIO, NOMEREC, FONEREC) values (?, ?, ?, ?)"),
+            { QString::fromUtf8(uf), QString::fromUtf8(mun), QString::fromUtf8(nome),
+                QString::fromUtf8(fone) });
     }
 
     void orgao(const char *uf, const char *mun, const char *tipo, const char *inst)
     {
-        conexao->execute(QStringLiteral("insert into PARSIOPSREL (UF, MUNICIPIO, TIPO, INSTITUICAO) values (?, ?, ?, ?)"),
-                         {QString::fromUtf8(uf), QString::fromUtf8(mun), QString::fromUtf8(tipo), QString::fromUtf8(inst)});
+        conexao->execute(
+            QStringLiteral("insert into PARSIOPSREL (UF, MUNICIPIO, TIPO, INSTITUICAO) values (?, ?, ?, ?)"),
+            { QString::fromUtf8(uf), QString::fromUtf8(mun), QString::fromUtf8(tipo),
+                QString::fromUtf8(inst) });
     }
 
     // Rows of a query read on a connection of its own (what another workstation sees), each
@@ -76,7 +82,8 @@ public:
 
     QStringList municipios() const
     {
-        return linhas(QStringLiteral("select UF, MUNICIPIO, NOMEREC, FONEREC from PARSIOPS order by UF, MUNICIPIO"));
+        return linhas(
+            QStringLiteral("select UF, MUNICIPIO, NOMEREC, FONEREC from PARSIOPS order by UF, MUNICIPIO"));
     }
     QStringList orgaos() const
     {
@@ -88,4 +95,4 @@ public:
     std::unique_ptr<Connection> conexao;
 };
 
-}  // namespace vardel::teste
+} // namespace vardel::teste

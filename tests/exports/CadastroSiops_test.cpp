@@ -11,7 +11,8 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
 QString u(const char *s)
 {
@@ -30,7 +31,7 @@ QStringList orgaosVisiveis(MemTable &t)
 
 void vaiPara(MemTable &t, const char *instituicao)
 {
-    ASSERT_TRUE(t.locate(QStringLiteral("INSTITUICAO"), {QString::fromUtf8(instituicao)}));
+    ASSERT_TRUE(t.locate(QStringLiteral("INSTITUICAO"), { QString::fromUtf8(instituicao) }));
 }
 
 void novoMunicipio(MemTable &t, const QString &uf, const QString &mun)
@@ -57,7 +58,7 @@ TEST(CadastroSiops, IncluiMunicipioEOrgaosQueSeguemOMunicipio)
     CadastroSiops c(*base.conexao);
     c.abre();
     ASSERT_EQ(c.cdsPar1.recordCount(), 1);
-    EXPECT_EQ(orgaosVisiveis(c.cdsPar2), QStringList({u("Fundo Municipal de Uberaba")}));
+    EXPECT_EQ(orgaosVisiveis(c.cdsPar2), QStringList({ u("Fundo Municipal de Uberaba") }));
 
     novoMunicipio(c.cdsPar1, u("São Paulo"), u("São Paulo"));
     c.cdsPar1.setValue(QStringLiteral("NOMEREC"), u("Maria Gonçalves"));
@@ -72,18 +73,20 @@ TEST(CadastroSiops, IncluiMunicipioEOrgaosQueSeguemOMunicipio)
     novoOrgao(c.cdsPar2, "Saúde", "Fundo Municipal de Saúde", "(17) 3841-2200");
     novoOrgao(c.cdsPar2, "Saneamento", "SABESP");
     c.grava(c.cdsPar2);
-    EXPECT_EQ(base.municipios(), QStringList({u("Minas Gerais|Uberaba|Ana Lima|(34) 3333-0000"),
-                                              u("São Paulo|São Paulo|Maria Gonçalves|(17) 3841-1234")}));
-    EXPECT_EQ(base.orgaos(), QStringList({u("Minas Gerais|Uberaba|Saúde|Fundo Municipal de Uberaba|<null>"),
-                                          u("São Paulo|São Paulo|Saúde|Fundo Municipal de Saúde|(17) 3841-2200"),
-                                          u("São Paulo|São Paulo|Saneamento|SABESP|<null>")}));
+    EXPECT_EQ(base.municipios(),
+        QStringList({ u("Minas Gerais|Uberaba|Ana Lima|(34) 3333-0000"),
+            u("São Paulo|São Paulo|Maria Gonçalves|(17) 3841-1234") }));
+    EXPECT_EQ(base.orgaos(),
+        QStringList({ u("Minas Gerais|Uberaba|Saúde|Fundo Municipal de Uberaba|<null>"),
+            u("São Paulo|São Paulo|Saúde|Fundo Municipal de Saúde|(17) 3841-2200"),
+            u("São Paulo|São Paulo|Saneamento|SABESP|<null>") }));
 
     // switching municipality switches the bodies; reading again shows the same
     c.cdsPar1.first();
-    EXPECT_EQ(orgaosVisiveis(c.cdsPar2), QStringList({u("Fundo Municipal de Uberaba")}));
+    EXPECT_EQ(orgaosVisiveis(c.cdsPar2), QStringList({ u("Fundo Municipal de Uberaba") }));
     c.abre();
     c.cdsPar1.last();
-    EXPECT_EQ(orgaosVisiveis(c.cdsPar2), QStringList({u("Fundo Municipal de Saúde"), u("SABESP")}));
+    EXPECT_EQ(orgaosVisiveis(c.cdsPar2), QStringList({ u("Fundo Municipal de Saúde"), u("SABESP") }));
 
     // an edit of a body without a key is stored by all its columns
     vaiPara(c.cdsPar2, "Fundo Municipal de Saúde");
@@ -114,7 +117,7 @@ TEST(CadastroSiops, CancelaAbandonaEdicaoEPendencias)
     EXPECT_EQ(c.cdsPar2.changeCount(), 2);
     c.cancela(c.cdsPar2);
     EXPECT_FALSE(c.cdsPar2.hasChanges());
-    EXPECT_EQ(orgaosVisiveis(c.cdsPar2), QStringList({u("Fundo Municipal de Saúde"), u("SABESP")}));
+    EXPECT_EQ(orgaosVisiveis(c.cdsPar2), QStringList({ u("Fundo Municipal de Saúde"), u("SABESP") }));
     EXPECT_EQ(base.orgaos().size(), 3);
 }
 
@@ -128,9 +131,10 @@ TEST(CadastroSiops, ExcluirMunicipioMantemSeusOrgaos)
     c.exclui(c.cdsPar2);
     EXPECT_EQ(base.orgaos().size(), 2);
     c.exclui(c.cdsPar1);
-    EXPECT_EQ(base.municipios(), QStringList({u("Minas Gerais|Uberaba|Ana Lima|(34) 3333-0000")}));
-    EXPECT_EQ(base.orgaos(), QStringList({u("Minas Gerais|Uberaba|Saúde|Fundo Municipal de Uberaba|<null>"),
-                                          u("São Paulo|São Paulo|Saúde|Fundo Municipal de Saúde|<null>")}));
+    EXPECT_EQ(base.municipios(), QStringList({ u("Minas Gerais|Uberaba|Ana Lima|(34) 3333-0000") }));
+    EXPECT_EQ(base.orgaos(),
+        QStringList({ u("Minas Gerais|Uberaba|Saúde|Fundo Municipal de Uberaba|<null>"),
+            u("São Paulo|São Paulo|Saúde|Fundo Municipal de Saúde|<null>") }));
 }
 
 // A second municipality with the same key: refused by the database, nothing stored, the
@@ -155,7 +159,7 @@ TEST(CadastroSiops, ChaveRepetidaFicaPendenteEErroChegaAoTratador)
     EXPECT_EQ(c.cdsPar1.changeCount(), 1);
 
     // the other municipality is removed elsewhere; the same pending row now goes through
-    base.conexao->execute(QStringLiteral("delete from PARSIOPS where UF = ?"), {u("São Paulo")});
+    base.conexao->execute(QStringLiteral("delete from PARSIOPS where UF = ?"), { u("São Paulo") });
     c.grava(c.cdsPar1);
     EXPECT_FALSE(c.cdsPar1.hasChanges());
     EXPECT_EQ(base.municipios().last(), u("São Paulo|São Paulo|Repetido|<null>"));
@@ -169,13 +173,13 @@ TEST(CadastroSiops, LoteComUmaFalhaNaoAplicaNadaEMantemTudoPendente)
     CadastroSiops c(*base.conexao);
     c.abre();
     const QStringList antes = base.municipios();
-    c.cdsPar1.first();  // Minas Gerais: an edit that would go through
+    c.cdsPar1.first(); // Minas Gerais: an edit that would go through
     c.cdsPar1.edit();
     c.cdsPar1.setValue(QStringLiteral("NOMEREC"), u("Ana Lima Souza"));
     c.cdsPar1.post();
-    novoMunicipio(c.cdsPar1, u("Paraná"), u("Curitiba"));  // would go through
+    novoMunicipio(c.cdsPar1, u("Paraná"), u("Curitiba")); // would go through
     c.cdsPar1.post();
-    novoMunicipio(c.cdsPar1, u("São Paulo"), u("São Paulo"));  // refused: duplicate key
+    novoMunicipio(c.cdsPar1, u("São Paulo"), u("São Paulo")); // refused: duplicate key
     c.cdsPar1.post();
     EXPECT_THROW(c.grava(c.cdsPar1), FirebirdError);
     EXPECT_EQ(base.municipios(), antes);
@@ -197,7 +201,8 @@ TEST(CadastroSiops, TransacaoDoChamadorNuncaEncerrada)
     c.abre();
     Connection &con = *base.conexao;
     con.startTransaction();
-    con.execute(QStringLiteral("insert into PARSIOPSREL (UF, MUNICIPIO, INSTITUICAO) values ('X', 'Y', 'do chamador')"));
+    con.execute(QStringLiteral(
+        "insert into PARSIOPSREL (UF, MUNICIPIO, INSTITUICAO) values ('X', 'Y', 'do chamador')"));
 
     novoMunicipio(c.cdsPar1, u("Paraná"), u("Curitiba"));
     c.cdsPar1.post();
@@ -208,18 +213,18 @@ TEST(CadastroSiops, TransacaoDoChamadorNuncaEncerrada)
     {
         Query q(con, QStringLiteral("select count(*) from PARSIOPS"));
         q.open();
-        EXPECT_EQ(q.field(0).toInt(), 2);  // Curitiba undone within the caller's transaction
+        EXPECT_EQ(q.field(0).toInt(), 2); // Curitiba undone within the caller's transaction
     }
 
     c.cdsPar1.last();
-    c.cdsPar1.deleteRecord();  // the duplicate goes; Curitiba is stored on the savepoint
+    c.cdsPar1.deleteRecord(); // the duplicate goes; Curitiba is stored on the savepoint
     c.grava(c.cdsPar1);
     EXPECT_TRUE(con.inTransaction());
-    EXPECT_EQ(base.municipios().size(), 2);  // nothing committed yet
+    EXPECT_EQ(base.municipios().size(), 2); // nothing committed yet
     con.commit();
     EXPECT_EQ(base.municipios().size(), 3);
     EXPECT_EQ(base.linhas(QStringLiteral("select INSTITUICAO from PARSIOPSREL where UF = 'X'")),
-              QStringList({"do chamador"}));
+        QStringList({ "do chamador" }));
 }
 
 TEST(CadastroSiops, MunicipioSemUFNaoEntraETrocaDeAbaExigeMunicipio)
@@ -241,8 +246,8 @@ TEST(CadastroSiops, MunicipioSemUFNaoEntraETrocaDeAbaExigeMunicipio)
 
     base.conexao->execute(QStringLiteral("delete from PARSIOPS"));
     CadastroSiops vazio(*base.conexao);
-    EXPECT_FALSE(vazio.podeMudarDeAba());  // opens cdsPar1 itself
+    EXPECT_FALSE(vazio.podeMudarDeAba()); // opens cdsPar1 itself
     EXPECT_TRUE(vazio.cdsPar1.isOpen());
 }
 
-}  // namespace
+} // namespace

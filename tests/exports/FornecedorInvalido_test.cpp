@@ -1,8 +1,8 @@
 // The rows of a court file whose tax id has wrong check digits: the line each one gives,
 // the warning that precedes the list, and the list as a report.
 
-#include "relatorio/PdfRelatorio.h"
 #include "exports/FornecedorInvalido.h"
+#include "relatorio/PdfRelatorio.h"
 #include "relatorio/RelatorioBandas.h"
 #include "support/ScriptedUserInterface.h"
 

@@ -3,14 +3,14 @@
 // field), the grouping and numbering of the working set, the database preparation and its
 // failures, the document and parcel rules, and the report's pages.
 
-#include "environment/firebird/Query.h"
 #include "app/demo/Esquema.h"
+#include "environment/firebird/Query.h"
 #include "environment/texto/Regional.h"
-#include "relatorio/PdfRelatorio.h"
-#include "support/ScriptedUserInterface.h"
 #include "exports/OrdemCronologica.h"
+#include "relatorio/PdfRelatorio.h"
 #include "relatorio/RelatorioBandas.h"
 #include "support/NomeDoCaso.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,8 @@
 using namespace vardel;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 QString dados(const char *nome)
 {
@@ -73,52 +74,71 @@ const char *const kDados[] = {
 
 const char *const kEmpenhos[] = {
     // paid with a time of day; its due date comes from the payment date
-    "(1,101,'2025-03-01',1,1,'3.3.90.39','001','000','CONCORRENCIA','PROC 1/2025','NF 123',100000,100000,'2025-03-10 10:30:00','2025-03-05',NULL,0,NULL)",
+    "(1,101,'2025-03-01',1,1,'3.3.90.39','001','000','CONCORRENCIA','PROC 1/2025','NF "
+    "123',100000,100000,'2025-03-10 10:30:00','2025-03-05',NULL,0,NULL)",
     // liquidated, unpaid, same due date as 1 (from its liquidation date): before 1
-    "(2,102,'2025-03-05',1,1,'3.3.90.30','001','000','DISPENSA DE LICITACAO','PROC 2/2025','NOTA FISCAL',90000,0,NULL,'2025-03-10',NULL,0,NULL)",
+    "(2,102,'2025-03-05',1,1,'3.3.90.30','001','000','DISPENSA DE LICITACAO','PROC 2/2025','NOTA "
+    "FISCAL',90000,0,NULL,'2025-03-10',NULL,0,NULL)",
     // capital expense below the threshold, taken for its modality; long supplier name
-    "(3,103,'2025-01-20',1,3,'4.4.90.52','001','000','TOMADA DE PRECOS',?,'EMPENHO',5000,5000,'2025-02-01 00:00:00',NULL,'2025-02-01',0,NULL)",
+    "(3,103,'2025-01-20',1,3,'4.4.90.52','001','000','TOMADA DE PRECOS',?,'EMPENHO',5000,5000,'2025-02-01 "
+    "00:00:00',NULL,'2025-02-01',0,NULL)",
     // linked 002.001, three sub-commitments, two paid in the semester
-    "(4,104,'2025-01-10',1,1,'3.3.90.39','002','001','PREGAO','CONTRATO 4/2025','EMPENHO GLOBAL',200000,150000,'2025-04-15 09:00:00','2025-01-15',NULL,3,NULL)",
+    "(4,104,'2025-01-10',1,1,'3.3.90.39','002','001','PREGAO','CONTRATO 4/2025','EMPENHO "
+    "GLOBAL',200000,150000,'2025-04-15 09:00:00','2025-01-15',NULL,3,NULL)",
     // linked 005.003, supplier without tax id, paid on the last day at midnight
-    "(5,105,'2025-06-01',1,2,'3.3.90.39','005','003','CONVITE','PROC 5/2025','EMPENHO',85000,85000,'2025-06-30 00:00:00',NULL,'2025-06-25',0,NULL)",
+    "(5,105,'2025-06-01',1,2,'3.3.90.39','005','003','CONVITE','PROC "
+    "5/2025','EMPENHO',85000,85000,'2025-06-30 00:00:00',NULL,'2025-06-25',0,NULL)",
     // paid on the last day in the afternoon: still in the semester
-    "(6,106,'2025-06-01',1,1,'3.3.90.39','005','003','CONCORRENCIA','PROC 6/2025','EMPENHO',95000,95000,'2025-06-30 15:00:00',NULL,'2025-06-30',0,NULL)",
+    "(6,106,'2025-06-01',1,1,'3.3.90.39','005','003','CONCORRENCIA','PROC "
+    "6/2025','EMPENHO',95000,95000,'2025-06-30 15:00:00',NULL,'2025-06-30',0,NULL)",
     // payroll category: left out
-    "(7,107,'2025-02-01',1,1,'3.1.90.11','001','000','CONCORRENCIA','PROC 7/2025','FOLHA',100000,100000,'2025-02-02 00:00:00',NULL,'2025-02-02',0,NULL)",
+    "(7,107,'2025-02-01',1,1,'3.1.90.11','001','000','CONCORRENCIA','PROC "
+    "7/2025','FOLHA',100000,100000,'2025-02-02 00:00:00',NULL,'2025-02-02',0,NULL)",
     // below 80000 and no modality of the list: only with a lower threshold
-    "(8,108,'2025-02-01',1,1,'3.3.90.39','001','000','PREGAO','PROC 8/2025','EMPENHO',50000,50000,'2025-02-03 00:00:00',NULL,'2025-02-03',0,NULL)",
+    "(8,108,'2025-02-01',1,1,'3.3.90.39','001','000','PREGAO','PROC "
+    "8/2025','EMPENHO',50000,50000,'2025-02-03 00:00:00',NULL,'2025-02-03',0,NULL)",
     // category of neither 3 nor 4: no group (TI 0)
-    "(9,109,'2025-05-02',1,1,'5.1.00.00','001','000','CONCORRENCIA','PROC 9/2025','EMPENHO',100000,100000,'2025-05-05 00:00:00',NULL,'2025-05-05',0,NULL)",
+    "(9,109,'2025-05-02',1,1,'5.1.00.00','001','000','CONCORRENCIA','PROC "
+    "9/2025','EMPENHO',100000,100000,'2025-05-05 00:00:00',NULL,'2025-05-05',0,NULL)",
     // allocation of another entity: left out
-    "(10,110,'2025-02-01',2,1,'3.3.90.39','001','000','CONCORRENCIA','PROC 10/2025','EMPENHO',100000,100000,'2025-02-05 00:00:00',NULL,'2025-02-05',0,NULL)",
+    "(10,110,'2025-02-01',2,1,'3.3.90.39','001','000','CONCORRENCIA','PROC "
+    "10/2025','EMPENHO',100000,100000,'2025-02-05 00:00:00',NULL,'2025-02-05',0,NULL)",
     // tax id without digits: not exported, not red
-    "(11,111,'2025-03-20',1,4,'3.3.90.39','001','000','CONCORRENCIA','PROC 11/2025','EMPENHO',100000,100000,'2025-04-01 00:00:00',NULL,NULL,0,NULL)",
+    "(11,111,'2025-03-20',1,4,'3.3.90.39','001','000','CONCORRENCIA','PROC "
+    "11/2025','EMPENHO',100000,100000,'2025-04-01 00:00:00',NULL,NULL,0,NULL)",
     // 1234,50
-    "(12,112,'2025-01-10',1,1,'3.3.90.30','001','000','TOMADA DE PRECOS','PROC 12/2025','FATURA',1234.50,1234.50,'2025-01-15 00:00:00',NULL,NULL,0,NULL)",
+    "(12,112,'2025-01-10',1,1,'3.3.90.30','001','000','TOMADA DE PRECOS','PROC "
+    "12/2025','FATURA',1234.50,1234.50,'2025-01-15 00:00:00',NULL,NULL,0,NULL)",
     // second semester
-    "(13,113,'2025-07-20',1,1,'3.3.90.39','001','000','CONCORRENCIA','PROC 13/2025','EMPENHO',100000,100000,'2025-08-01 00:00:00',NULL,NULL,0,NULL)",
+    "(13,113,'2025-07-20',1,1,'3.3.90.39','001','000','CONCORRENCIA','PROC "
+    "13/2025','EMPENHO',100000,100000,'2025-08-01 00:00:00',NULL,NULL,0,NULL)",
     // no commitment date
-    "(14,114,NULL,1,1,'3.3.90.39','001','000','CONCORRENCIA','PROC 14/2025','EMPENHO',100000,100000,'2025-05-10 00:00:00',NULL,NULL,0,NULL)",
+    "(14,114,NULL,1,1,'3.3.90.39','001','000','CONCORRENCIA','PROC "
+    "14/2025','EMPENHO',100000,100000,'2025-05-10 00:00:00',NULL,NULL,0,NULL)",
     // linked 002.001, one sub-commitment liquidated with an invoice whose number is empty
-    "(15,115,'2025-05-02',1,1,'3.3.90.39','002','001','PREGAO','PROC 15/2025','NF 999',120000,120000,'2025-05-20 00:00:00',NULL,NULL,1,NULL)",
+    "(15,115,'2025-05-02',1,1,'3.3.90.39','002','001','PREGAO','PROC 15/2025','NF "
+    "999',120000,120000,'2025-05-20 00:00:00',NULL,NULL,1,NULL)",
 };
 
 const char *const kSubempenhos[] = {
-    "insert into DESSUB values (4, 1, 1, '2025-01-15', 50000, 50000, '2025-01-20 00:00:00', NULL, '2025-01-16')",
-    "insert into DESSUB values (4, 2, 2, '2025-04-01', 100000, 100000, '2025-04-15 00:00:00', '2025-04-10', NULL)",
+    "insert into DESSUB values (4, 1, 1, '2025-01-15', 50000, 50000, '2025-01-20 00:00:00', NULL, "
+    "'2025-01-16')",
+    "insert into DESSUB values (4, 2, 2, '2025-04-01', 100000, 100000, '2025-04-15 00:00:00', '2025-04-10', "
+    "NULL)",
     "insert into DESSUB values (4, 3, NULL, '2025-05-01', 50000, 0, NULL, '2025-05-10', NULL)",
     "insert into DESLIQ (PKEMP, NUMLIQ, DTLIQ, VALIQ) values (4, 1, '2025-01-15', 50000)",
     "insert into DESLIQ (PKEMP, NUMLIQ, DTLIQ, VALIQ) values (4, 2, '2025-04-01', 100000)",
     "insert into NOTA (PKEMP, NUMSUB, NOTA) values (4, 1, '55')",
     "insert into NOTA (PKEMP, NUMSUB, NOTA) values (4, 2, '000012345678')",
-    "insert into DESSUB values (15, 1, 1, '2025-05-02', 120000, 120000, '2025-05-20 00:00:00', '2025-05-15', NULL)",
+    "insert into DESSUB values (15, 1, 1, '2025-05-02', 120000, 120000, '2025-05-20 00:00:00', '2025-05-15', "
+    "NULL)",
     "insert into DESLIQ (PKEMP, NUMLIQ, DTLIQ, VALIQ) values (15, 1, '2025-05-02', 120000)",
     "insert into NOTA (PKEMP, NUMSUB, NOTA) values (15, 1, NULL)",
 };
 
 // One crafted database per test program, copied for every test (the run changes it).
-class BaseOrdem : public ::testing::Test {
+class BaseOrdem : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -130,20 +150,24 @@ protected:
         // Accented texts go as parameters (statement texts are sent as they are).
         const auto executa = [&](const QString &sql) {
             if (sql.contains(QLatin1String("CADCLI")))
-                c.execute(sql, {Value(QStringLiteral("JOSÉ D'ÁVILA DA SILVA PEREIRA LONGO NOME"))});
+                c.execute(sql, { Value(QStringLiteral("JOSÉ D'ÁVILA DA SILVA PEREIRA LONGO NOME")) });
             else if (sql.contains(QLatin1String("?")))
-                c.execute(sql, {Value(QStringLiteral("JOÃO D'ÁGUA COMÉRCIO DE MATERIAIS PARA CONSTRUÇÃO CIVIL E ELÉTRICA LTDA ME"))});
+                c.execute(sql,
+                    { Value(QStringLiteral(
+                        "JOÃO D'ÁGUA COMÉRCIO DE MATERIAIS PARA CONSTRUÇÃO CIVIL E ELÉTRICA LTDA ME")) });
             else
                 c.execute(sql);
         };
         for (const char *sql : kDados)
             executa(QString::fromUtf8(sql));
         for (const char *e : kEmpenhos) {
-            const QString sql = QStringLiteral("insert into DESPES (PKEMP, NEMPG, DATAE, FICHA, CODIF, CATEC, VINGRUPO, VINCODIGO, "
-                                               "LICIT, PROC, DOCUM, VADEM, VAPAG, DTPAG, DTLIQ, VENCI, SUBEM, DTJUS) values ") +
-                                QString::fromUtf8(e);
+            const QString sql
+                = QStringLiteral(
+                      "insert into DESPES (PKEMP, NEMPG, DATAE, FICHA, CODIF, CATEC, VINGRUPO, VINCODIGO, "
+                      "LICIT, PROC, DOCUM, VADEM, VAPAG, DTPAG, DTLIQ, VENCI, SUBEM, DTJUS) values ")
+                + QString::fromUtf8(e);
             if (sql.contains(QLatin1Char('?')))
-                c.execute(sql, {Value(QStringLiteral("PROC 3/2025 DE OBRAS E SERVIÇO"))});
+                c.execute(sql, { Value(QStringLiteral("PROC 3/2025 DE OBRAS E SERVIÇO")) });
             else
                 c.execute(sql);
         }
@@ -184,9 +208,12 @@ protected:
             r << (q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).toString().trimmed());
         return r;
     }
-    QStringList gatilhosInativos() { return coluna(QStringLiteral(
-        "select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
-        "and coalesce(rdb$trigger_inactive, 0) <> 0 order by 1")); }
+    QStringList gatilhosInativos()
+    {
+        return coluna(QStringLiteral(
+            "select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
+            "and coalesce(rdb$trigger_inactive, 0) <> 0 order by 1"));
+    }
 
     EntradaOrdemCronologica entrada(int semestre = 0, const QString &acima = QStringLiteral("80000,00"))
     {
@@ -215,12 +242,13 @@ QString mensagens(const ScriptedUserInterface &ui)
     return r.join(QLatin1Char('\n'));
 }
 
-const QString kAviso = QStringLiteral(
-    "Alguns fornecedores estão sem a especificação do CNPJ! Os empenhos da relação a seguir que estiverem destacados "
-    "em \"vermelho\" não serão exportados para o arquivo do SISOCP! Para corrigi-los altere o cadastro de fornecedor "
-    "e informe o CNPJ!");
+const QString kAviso = QStringLiteral("Alguns fornecedores estão sem a especificação do CNPJ! Os empenhos da "
+                                      "relação a seguir que estiverem destacados "
+                                      "em \"vermelho\" não serão exportados para o arquivo do SISOCP! Para "
+                                      "corrigi-los altere o cadastro de fornecedor "
+                                      "e informe o CNPJ!");
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------ the file
 
@@ -233,7 +261,9 @@ struct CasoArquivo {
     qsizetype invalidos; // rows whose supplier's tax id has wrong check digits
 };
 
-class ArquivoSisocp : public BaseOrdem, public ::testing::WithParamInterface<CasoArquivo> {};
+class ArquivoSisocp : public BaseOrdem, public ::testing::WithParamInterface<CasoArquivo>
+{
+};
 
 TEST_P(ArquivoSisocp, IgualAoArquivoMontadoAMao)
 {
@@ -254,10 +284,17 @@ TEST_P(ArquivoSisocp, IgualAoArquivoMontadoAMao)
         ASSERT_TRUE(linha.endsWith('\r'));
         const int tamanho = int(linha.size()) - 1;
         switch (linha.at(0)) {
-        case '1': EXPECT_EQ(tamanho, 71); break;
-        case '2': EXPECT_EQ(tamanho, 57); break;
-        case '3': EXPECT_EQ(tamanho, 260); break;
-        default: ADD_FAILURE() << "tipo de registro " << linha.at(0);
+        case '1':
+            EXPECT_EQ(tamanho, 71);
+            break;
+        case '2':
+            EXPECT_EQ(tamanho, 57);
+            break;
+        case '3':
+            EXPECT_EQ(tamanho, 260);
+            break;
+        default:
+            ADD_FAILURE() << "tipo de registro " << linha.at(0);
         }
     }
 
@@ -274,7 +311,7 @@ TEST_P(ArquivoSisocp, IgualAoArquivoMontadoAMao)
     if (caso.aviso) {
         EXPECT_EQ(ui.messages[1].icon, MsgIcon::Error);
     }
-    EXPECT_EQ(ui.previews, QStringList{QStringLiteral("Ordem Cronológica de Pagamento...")});
+    EXPECT_EQ(ui.previews, QStringList { QStringLiteral("Ordem Cronológica de Pagamento...") });
     EXPECT_EQ(ordem.faltaCnpj(), caso.aviso);
 }
 
@@ -291,7 +328,8 @@ TEST_F(BaseOrdem, SemPagamentoNoSemestreSoOCabecalho)
     ScopedScriptedInterface ui;
     OrdemCronologica ordem(*m_conexao);
     ordem.BtnImprimir(entrada());
-    EXPECT_EQ(leArquivo(m_arquivo), QByteArray("10000000000PREFEITURA MUNICIPAL D\"OESTE                                \r\n"));
+    EXPECT_EQ(leArquivo(m_arquivo),
+        QByteArray("10000000000PREFEITURA MUNICIPAL D\"OESTE                                \r\n"));
     EXPECT_FALSE(ordem.faltaCnpj());
     EXPECT_EQ(mensagens(ui), QStringLiteral("OK: Arquivo criado com sucesso !"));
 
@@ -302,11 +340,12 @@ TEST_F(BaseOrdem, SemPagamentoNoSemestreSoOCabecalho)
         linhas << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                       .arg(t.value("TI").toInt())
                       .arg(t.value("VI").toString(), t.value("CATEC").toString(), t.value("BALCO").toString(),
-                           t.value("NOME").toString())
+                          t.value("NOME").toString())
                       .arg(t.value("SEQ").toInt())
                       .arg(t.value("PKEMP").toInt());
-    EXPECT_EQ(linhas, (QStringList{"1 N 3 - NENHUM PGTO NO PERIODO 1 0", "2 N 4 - NENHUM PGTO NO PERIODO 1 0",
-                                   "6 S  - NENHUM PGTO NO PERIODO 1 0"}));
+    EXPECT_EQ(linhas,
+        (QStringList { "1 N 3 - NENHUM PGTO NO PERIODO 1 0", "2 N 4 - NENHUM PGTO NO PERIODO 1 0",
+            "6 S  - NENHUM PGTO NO PERIODO 1 0" }));
 }
 
 // ------------------------------------------------------------------ working set
@@ -330,9 +369,10 @@ TEST_F(BaseOrdem, GruposOrdemENumeracao)
                       .arg(t.value("SE").toInt())
                       .arg(t.value("SEQ").toInt());
     // Group 4 (linked 003.002, no rows) leaves a gap; unpaid 102 comes before paid 101 (same due date).
-    EXPECT_EQ(linhas, (QStringList{"0 109/0 se1 seq1", "1N 112/0 se1 seq1", "1N 102/0 se2 seq2", "1N 101/0 se3 seq3",
-                                   "1N 111/0 se4 seq4", "1N 114/0 se5 seq5", "2N 103/0 se1 seq1", "3S 104/1 se1 seq1",
-                                   "3S 104/2 se2 seq2", "3S 115/1 se3 seq3", "5S 105/0 se1 seq1", "5S 106/0 se2 seq2"}));
+    EXPECT_EQ(linhas,
+        (QStringList { "0 109/0 se1 seq1", "1N 112/0 se1 seq1", "1N 102/0 se2 seq2", "1N 101/0 se3 seq3",
+            "1N 111/0 se4 seq4", "1N 114/0 se5 seq5", "2N 103/0 se1 seq1", "3S 104/1 se1 seq1",
+            "3S 104/2 se2 seq2", "3S 115/1 se3 seq3", "5S 105/0 se1 seq1", "5S 106/0 se2 seq2" }));
 }
 
 TEST_F(BaseOrdem, VencimentosPreenchidosEGatilhosAtivosDepois)
@@ -340,9 +380,10 @@ TEST_F(BaseOrdem, VencimentosPreenchidosEGatilhosAtivosDepois)
     ScopedScriptedInterface ui;
     OrdemCronologica ordem(*m_conexao);
     ordem.BtnImprimir(entrada());
-    EXPECT_EQ(coluna(QStringLiteral("select pkemp || ' ' || coalesce(cast(venci as varchar(10)), '-') from despes "
-                                    "where pkemp in (1, 2, 4, 11, 12) order by pkemp")),
-              (QStringList{"1 2025-03-10", "2 2025-03-10", "4 -", "11 2025-04-01", "12 2025-01-15"}));
+    EXPECT_EQ(
+        coluna(QStringLiteral("select pkemp || ' ' || coalesce(cast(venci as varchar(10)), '-') from despes "
+                              "where pkemp in (1, 2, 4, 11, 12) order by pkemp")),
+        (QStringList { "1 2025-03-10", "2 2025-03-10", "4 -", "11 2025-04-01", "12 2025-01-15" }));
     EXPECT_EQ(gatilhosInativos(), QStringList());
 }
 
@@ -351,20 +392,22 @@ TEST_F(BaseOrdem, VencimentosPreenchidosEGatilhosAtivosDepois)
 TEST_F(BaseOrdem, AtualizacaoQueFalhaMostraOErroEContinua)
 {
     executa(QStringLiteral("create exception E_TESTE 'falha de teste'"));
-    executa(QStringLiteral("create trigger T_FALHA for DESPES active before update position 9 as begin exception E_TESTE; end"));
+    executa(QStringLiteral(
+        "create trigger T_FALHA for DESPES active before update position 9 as begin exception E_TESTE; end"));
     ScopedScriptedInterface ui;
     OrdemCronologica ordem(*m_conexao);
     ordem.BtnImprimir(entrada());
 
     ASSERT_GE(ui.messages.size(), 3);
-    for (int i : {0, 1}) {
+    for (int i : { 0, 1 }) {
         EXPECT_EQ(ui.messages[i].caption, QStringLiteral("Atenção"));
-        EXPECT_TRUE(ui.messages[i].text.startsWith(QStringLiteral("O seguinte erro ocorreu:exception"))) << ui.messages[i].text.toStdString();
+        EXPECT_TRUE(ui.messages[i].text.startsWith(QStringLiteral("O seguinte erro ocorreu:exception")))
+            << ui.messages[i].text.toStdString();
         EXPECT_TRUE(ui.messages[i].text.contains(QStringLiteral("falha de teste")));
     }
     EXPECT_EQ(ui.messages[2].text, QStringLiteral("Arquivo criado com sucesso !"));
     EXPECT_EQ(gatilhosInativos(), QStringList());
-    EXPECT_EQ(coluna(QStringLiteral("select count(*) from despes where venci is null")), QStringList{"8"});
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from despes where venci is null")), QStringList { "8" });
 }
 
 TEST_F(BaseOrdem, SelecaoQueFalhaDeixaGatilhosAtivosEOArquivoAnterior)
@@ -415,8 +458,9 @@ TEST_F(BaseOrdem, GatilhoQueNaoDesligaReligaOsOutros)
     EXPECT_THROW(ordem.BtnImprimir(entrada()), FirebirdError);
     // The four switched off before the failure are on again; the one after it was never touched.
     EXPECT_EQ(gatilhosInativos(), QStringList());
-    EXPECT_EQ(coluna(QStringLiteral("select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0")),
-              QStringList{"5"});
+    EXPECT_EQ(
+        coluna(QStringLiteral("select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0")),
+        QStringList { "5" });
     EXPECT_FALSE(QFile::exists(m_arquivo));
 }
 
@@ -449,8 +493,9 @@ TEST_F(BaseOrdem, RodadaMortaComGatilhosDesligadosEReligadaNoInicioSeguinte)
     {
         ScopedScriptedInterface ui;
         EXPECT_EQ(OrdemCronologica::reativaGatilhos(*m_conexao), OrdemCronologica::gatilhos());
-        EXPECT_EQ(ui.notices, QStringList{u"Gatilhos reativados (uma geração do SISOCP foi interrompida): "_s +
-                                          OrdemCronologica::gatilhos().join(u", "_s)});
+        EXPECT_EQ(ui.notices,
+            QStringList { u"Gatilhos reativados (uma geração do SISOCP foi interrompida): "_s
+                + OrdemCronologica::gatilhos().join(u", "_s) });
         EXPECT_TRUE(ui.messages.isEmpty());
     }
     EXPECT_EQ(gatilhosInativos(), QStringList());
@@ -479,7 +524,8 @@ TEST_F(BaseOrdem, RodadaMortaComGatilhosDesligadosEReligadaNoInicioSeguinte)
     ScopedScriptedInterface ui2;
     EXPECT_TRUE(OrdemCronologica::reativaGatilhos(falha).isEmpty());
     ASSERT_EQ(ui2.notices.size(), 1);
-    EXPECT_TRUE(ui2.notices[0].startsWith(u"Não foi possível verificar os gatilhos do SISOCP: "_s)) << ui2.notices[0].toStdString();
+    EXPECT_TRUE(ui2.notices[0].startsWith(u"Não foi possível verificar os gatilhos do SISOCP: "_s))
+        << ui2.notices[0].toStdString();
 }
 
 TEST_F(BaseOrdem, FalhaNoMeioDaGravacaoDeixaOArquivoAnterior)
@@ -500,11 +546,11 @@ TEST_F(BaseOrdem, FalhaNoMeioDaGravacaoDeixaOArquivoAnterior)
             throw VardelError(QStringLiteral("interrompido"));
     };
     EXPECT_THROW(ordem.BtnImprimir(e), VardelError);
-    EXPECT_EQ(vistos, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(vistos, (QList<int> { 1, 2, 3 }));
     EXPECT_EQ(leArquivo(m_arquivo), QByteArray("ANTIGO\r\n"));
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral("Imp_LUMET")),
-              QStringList{QStringLiteral("Imp_LUMET.txt")});
+        QStringList { QStringLiteral("Imp_LUMET.txt") });
 }
 
 TEST_F(BaseOrdem, PastaInexistenteFalhaSemMensagemDeSucesso)
@@ -524,11 +570,14 @@ struct CasoAcima {
     const char *sql;
 };
 
-class TextoAcima : public ::testing::TestWithParam<CasoAcima> {};
+class TextoAcima : public ::testing::TestWithParam<CasoAcima>
+{
+};
 
 TEST_P(TextoAcima, NoFormatoDaInstrucao)
 {
-    EXPECT_EQ(OrdemCronologica::textoAcima(QString::fromUtf8(GetParam().digitado)), QString::fromUtf8(GetParam().sql));
+    EXPECT_EQ(OrdemCronologica::textoAcima(QString::fromUtf8(GetParam().digitado)),
+        QString::fromUtf8(GetParam().sql));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TextoAcima,
@@ -547,19 +596,29 @@ TEST(TextoAcimaInvalido, Falha)
 
 TEST(SelecaoOrdem, ComValoresEscritosComoOSistemaOsEscreve)
 {
-    const QString s = OrdemCronologica::sqlSelecaoComValores(QDate(2025, 7, 1), QDate(2025, 12, 31),
-                                                            OrdemCronologica::textoAcima(QStringLiteral("1234,5")));
+    const QString s = OrdemCronologica::sqlSelecaoComValores(
+        QDate(2025, 7, 1), QDate(2025, 12, 31), OrdemCronologica::textoAcima(QStringLiteral("1234,5")));
     // Payment timestamps are compared with the start of the next day (the whole last day counts).
-    EXPECT_TRUE(s.contains(QStringLiteral("where  A.subem=0 AND A.dtpag >= '07/01/2025' AND A.dtpag < '01/01/2026' AND a.catec NOT like '3.1%' AND ")));
-    EXPECT_TRUE(s.contains(QStringLiteral("where DESSUB.NUMSUB > 0 AND DESSUB.dtpag >= '07/01/2025' AND DESSUB.dtpag < '01/01/2026' AND ")));
-    EXPECT_TRUE(s.contains(QStringLiteral("where  a.pkemp not in (select pkemp from despes where DTPAG<'01/01/2026') and a.pkemp not in "
-                                          "(select pkemp from dessub where dessub.datae<='12/31/2025') AND A.datae >= '07/01/2025' AND "
-                                          "a.datae <= '12/31/2025' AND A.DTLIQ IS NOT NULL AND ")));
-    EXPECT_TRUE(s.contains(QStringLiteral("where P.DTPAG<'01/01/2026' AND P.VAPAG IS NULL AND DESSUB.datae >= '07/01/2025' AND DESSUB.datae <= '12/31/2025' AND ")));
-    EXPECT_EQ(s.count(QStringLiteral("a.vapag > 0 AND   DESDIS.EMPRESA IN (SELECT EMPRESA FROM CADCLI) AND  ((a.vadem > 1234.50 AND ")), 2);
-    EXPECT_EQ(s.count(QStringLiteral("A.VADEM>0 AND   DESDIS.EMPRESA IN (SELECT EMPRESA FROM CADCLI) AND  ((a.vadem > 1234.50 AND ")), 2);
+    EXPECT_TRUE(s.contains(QStringLiteral("where  A.subem=0 AND A.dtpag >= '07/01/2025' AND A.dtpag < "
+                                          "'01/01/2026' AND a.catec NOT like '3.1%' AND ")));
+    EXPECT_TRUE(s.contains(QStringLiteral(
+        "where DESSUB.NUMSUB > 0 AND DESSUB.dtpag >= '07/01/2025' AND DESSUB.dtpag < '01/01/2026' AND ")));
+    EXPECT_TRUE(s.contains(QStringLiteral(
+        "where  a.pkemp not in (select pkemp from despes where DTPAG<'01/01/2026') and a.pkemp not in "
+        "(select pkemp from dessub where dessub.datae<='12/31/2025') AND A.datae >= '07/01/2025' AND "
+        "a.datae <= '12/31/2025' AND A.DTLIQ IS NOT NULL AND ")));
+    EXPECT_TRUE(s.contains(QStringLiteral("where P.DTPAG<'01/01/2026' AND P.VAPAG IS NULL AND DESSUB.datae "
+                                          ">= '07/01/2025' AND DESSUB.datae <= '12/31/2025' AND ")));
+    EXPECT_EQ(s.count(QStringLiteral("a.vapag > 0 AND   DESDIS.EMPRESA IN (SELECT EMPRESA FROM CADCLI) AND  "
+                                     "((a.vadem > 1234.50 AND ")),
+        2);
+    EXPECT_EQ(
+        s.count(QStringLiteral(
+            "A.VADEM>0 AND   DESDIS.EMPRESA IN (SELECT EMPRESA FROM CADCLI) AND  ((a.vadem > 1234.50 AND ")),
+        2);
     EXPECT_EQ(s.count(QStringLiteral("UNION ")), 3);
-    EXPECT_TRUE(s.endsWith(QStringLiteral("(upper(a.licit)like 'OBRA CONVITE%') OR (upper(a.licit)like '%OBRA CONVITE% '))) ")));
+    EXPECT_TRUE(s.endsWith(
+        QStringLiteral("(upper(a.licit)like 'OBRA CONVITE%') OR (upper(a.licit)like '%OBRA CONVITE% '))) ")));
     // The statement that runs carries markers in place of every value.
     EXPECT_FALSE(OrdemCronologica::sqlSelecao().contains(QStringLiteral("2025")));
     EXPECT_EQ(OrdemCronologica::sqlSelecao().count(QStringLiteral(":ACIMA")), 4);
@@ -598,13 +657,16 @@ TEST_F(BaseOrdem, VinculadosComoOsDaConsultaDaSuite)
     executa(QStringLiteral("insert into VINCODIGO values ('002', '009', 'PROPRIO DA SAUDE', 'R')"));
     executa(QStringLiteral("insert into VINCODIGO values ('002', '000', 'SUS BLOCO', 'V')"));
     executa(QStringLiteral("insert into VINCODIGO values ('005', '004', 'SEM USO', 'V')"));
-    executa(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (3, 1, '002', '009')"));
-    executa(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (4, 1, '002', '000')"));
-    for (int ano : {2006, 2025, 2005}) {
+    executa(QStringLiteral(
+        "insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (3, 1, '002', '009')"));
+    executa(QStringLiteral(
+        "insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO) values (4, 1, '002', '000')"));
+    for (int ano : { 2006, 2025, 2005 }) {
         SCOPED_TRACE(ano);
         QString esperado = suite;
         if (ano <= 2005)
-            esperado.replace(QStringLiteral("WHERE VINCODIGO.TIPO <> 'R'"), QStringLiteral("WHERE A.VINGRUPO <> '001'"));
+            esperado.replace(
+                QStringLiteral("WHERE VINCODIGO.TIPO <> 'R'"), QStringLiteral("WHERE A.VINGRUPO <> '001'"));
         const QStringList obtido = linhas(OrdemCronologica::sqlVinculados(ano));
         EXPECT_EQ(obtido, linhas(esperado));
         EXPECT_EQ(obtido.size(), ano <= 2005 ? 5 : 4) << obtido.join(QLatin1Char('\n')).toStdString();
@@ -622,20 +684,21 @@ TEST_F(BaseOrdem, PeriodoDoSegundoSemestre)
 
 // ------------------------------------------------------------------ document and parcel rules
 
-namespace {
+namespace
+{
 
 ConsultasOrdem consultasExemplo()
 {
     ConsultasOrdem c;
-    c.subs[7] = {{1, Value(qint64(1))}, {2, Value(qint64(2))}, {3, Value()}, {5, Value(qint64(9))}};
-    c.liquidacoes = {{7, 1}, {7, 2}};
-    c.notas.insert({7, 1}, QStringLiteral("123"));
-    c.notas.insert({7, 2}, QStringLiteral("AB0123456789"));
-    c.notas.insert({7, 9}, QStringLiteral("999"));  // an invoice without liquidation
+    c.subs[7] = { { 1, Value(qint64(1)) }, { 2, Value(qint64(2)) }, { 3, Value() }, { 5, Value(qint64(9)) } };
+    c.liquidacoes = { { 7, 1 }, { 7, 2 } };
+    c.notas.insert({ 7, 1 }, QStringLiteral("123"));
+    c.notas.insert({ 7, 2 }, QStringLiteral("AB0123456789"));
+    c.notas.insert({ 7, 9 }, QStringLiteral("999")); // an invoice without liquidation
     return c;
 }
 
-}  // namespace
+} // namespace
 
 struct CasoDocumento {
     const char *nome;
@@ -644,29 +707,31 @@ struct CasoDocumento {
     const char *tipo, *numero;
 };
 
-class DocumentoArquivo : public ::testing::TestWithParam<CasoDocumento> {};
+class DocumentoArquivo : public ::testing::TestWithParam<CasoDocumento>
+{
+};
 
 TEST_P(DocumentoArquivo, RegrasDoTipoENumero)
 {
     const CasoDocumento &c = GetParam();
-    const DocumentoOrdem d = OrdemCronologica::documentoArquivo(consultasExemplo(), c.pkemp, c.sub, QString::fromUtf8(c.docum));
+    const DocumentoOrdem d
+        = OrdemCronologica::documentoArquivo(consultasExemplo(), c.pkemp, c.sub, QString::fromUtf8(c.docum));
     EXPECT_EQ(d.tipo, QString::fromUtf8(c.tipo));
     EXPECT_EQ(d.numero, QString::fromUtf8(c.numero));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, DocumentoArquivo,
-    ::testing::Values(
-        CasoDocumento{"sem_sub_com_nf_na_descricao", 7, 0, "NF 123", "OUTROS", ""},
-        CasoDocumento{"sem_sub_fatura", 7, 0, "FATURA", "OUTROS", ""},
-        CasoDocumento{"sub_com_nota", 7, 1, "EMPENHO", "NOTA FISCAL", "123"},
-        CasoDocumento{"nota_de_12_fica_com_10", 7, 2, "EMPENHO", "NOTA FISCAL", "0123456789"},
-        CasoDocumento{"sub_com_nota_e_fatura", 7, 1, "FATURA", "FATURA", "123"},
-        CasoDocumento{"fatura_minuscula_nao_conta", 7, 1, "Fatura", "NOTA FISCAL", "123"},
-        CasoDocumento{"sub_sem_liquidacao", 7, 3, "EMPENHO", "OUTROS", "                "},
-        CasoDocumento{"sub_sem_liquidacao_nf_na_descricao", 7, 3, "nf 77", "NOTA FISCAL", "                "},
-        CasoDocumento{"nota_sem_liquidacao", 7, 5, "EMPENHO", "OUTROS", "                "},
-        CasoDocumento{"empenho_desconhecido", 8, 1, "", "OUTROS", "                "}),
+INSTANTIATE_TEST_SUITE_P(Casos, DocumentoArquivo,
+    ::testing::Values(CasoDocumento { "sem_sub_com_nf_na_descricao", 7, 0, "NF 123", "OUTROS", "" },
+        CasoDocumento { "sem_sub_fatura", 7, 0, "FATURA", "OUTROS", "" },
+        CasoDocumento { "sub_com_nota", 7, 1, "EMPENHO", "NOTA FISCAL", "123" },
+        CasoDocumento { "nota_de_12_fica_com_10", 7, 2, "EMPENHO", "NOTA FISCAL", "0123456789" },
+        CasoDocumento { "sub_com_nota_e_fatura", 7, 1, "FATURA", "FATURA", "123" },
+        CasoDocumento { "fatura_minuscula_nao_conta", 7, 1, "Fatura", "NOTA FISCAL", "123" },
+        CasoDocumento { "sub_sem_liquidacao", 7, 3, "EMPENHO", "OUTROS", "                " },
+        CasoDocumento {
+            "sub_sem_liquidacao_nf_na_descricao", 7, 3, "nf 77", "NOTA FISCAL", "                " },
+        CasoDocumento { "nota_sem_liquidacao", 7, 5, "EMPENHO", "OUTROS", "                " },
+        CasoDocumento { "empenho_desconhecido", 8, 1, "", "OUTROS", "                " }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(DocumentoRelatorio, SoComLiquidacaoENotaNuncaDaLinhaAnterior)
@@ -674,8 +739,8 @@ TEST(DocumentoRelatorio, SoComLiquidacaoENotaNuncaDaLinhaAnterior)
     const ConsultasOrdem c = consultasExemplo();
     const DocumentoOrdem com = OrdemCronologica::documentoRelatorio(c, 7, 2);
     EXPECT_EQ(com.tipo, QStringLiteral("NOTA FISCAL"));
-    EXPECT_EQ(com.numero, QStringLiteral("AB0123456789"));  // whole in the report
-    for (qint64 sub : {0, 3, 5}) {
+    EXPECT_EQ(com.numero, QStringLiteral("AB0123456789")); // whole in the report
+    for (qint64 sub : { 0, 3, 5 }) {
         const DocumentoOrdem sem = OrdemCronologica::documentoRelatorio(c, 7, sub);
         EXPECT_TRUE(sem.tipo.isEmpty() && sem.numero.isEmpty()) << sub;
     }
@@ -686,11 +751,14 @@ struct CasoParcela {
     const char *texto;
 };
 
-class Parcela : public ::testing::TestWithParam<CasoParcela> {};
+class Parcela : public ::testing::TestWithParam<CasoParcela>
+{
+};
 
 TEST_P(Parcela, Texto)
 {
-    EXPECT_EQ(OrdemCronologica::parcela(consultasExemplo(), 7, GetParam().sub), QString::fromUtf8(GetParam().texto));
+    EXPECT_EQ(OrdemCronologica::parcela(consultasExemplo(), 7, GetParam().sub),
+        QString::fromUtf8(GetParam().texto));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Parcela,
@@ -709,14 +777,22 @@ TEST(TextosRelatorio, LinhasDeRecursoENumeroDoEmpenho)
     ConsultasOrdem c;
     c.nomesGrupo.insert(QStringLiteral("002.001"), QStringLiteral("SAUDE"));
     using namespace relatorio_ordem;
-    EXPECT_EQ(linhaVinculada(c, QStringLiteral("S"), QStringLiteral("002.001")), QStringLiteral("( X ) Vinculada - 002.001SAUDE"));
-    EXPECT_EQ(linhaVinculada(c, QStringLiteral("S"), QStringLiteral("009.009")), QStringLiteral("( X ) Vinculada - 009.009"));
-    EXPECT_EQ(linhaVinculada(c, QStringLiteral("N"), QStringLiteral("001.000")), QStringLiteral("(   ) Vinculada - No Contrato/Convenio:"));
-    EXPECT_EQ(linhaNaoVinculada(QStringLiteral("S"), QStringLiteral("3.3")), QStringLiteral("(   ) Não vinculada - CAE:"));
-    EXPECT_EQ(linhaNaoVinculada(QStringLiteral("N"), QStringLiteral("3.3.90.39")), QStringLiteral("( X ) Não vinculada - CAE:3000"));
-    EXPECT_EQ(linhaNaoVinculada(QStringLiteral("N"), QString()), QStringLiteral("( X ) Não vinculada - CAE:3000"));
-    EXPECT_EQ(linhaNaoVinculada(QStringLiteral(" "), QStringLiteral("4.4.90.52")), QStringLiteral("( X ) Não vinculada - CAE:4000"));
-    EXPECT_EQ(linhaNaoVinculada(QStringLiteral(" "), QStringLiteral("5.1")), QStringLiteral("( X ) Não vinculada - CAE:4000"));
+    EXPECT_EQ(linhaVinculada(c, QStringLiteral("S"), QStringLiteral("002.001")),
+        QStringLiteral("( X ) Vinculada - 002.001SAUDE"));
+    EXPECT_EQ(linhaVinculada(c, QStringLiteral("S"), QStringLiteral("009.009")),
+        QStringLiteral("( X ) Vinculada - 009.009"));
+    EXPECT_EQ(linhaVinculada(c, QStringLiteral("N"), QStringLiteral("001.000")),
+        QStringLiteral("(   ) Vinculada - No Contrato/Convenio:"));
+    EXPECT_EQ(linhaNaoVinculada(QStringLiteral("S"), QStringLiteral("3.3")),
+        QStringLiteral("(   ) Não vinculada - CAE:"));
+    EXPECT_EQ(linhaNaoVinculada(QStringLiteral("N"), QStringLiteral("3.3.90.39")),
+        QStringLiteral("( X ) Não vinculada - CAE:3000"));
+    EXPECT_EQ(
+        linhaNaoVinculada(QStringLiteral("N"), QString()), QStringLiteral("( X ) Não vinculada - CAE:3000"));
+    EXPECT_EQ(linhaNaoVinculada(QStringLiteral(" "), QStringLiteral("4.4.90.52")),
+        QStringLiteral("( X ) Não vinculada - CAE:4000"));
+    EXPECT_EQ(linhaNaoVinculada(QStringLiteral(" "), QStringLiteral("5.1")),
+        QStringLiteral("( X ) Não vinculada - CAE:4000"));
     EXPECT_EQ(numeroEmpenho(104, 0), QStringLiteral("00104"));
     EXPECT_EQ(numeroEmpenho(104, 1), QStringLiteral("00104"));
     EXPECT_EQ(numeroEmpenho(104, 2), QStringLiteral("00104/0002"));
@@ -732,7 +808,7 @@ TEST_F(BaseOrdem, RelatorioUmGrupoPorPaginaComFaixaVermelha)
     ordem.BtnImprimir(entrada());
     const DocumentoRelatorio *doc = ordem.relatorio();
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->pageCount(), 5);  // groups 0, 1, 2, 3 and 5
+    ASSERT_EQ(doc->pageCount(), 5); // groups 0, 1, 2, 3 and 5
     EXPECT_EQ(paginasNaVisualizacao, 5);
 
     struct Pagina {
@@ -741,11 +817,19 @@ TEST_F(BaseOrdem, RelatorioUmGrupoPorPaginaComFaixaVermelha)
         std::vector<const char *> contem, naoContem;
     };
     const Pagina paginas[] = {
-        {"(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:4000", 0, {"109", "PROC 9/2025", "02/05/25", "100.000,00", "001", "NÃO", "00109"}, {"OUTROS", "NOTA FISCAL"}},
-        {"(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:3000", 0, {"112", "1.234,50", "102", "PONTUADO SEM DIGITOS", "114", "005", "00114"}, {"OUTROS", "NOTA FISCAL"}},
-        {"(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:4000", 0, {"JOÃO D'ÁGUA COMÉRCIO DE MATERIAIS PARA CONSTRUÇÃO CIVIL E ELÉTRICA LTDA ME"}, {}},
-        {"( X ) Vinculada - 002.001SAUDE", "(   ) Não vinculada - CAE:", 0, {"NOTA FISCAL", "55", "000012345678", "16/01/2025", "NÃO", "115", "NF 999", "00115"}, {"OUTROS"}},
-        {"( X ) Vinculada - 005.003CONVENIOS", "(   ) Não vinculada - CAE:", 0, {"FORNECEDOR SEM CNPJ", "85.000,00", "30/06/25", "PROC 6/2025", "95.000,00", "00106"}, {}},
+        { "(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:4000", 0,
+            { "109", "PROC 9/2025", "02/05/25", "100.000,00", "001", "NÃO", "00109" },
+            { "OUTROS", "NOTA FISCAL" } },
+        { "(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:3000", 0,
+            { "112", "1.234,50", "102", "PONTUADO SEM DIGITOS", "114", "005", "00114" },
+            { "OUTROS", "NOTA FISCAL" } },
+        { "(   ) Vinculada - No Contrato/Convenio:", "( X ) Não vinculada - CAE:4000", 0,
+            { "JOÃO D'ÁGUA COMÉRCIO DE MATERIAIS PARA CONSTRUÇÃO CIVIL E ELÉTRICA LTDA ME" }, {} },
+        { "( X ) Vinculada - 002.001SAUDE", "(   ) Não vinculada - CAE:", 0,
+            { "NOTA FISCAL", "55", "000012345678", "16/01/2025", "NÃO", "115", "NF 999", "00115" },
+            { "OUTROS" } },
+        { "( X ) Vinculada - 005.003CONVENIOS", "(   ) Não vinculada - CAE:", 0,
+            { "FORNECEDOR SEM CNPJ", "85.000,00", "30/06/25", "PROC 6/2025", "95.000,00", "00106" }, {} },
     };
     for (int p = 0; p < 5; ++p) {
         const PaginaRelatorio &pagina = doc->pages()[size_t(p)];
@@ -753,11 +837,13 @@ TEST_F(BaseOrdem, RelatorioUmGrupoPorPaginaComFaixaVermelha)
         SCOPED_TRACE(textos.join(QLatin1Char('|')).toStdString());
         EXPECT_TRUE(textos.contains(QString::fromUtf8(paginas[p].tit3)));
         EXPECT_TRUE(textos.contains(QString::fromUtf8(paginas[p].tit4)));
-        EXPECT_TRUE(textos.contains(QStringLiteral("ORDEM CRONOLÓGICA DE PAGAMENTO PERIODO: 01/01/2025 ate 30/06/2025")));
+        EXPECT_TRUE(textos.contains(
+            QStringLiteral("ORDEM CRONOLÓGICA DE PAGAMENTO PERIODO: 01/01/2025 ate 30/06/2025")));
         EXPECT_TRUE(textos.contains(QStringLiteral("Orgao/Entidade: PREFEITURA MUNICIPAL D'OESTE")));
         EXPECT_TRUE(textos.contains(QStringLiteral("pag %1").arg(p + 1, 2, 10, QLatin1Char('0'))));
-        for (const char *t : {"Empenho", "Proc./ Contr.", "Contratado/Fornecedor", "Tipo", "Numero", "Data", "Valor R$",
-                              "Venc", "Dt Pgto", "NP", "S/N", "SE", "Seq", "Documento", "Justificativa", "Fonte de recurso:"})
+        for (const char *t : { "Empenho", "Proc./ Contr.", "Contratado/Fornecedor", "Tipo", "Numero", "Data",
+                 "Valor R$", "Venc", "Dt Pgto", "NP", "S/N", "SE", "Seq", "Documento", "Justificativa",
+                 "Fonte de recurso:" })
             EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
         for (const char *t : paginas[p].contem)
             EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
@@ -784,11 +870,12 @@ TEST_F(BaseOrdem, RelatorioEmPdf)
     gravaPdf(*ordem.relatorio(), pdf, QStringLiteral("Ordem"));
     EXPECT_TRUE(leArquivo(pdf).startsWith("%PDF"));
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         GTEST_SKIP() << "pdftotext indisponível";
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(texto.contains(QStringLiteral("ORDEM CRONOLÓGICA DE PAGAMENTO PERIODO: 01/01/2025 ate 30/06/2025")));
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("ORDEM CRONOLÓGICA DE PAGAMENTO PERIODO: 01/01/2025 ate 30/06/2025")));
     EXPECT_TRUE(texto.contains(QStringLiteral("( X ) Vinculada - 002.001SAUDE")));
     if (qEnvironmentVariableIsSet("VARDEL_GUARDA_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("VARDEL_GUARDA_PDF"));

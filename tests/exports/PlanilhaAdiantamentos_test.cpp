@@ -21,14 +21,17 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
 // Ends the office of this test program once every test has run.
-class EncerraPlanilha : public ::testing::Environment {
+class EncerraPlanilha : public ::testing::Environment
+{
 public:
     void TearDown() override { encerraProgramaPlanilha(); }
 };
-[[maybe_unused]] ::testing::Environment *const g_encerra = ::testing::AddGlobalTestEnvironment(new EncerraPlanilha);
+[[maybe_unused]] ::testing::Environment *const g_encerra
+    = ::testing::AddGlobalTestEnvironment(new EncerraPlanilha);
 
 using Tipo = ConteudoCelula::Tipo;
 
@@ -44,10 +47,12 @@ QString converteParaXls(const QString &dir, const QString &nome, const QByteArra
     QProcess p;
     p.setWorkingDirectory(dir);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    const QString perfil = QUrl::fromLocalFile(dir + QStringLiteral("/perfil-conversao")).toString(QUrl::FullyEncoded);
-    p.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + perfil, QStringLiteral("--headless"),
-                                        QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"),
-                                        dir, arquivoCsv});
+    const QString perfil
+        = QUrl::fromLocalFile(dir + QStringLiteral("/perfil-conversao")).toString(QUrl::FullyEncoded);
+    p.start(QStringLiteral("soffice"),
+        { QStringLiteral("-env:UserInstallation=") + perfil, QStringLiteral("--headless"),
+            QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"), dir,
+            arquivoCsv });
     if (!p.waitForFinished(180000)) {
         p.kill();
         p.waitForFinished();
@@ -58,16 +63,15 @@ QString converteParaXls(const QString &dir, const QString &nome, const QByteArra
 }
 
 // Rows 1 and 2 are the court's headings; 3 to 7 filled; 8 empty in column A; 9 filled again.
-const QByteArray kPlanilha =
-    "EMPENHO,NOME,RG,CPF,CATEGORIA,VALOR,PERIODO\n"
-    "A,B,C,D,E,F,G\n"
-    "901,Antigo Um,1,111,3.3.90.30,10,x\n"
-    "902,Antigo Dois,2,222,3.3.90.30,20,x\n"
-    "903,Antigo Tres,3,333,3.3.90.30,30,x\n"
-    "904,Antigo Quatro,4,444,3.3.90.30,40,x\n"
-    "905,Antigo Cinco,5,555,3.3.90.30,50,x\n"
-    ",Sem numero,,,,,\n"
-    "909,Depois do vazio,9,999,3.3.90.30,90,x\n";
+const QByteArray kPlanilha = "EMPENHO,NOME,RG,CPF,CATEGORIA,VALOR,PERIODO\n"
+                             "A,B,C,D,E,F,G\n"
+                             "901,Antigo Um,1,111,3.3.90.30,10,x\n"
+                             "902,Antigo Dois,2,222,3.3.90.30,20,x\n"
+                             "903,Antigo Tres,3,333,3.3.90.30,30,x\n"
+                             "904,Antigo Quatro,4,444,3.3.90.30,40,x\n"
+                             "905,Antigo Cinco,5,555,3.3.90.30,50,x\n"
+                             ",Sem numero,,,,,\n"
+                             "909,Depois do vazio,9,999,3.3.90.30,90,x\n";
 
 QByteArray hash(const QString &path)
 {
@@ -76,7 +80,8 @@ QByteArray hash(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-class PlanilhaTest : public ::testing::Test {
+class PlanilhaTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -107,13 +112,15 @@ protected:
     }
     void esperaLinhaVazia(int linha)
     {
-        for (const char *col : {"A", "B", "C", "D", "E", "F", "G"})
-            EXPECT_EQ(celula(QString::fromLatin1(col) + QString::number(linha)).tipo, Tipo::Vazia) << col << linha;
+        for (const char *col : { "A", "B", "C", "D", "E", "F", "G" })
+            EXPECT_EQ(celula(QString::fromLatin1(col) + QString::number(linha)).tipo, Tipo::Vazia)
+                << col << linha;
     }
     // January 2024 of the crafted database: 10 (ANA), 11 (BRUNO), 12 (CARLA).
     void esperaJaneiroAPartirDe(int linha)
     {
-        const QString a = QString::number(linha), b = QString::number(linha + 1), c = QString::number(linha + 2);
+        const QString a = QString::number(linha), b = QString::number(linha + 1),
+                      c = QString::number(linha + 2);
         esperaNumero("A" + a, 10);
         esperaTexto("B" + a, QStringLiteral("Ana Paula Costa"));
         esperaTexto("C" + a, QStringLiteral("MG-1.234.567"));
@@ -149,7 +156,7 @@ protected:
     BaseAdiantamentos base;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PlanilhaTest, LimparEsvaziaAsLinhasPreenchidasEEscreveDaLinha3)
 {
@@ -161,7 +168,7 @@ TEST_F(PlanilhaTest, LimparEsvaziaAsLinhasPreenchidasEEscreveDaLinha3)
     f.Tag = 1;
     f.programaPlanilha = [&]() { return planilha = programa(); };
     ScopedScriptedInterface ui;
-    ui.buttonAnswers = {Yes};
+    ui.buttonAnswers = { Yes };
     f.SpeedButton1Click();
     ASSERT_TRUE(planilha);
     EXPECT_TRUE(planilha->visivel());
@@ -199,7 +206,8 @@ TEST_F(PlanilhaTest, AcumulativaAcrescentaNaPrimeiraLinhaVazia)
     MemTable t(QStringLiteral("qrRelatorio"));
     carregaAdiantamentos(*base.conexao, periodoAnexo(1, 2024), t);
     ScopedScriptedInterface ui;
-    exportaPlanilhaAdiantamentos(*planilha, xls, false, t, leEntidadeAnexo(*std::make_unique<Query>(*base.conexao, "select * from cadcli")));
+    exportaPlanilhaAdiantamentos(*planilha, xls, false, t,
+        leEntidadeAnexo(*std::make_unique<Query>(*base.conexao, "select * from cadcli")));
     // Rows 3 to 7 kept.
     esperaNumero(QStringLiteral("A3"), 901);
     esperaTexto(QStringLiteral("B7"), QStringLiteral("Antigo Cinco"));
@@ -225,10 +233,10 @@ TEST_F(PlanilhaTest, MesSemAdiantamentosLimpaEAssina)
 
 struct CasoFalha {
     const char *nome;
-    QByteArray csv;       // the workbook (converted) or, with bruto, the file's bytes
+    QByteArray csv; // the workbook (converted) or, with bruto, the file's bytes
     bool bruto;
-    const char *mensagem;  // beginning of the error's text
-    bool fods = false;     // csv holds the column A of a flat ODS workbook, one cell per line
+    const char *mensagem; // beginning of the error's text
+    bool fods = false; // csv holds the column A of a flat ODS workbook, one cell per line
 };
 
 // A flat ODS workbook with the sheet ADIANTAMENTOS and one cell in column A per line of
@@ -245,25 +253,29 @@ QByteArray fods(const QByteArray &linhas)
     for (const QByteArray &l : linhas.split('\n')) {
         x += "<table:table-row>";
         if (l.startsWith('='))
-            x += "<table:table-cell table:formula=\"of:" + QString::fromUtf8(l).toHtmlEscaped().toUtf8() + "\"/>";
+            x += "<table:table-cell table:formula=\"of:" + QString::fromUtf8(l).toHtmlEscaped().toUtf8()
+                + "\"/>";
         else if (l.startsWith('#'))
             x += "<table:table-cell office:value-type=\"float\" office:value=\"" + l.mid(1) + "\"/>";
         else
-            x += "<table:table-cell office:value-type=\"string\"><text:p>" + QString::fromUtf8(l).toHtmlEscaped().toUtf8() +
-                 "</text:p></table:table-cell>";
+            x += "<table:table-cell office:value-type=\"string\"><text:p>"
+                + QString::fromUtf8(l).toHtmlEscaped().toUtf8() + "</text:p></table:table-cell>";
         x += "</table:table-row>";
     }
     return x + "</table:table></office:spreadsheet></office:body></office:document>\n";
 }
 
-class PlanilhaFalhaTest : public PlanilhaTest, public ::testing::WithParamInterface<CasoFalha> {};
+class PlanilhaFalhaTest : public PlanilhaTest, public ::testing::WithParamInterface<CasoFalha>
+{
+};
 
 TEST_P(PlanilhaFalhaTest, TerminaComMensagemClara)
 {
     const CasoFalha &c = GetParam();
     QString caminho;
     if (c.bruto || c.fods) {
-        caminho = dir.filePath(QString::fromLatin1(c.nome) + (c.fods ? QStringLiteral(".fods") : QStringLiteral(".xls")));
+        caminho = dir.filePath(
+            QString::fromLatin1(c.nome) + (c.fods ? QStringLiteral(".fods") : QStringLiteral(".xls")));
         QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.fods ? fods(c.csv) : c.csv);
@@ -283,27 +295,28 @@ TEST_P(PlanilhaFalhaTest, TerminaComMensagemClara)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, PlanilhaFalhaTest,
+INSTANTIATE_TEST_SUITE_P(Casos, PlanilhaFalhaTest,
     ::testing::Values(
         // The sheet takes the file's base name: OUTRA, not ADIANTAMENTOS.
-        CasoFalha{"OUTRA", "a,b\n1,2\n", false, "A planilha \""},
-        CasoFalha{"ADIANTAMENTOS", "h\nh\n901\nabc\n", false, "A célula A4 da aba \"ADIANTAMENTOS\" não contém um número: \"abc\""},
-        CasoFalha{"estragada", QByteArray("\xD0\xCF\x11\xE0 isto nao e uma planilha"), true,
-                  "Não foi possível abrir a planilha"},
+        CasoFalha { "OUTRA", "a,b\n1,2\n", false, "A planilha \"" },
+        CasoFalha { "ADIANTAMENTOS", "h\nh\n901\nabc\n", false,
+            "A célula A4 da aba \"ADIANTAMENTOS\" não contém um número: \"abc\"" },
+        CasoFalha { "estragada", QByteArray("\xD0\xCF\x11\xE0 isto nao e uma planilha"), true,
+            "Não foi possível abrir a planilha" },
         // Blanks, or a formula whose result is a text, are not the empty cell that ends the scan.
-        CasoFalha{"brancos", "h\nh\n#901\n   \n#903", false, "A célula A4 da aba \"ADIANTAMENTOS\" não contém um número: \"   \"",
-                  true},
-        CasoFalha{"formula_texto", "h\nh\n#901\n=\"abc\"\n#903", false,
-                  "A célula A4 da aba \"ADIANTAMENTOS\" contém uma fórmula cujo resultado é um texto", true},
-        CasoFalha{"formula_vazia", "h\nh\n#901\n=\"\"\n#903", false,
-                  "A célula A4 da aba \"ADIANTAMENTOS\" contém uma fórmula cujo resultado é um texto", true}),
+        CasoFalha { "brancos", "h\nh\n#901\n   \n#903", false,
+            "A célula A4 da aba \"ADIANTAMENTOS\" não contém um número: \"   \"", true },
+        CasoFalha { "formula_texto", "h\nh\n#901\n=\"abc\"\n#903", false,
+            "A célula A4 da aba \"ADIANTAMENTOS\" contém uma fórmula cujo resultado é um texto", true },
+        CasoFalha { "formula_vazia", "h\nh\n#901\n=\"\"\n#903", false,
+            "A célula A4 da aba \"ADIANTAMENTOS\" contém uma fórmula cujo resultado é um texto", true }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(PlanilhaCalcTest, LeituraComoInteiro)
 {
     QTemporaryDir dir;
-    const QString xls = converteParaXls(dir.path(), QStringLiteral("ADIANTAMENTOS"), "7\n2.6\n 12 \n\n0\n-3\n");
+    const QString xls
+        = converteParaXls(dir.path(), QStringLiteral("ADIANTAMENTOS"), "7\n2.6\n 12 \n\n0\n-3\n");
     ASSERT_FALSE(xls.isEmpty());
     OpcoesPlanilhaCalc o;
     o.perfilProprio = true;
@@ -316,7 +329,8 @@ TEST(PlanilhaCalcTest, LeituraComoInteiro)
     const struct {
         const char *celula;
         qint64 valor;
-    } casos[] = {{"A1", 7}, {"A2", 3}, {"A3", 12}, {"A4", 0}, {"A5", 0}, {"A6", -3}, {"A7", 15}, {"A8", 0}, {"A9", 0}};
+    } casos[] = { { "A1", 7 }, { "A2", 3 }, { "A3", 12 }, { "A4", 0 }, { "A5", 0 }, { "A6", -3 },
+        { "A7", 15 }, { "A8", 0 }, { "A9", 0 } };
     for (const auto &c : casos)
         EXPECT_EQ(p->leInteiro(QString::fromLatin1(c.celula)), c.valor) << c.celula;
     EXPECT_EQ(conteudoCelula(*p, QStringLiteral("A7")).tipo, Tipo::Texto);
@@ -340,8 +354,8 @@ TEST(PlanilhaCalcTest, FormulaValeOSeuResultadoNumerico)
     p->selecionaAba(QStringLiteral("ADIANTAMENTOS"));
     EXPECT_EQ(p->leInteiro(QStringLiteral("A1")), 4);
     EXPECT_EQ(p->leInteiro(QStringLiteral("A2")), 9);
-    EXPECT_THROW(p->leInteiro(QStringLiteral("A3")), VardelError);  // the text "9"
-    EXPECT_THROW(p->leInteiro(QStringLiteral("A4")), VardelError);  // the empty text
-    EXPECT_EQ(p->leInteiro(QStringLiteral("A5")), 0);              // a number: ends a scan as 0
+    EXPECT_THROW(p->leInteiro(QStringLiteral("A3")), VardelError); // the text "9"
+    EXPECT_THROW(p->leInteiro(QStringLiteral("A4")), VardelError); // the empty text
+    EXPECT_EQ(p->leInteiro(QStringLiteral("A5")), 0); // a number: ends a scan as 0
     p->fecha();
 }

@@ -7,9 +7,9 @@
 #include "environment/texto/Rotinas.h"
 
 #include "BaseAdiantamentosTeste.h"
-#include "support/ScriptedUserInterface.h"
-#include "relatorio/RelatorioBandas.h"
 #include "errors/TraducaoErro.h"
+#include "relatorio/RelatorioBandas.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,8 @@ using namespace vardel;
 using namespace vardel::teste;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 QByteArray leArquivo(const QString &path)
 {
@@ -38,22 +39,23 @@ QStringList nempgs(MemTable &t)
     return r;
 }
 
-const QByteArray kCabecalhoAno =
-    "PREFEITURA MUNICIPAL DE S\xC3O JO\xC3O,2024,Jo\xE3o Preparador,Resp,7,1236748,39,15/01/2025,SisAdi\r\n";
-const QByteArray kPagamentosAno =
-    "10,10,339030,123456789-09,ANA PAULA COSTA,1500,00,01/01,20/01\r\n"
-    "11,11,449091,98765432100,BRUNO ALVES,250,50,02/01,02/01\r\n"
-    "13,13,339030,123456789-09,ANA PAULA COSTA,1234567,89,29/02,29/02\r\n"
-    "18,18,339036,111222333-44,F\xC1" "BIO \xC7\xC3O,100,00,31/12,10/01\r\n";
+const QByteArray kCabecalhoAno = "PREFEITURA MUNICIPAL DE S\xC3O JO\xC3O,2024,Jo\xE3o "
+                                 "Preparador,Resp,7,1236748,39,15/01/2025,SisAdi\r\n";
+const QByteArray kPagamentosAno = "10,10,339030,123456789-09,ANA PAULA COSTA,1500,00,01/01,20/01\r\n"
+                                  "11,11,449091,98765432100,BRUNO ALVES,250,50,02/01,02/01\r\n"
+                                  "13,13,339030,123456789-09,ANA PAULA COSTA,1234567,89,29/02,29/02\r\n"
+                                  "18,18,339036,111222333-44,F\xC1"
+                                  "BIO \xC7\xC3O,100,00,31/12,10/01\r\n";
 
-class AnexoTest : public ::testing::Test {
+class AnexoTest : public ::testing::Test
+{
 protected:
     BaseAdiantamentos base;
     QTemporaryDir saida;
     ScopedScriptedInterface ui;
 };
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------------ periods
 
@@ -62,7 +64,9 @@ struct CasoPeriodo {
     QDate inicio, fim;
 };
 
-class PeriodoTest : public ::testing::TestWithParam<CasoPeriodo> {};
+class PeriodoTest : public ::testing::TestWithParam<CasoPeriodo>
+{
+};
 
 TEST_P(PeriodoTest, PrimeiroAoUltimoDia)
 {
@@ -96,7 +100,8 @@ struct CasoSelecao {
     QStringList nempgs;
 };
 
-class SelecaoTest : public ::testing::TestWithParam<CasoSelecao> {
+class SelecaoTest : public ::testing::TestWithParam<CasoSelecao>
+{
 protected:
     static void SetUpTestSuite() { s_base = new BaseAdiantamentos; }
     static void TearDownTestSuite()
@@ -142,7 +147,7 @@ TEST_F(AnexoTest, ArquivoDoAnoByteAByte)
     f.responsavel = QStringLiteral("Resp");
     f.hoje = QDate(2025, 1, 15);
     QList<std::pair<int, int>> progresso;
-    f.progresso = [&](int p, int m) { progresso.append({p, m}); };
+    f.progresso = [&](int p, int m) { progresso.append({ p, m }); };
     QStringList lista;
     int janelas = 0;
     f.mostraListaErros = [&](const QStringList &l) {
@@ -166,13 +171,13 @@ TEST_F(AnexoTest, ArquivoDoAnoByteAByte)
     EXPECT_EQ(ui.notices, QStringList { u"CPF/CNPJ inválido\t18/1\tFÁBIO ÇÃO\t111.222.333-44"_s });
     // Three suppliers without tax id: the fixed line, an empty line and three entries.
     EXPECT_EQ(janelas, 1);
-    EXPECT_EQ(lista, (QStringList{QString::fromUtf8(kLinhaListaErros), QString(),
-                                  "Empenho: 12 - Fornecedor CARLA DIAS", "Empenho: 14 - Fornecedor DANIEL REIS",
-                                  "Empenho: 15 - Fornecedor EDUARDO FARIA"}));
+    EXPECT_EQ(lista,
+        (QStringList { QString::fromUtf8(kLinhaListaErros), QString(), "Empenho: 12 - Fornecedor CARLA DIAS",
+            "Empenho: 14 - Fornecedor DANIEL REIS", "Empenho: 15 - Fornecedor EDUARDO FARIA" }));
     EXPECT_EQ(f.linhasListaErros(), lista);
     // The bar: maximum the number of rows, then each row's number.
     ASSERT_FALSE(progresso.isEmpty());
-    EXPECT_EQ(progresso.last(), (std::pair<int, int>{7, 7}));
+    EXPECT_EQ(progresso.last(), (std::pair<int, int> { 7, 7 }));
     EXPECT_EQ(progresso.size(), 8);
 }
 
@@ -230,7 +235,8 @@ TEST_F(AnexoTest, AnoSemAdiantamentosSoCabecalho)
     int janelas = 0;
     f.mostraListaErros = [&](const QStringList &) { ++janelas; };
     f.SpeedButton1Click();
-    EXPECT_EQ(leArquivo(f.arquivoSisadi), QByteArray("PREFEITURA MUNICIPAL DE S\xC3O JO\xC3O,2030,,,0,0,00,03/02/2030,SisAdi\r\n"));
+    EXPECT_EQ(leArquivo(f.arquivoSisadi),
+        QByteArray("PREFEITURA MUNICIPAL DE S\xC3O JO\xC3O,2030,,,0,0,00,03/02/2030,SisAdi\r\n"));
     EXPECT_EQ(janelas, 0);
     EXPECT_TRUE(f.linhasListaErros().isEmpty());
 }
@@ -248,17 +254,20 @@ TEST_F(AnexoTest, ArquivoDoMesComModoGerar)
     f.hoje = QDate(2025, 1, 15);
     f.SpeedButton1Click();
     EXPECT_EQ(leArquivo(f.arquivoSisadi),
-              QByteArray("PREFEITURA MUNICIPAL DE S\xC3O JO\xC3O,2024,Jo\xE3o Preparador,Resp,1,1234567,89,15/01/2025,SisAdi\r\n"
-                         "13,13,339030,123456789-09,ANA PAULA COSTA,1234567,89,29/02,29/02\r\n"));
+        QByteArray("PREFEITURA MUNICIPAL DE S\xC3O JO\xC3O,2024,Jo\xE3o "
+                   "Preparador,Resp,1,1234567,89,15/01/2025,SisAdi\r\n"
+                   "13,13,339030,123456789-09,ANA PAULA COSTA,1234567,89,29/02,29/02\r\n"));
 }
 
 struct CasoErroCaminho {
     const char *nome;
-    const char *relativo;  // inside the temporary folder
-    const char *mensagem;  // the error's own text, %1 = the full path shown
+    const char *relativo; // inside the temporary folder
+    const char *mensagem; // the error's own text, %1 = the full path shown
 };
 
-class ErroCaminhoTest : public AnexoTest, public ::testing::WithParamInterface<CasoErroCaminho> {};
+class ErroCaminhoTest : public AnexoTest, public ::testing::WithParamInterface<CasoErroCaminho>
+{
+};
 
 TEST_P(ErroCaminhoTest, MensagemDoErroEModoEsvaziado)
 {
@@ -273,11 +282,11 @@ TEST_P(ErroCaminhoTest, MensagemDoErroEModoEsvaziado)
     f.SpeedButton1Click();
 
     ASSERT_EQ(ui.messages.size(), 1);
-    const QString esperado =
-        QString::fromUtf8(c.mensagem)
-            .replace(QStringLiteral("%1"), QDir::toNativeSeparators(QFileInfo(f.arquivoSisadi).absolutePath()))
-            .replace(QStringLiteral("%2"), QDir::toNativeSeparators(f.arquivoSisadi)) +
-        QStringLiteral("  Atenção:Caminho(Diretório) informado não existe. Verifique!!!");
+    const QString esperado = QString::fromUtf8(c.mensagem)
+                                 .replace(QStringLiteral("%1"),
+                                     QDir::toNativeSeparators(QFileInfo(f.arquivoSisadi).absolutePath()))
+                                 .replace(QStringLiteral("%2"), QDir::toNativeSeparators(f.arquivoSisadi))
+        + QStringLiteral("  Atenção:Caminho(Diretório) informado não existe. Verifique!!!");
     EXPECT_EQ(ui.messages[0].text, esperado);
     EXPECT_FALSE(f.arquivoGravado());
     EXPECT_TRUE(estado.modo.isEmpty());
@@ -285,10 +294,10 @@ TEST_P(ErroCaminhoTest, MensagemDoErroEModoEsvaziado)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ErroCaminhoTest,
-                         ::testing::Values(CasoErroCaminho{"pasta_inexistente", "nao/existe/SisAdi_LUMET.txt",
-                                                           "A pasta \"%1\" não existe."},
-                                           CasoErroCaminho{"uma_pasta", "uma_pasta", "\"%2\" é uma pasta, não um arquivo."}),
-                         [](const auto &info) { return std::string(info.param.nome); });
+    ::testing::Values(
+        CasoErroCaminho { "pasta_inexistente", "nao/existe/SisAdi_LUMET.txt", "A pasta \"%1\" não existe." },
+        CasoErroCaminho { "uma_pasta", "uma_pasta", "\"%2\" é uma pasta, não um arquivo." }),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(AnexoTest, ArquivoAnteriorFicaQuandoAGravacaoFalha)
 {
@@ -312,19 +321,21 @@ TEST_F(AnexoTest, ArquivoAnteriorFicaQuandoAGravacaoFalha)
     QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(leArquivo(arquivo), QByteArray("antigo\r\n"));
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages[0].text.endsWith(QStringLiteral("  Atenção:Caminho(Diretório) informado não existe. Verifique!!!")));
+    EXPECT_TRUE(ui.messages[0].text.endsWith(
+        QStringLiteral("  Atenção:Caminho(Diretório) informado não existe. Verifique!!!")));
 }
 
 // ------------------------------------------------------------ the annex report
 
-namespace {
+namespace
+{
 
 const DocumentoRelatorio *comoDocumento(const PaginasRelatorio &r)
 {
     return dynamic_cast<const DocumentoRelatorio *>(&r);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(AnexoTest, AnexoDeJaneiroMostraORelatorioENaoGravaArquivo)
 {
@@ -350,19 +361,17 @@ TEST_F(AnexoTest, AnexoDeJaneiroMostraORelatorioENaoGravaArquivo)
     EXPECT_TRUE(ui.messages.isEmpty());
     // The list belongs to the file step: an annex run shows none.
     EXPECT_TRUE(lista.isEmpty());
-    for (const char *t : {"TRIBUNAL DE CONTAS DO ESTADO", "ADIANTAMENTOS", "ANEXO TC-01", "Página: 1", "Janeiro/2024",
-                          "Emp.", "Nome", "R.G.", "C.I.C.", "CEco", "Valor", "Periodo",
-                          // 1 January: the payment and the rendering.
-                          "00010", "ANA PAULA COSTA", "MG-1.234.567", "123.456.789-09", "3.3.90.30.96", "1.500,00",
-                          "01/01/2024", "20/01/2024",
-                          // No rendering: the payment date twice.
-                          "00011", "250,50", "02/01/2024",
-                          "00012", "CARLA DIAS", "300,00", "31/01/2024",
-                          "JOSÉ DA SILVA", "Prefeito Municipal", "PEDRO LIMA", "Tesoureiro", "MARIA SOUZA",
-                          "Contadora CRC-MG 12345"})
+    for (const char *t : { "TRIBUNAL DE CONTAS DO ESTADO", "ADIANTAMENTOS", "ANEXO TC-01", "Página: 1",
+             "Janeiro/2024", "Emp.", "Nome", "R.G.", "C.I.C.", "CEco", "Valor", "Periodo",
+             // 1 January: the payment and the rendering.
+             "00010", "ANA PAULA COSTA", "MG-1.234.567", "123.456.789-09", "3.3.90.30.96", "1.500,00",
+             "01/01/2024", "20/01/2024",
+             // No rendering: the payment date twice.
+             "00011", "250,50", "02/01/2024", "00012", "CARLA DIAS", "300,00", "31/01/2024", "JOSÉ DA SILVA",
+             "Prefeito Municipal", "PEDRO LIMA", "Tesoureiro", "MARIA SOUZA", "Contadora CRC-MG 12345" })
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
     EXPECT_TRUE(textos.contains(QStringLiteral(" PREFEITURA MUNICIPAL DE SÃO JOÃO "))
-                || textos.contains(QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO")));
+        || textos.contains(QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO")));
     EXPECT_EQ(textos.count(QStringLiteral("02/01/2024")), 2);
     EXPECT_EQ(textos.count(QStringLiteral("31/01/2024")), 2);
     EXPECT_EQ(textos.count(QStringLiteral("__________________________________")), 3);
@@ -377,12 +386,13 @@ TEST_F(AnexoTest, MesSemAdiantamentosMostraCabecalhosEAssinaturas)
     ui.onPreview = [&](const PaginasRelatorio &r) { textos = comoDocumento(r)->pages().at(0).textStrings(); };
     f.SpeedButton1Click();
     ASSERT_EQ(ui.previews.size(), 1);
-    for (const char *t : {"ANEXO TC-01", "Junho/2024", "ADIANTAMENTOS", "Emp.", "Periodo", "JOSÉ DA SILVA", "PEDRO LIMA",
-                          "MARIA SOUZA"})
+    for (const char *t : { "ANEXO TC-01", "Junho/2024", "ADIANTAMENTOS", "Emp.", "Periodo", "JOSÉ DA SILVA",
+             "PEDRO LIMA", "MARIA SOUZA" })
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
     EXPECT_EQ(textos.count(QStringLiteral("__________________________________")), 3);
     for (const QString &t : textos)
-        EXPECT_FALSE(t.contains(QStringLiteral("/2024")) && t != QStringLiteral("Junho/2024")) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("/2024")) && t != QStringLiteral("Junho/2024"))
+            << t.toStdString();
 }
 
 TEST_F(AnexoTest, MarcoDeAnoBissextoComValoresAgrupados)
@@ -406,11 +416,12 @@ TEST_F(AnexoTest, PlanilhaInexistenteDepoisDoSim)
     estado.planilha = saida.filePath(QStringLiteral("nao_existe.xls"));
     TFrmAnexo_I f(*base.conexao, estado);
     f.Tag = 3;
-    ui.buttonAnswers = {Yes};
+    ui.buttonAnswers = { Yes };
     f.SpeedButton1Click();
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(ui.messages[0].caption, "Atenção");
-    EXPECT_EQ(ui.messages[0].text, "Deseja Exportar Informações para a Planilha de Adiantamentos do Vardel ?");
+    EXPECT_EQ(
+        ui.messages[0].text, "Deseja Exportar Informações para a Planilha de Adiantamentos do Vardel ?");
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Question);
     EXPECT_EQ(ui.messages[0].buttons, Yes | No);
     EXPECT_EQ(ui.messages[1].caption, "Atenção");
@@ -434,7 +445,7 @@ TEST_F(AnexoTest, RespostaNaoNaoAbreAPlanilha)
         chamado = true;
         return nullptr;
     };
-    ui.buttonAnswers = {No};
+    ui.buttonAnswers = { No };
     f.SpeedButton1Click();
     EXPECT_FALSE(chamado);
     EXPECT_EQ(ui.messages.size(), 1);
@@ -453,7 +464,7 @@ TEST_F(AnexoTest, ErroAntesDoArquivoAindaEsvaziaOModo)
     {
         TFrmAnexo_I f(*base.conexao, estado);
         f.arquivoSisadi = saida.filePath(QStringLiteral("SisAdi_LUMET.txt"));
-        ui.buttonAnswers = {Yes};
+        ui.buttonAnswers = { Yes };
         EXPECT_THROW(f.SpeedButton1Click(), VardelError);
         EXPECT_FALSE(QFile::exists(f.arquivoSisadi));
     }
@@ -462,7 +473,7 @@ TEST_F(AnexoTest, ErroAntesDoArquivoAindaEsvaziaOModo)
     TFrmAnexo_I anexo(*base.conexao, estado);
     anexo.Tag = 1;
     anexo.arquivoSisadi = saida.filePath(QStringLiteral("SisAdi_LUMET.txt"));
-    ui.buttonAnswers = {No};
+    ui.buttonAnswers = { No };
     anexo.SpeedButton1Click();
     EXPECT_EQ(ui.previews.size(), 1);
     EXPECT_FALSE(QFile::exists(anexo.arquivoSisadi));
@@ -482,11 +493,13 @@ TEST_F(AnexoTest, AnoInvalidoTerminaPorExcecao)
 
 struct CasoColunaAusente {
     const char *coluna;
-    int tag;              // 0: the SISADI file; 1..12: the annex of that month
-    bool planilha;        // the workbook export is answered Yes
+    int tag; // 0: the SISADI file; 1..12: the annex of that month
+    bool planilha; // the workbook export is answered Yes
 };
 
-class ColunaAusenteTest : public AnexoTest, public ::testing::WithParamInterface<CasoColunaAusente> {};
+class ColunaAusenteTest : public AnexoTest, public ::testing::WithParamInterface<CasoColunaAusente>
+{
+};
 
 TEST_P(ColunaAusenteTest, ErroDeEstruturaEmVezDeAssinaturaEmBranco)
 {
@@ -508,7 +521,7 @@ TEST_P(ColunaAusenteTest, ErroDeEstruturaEmVezDeAssinaturaEmBranco)
         planilhaAberta = true;
         return nullptr;
     };
-    ui.buttonAnswers = {Yes};
+    ui.buttonAnswers = { Yes };
     try {
         f.SpeedButton1Click();
         FAIL() << "the run went on without " << c.coluna;
@@ -517,7 +530,8 @@ TEST_P(ColunaAusenteTest, ErroDeEstruturaEmVezDeAssinaturaEmBranco)
         // The error handler's structure message, naming the column.
         const TraducaoErro t = TraduzErro(e);
         EXPECT_TRUE(t.texto.contains(QString::fromLatin1(c.coluna))) << t.texto.toStdString();
-        EXPECT_TRUE(t.texto.contains(QStringLiteral("Atualize a estrutura dos arquivos"))) << t.texto.toStdString();
+        EXPECT_TRUE(t.texto.contains(QStringLiteral("Atualize a estrutura dos arquivos")))
+            << t.texto.toStdString();
     }
     EXPECT_TRUE(ui.previews.isEmpty());
     EXPECT_FALSE(planilhaAberta);
@@ -526,15 +540,15 @@ TEST_P(ColunaAusenteTest, ErroDeEstruturaEmVezDeAssinaturaEmBranco)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ColunaAusenteTest,
-                         ::testing::Values(CasoColunaAusente{"TESN", 3, false}, CasoColunaAusente{"CONN", 3, false},
-                                           CasoColunaAusente{"PRE", 3, false}, CasoColunaAusente{"TES", 1, false},
-                                           CasoColunaAusente{"CON", 12, false},
-                                           // The SISADI run prints no signature: only the workbook needs them.
-                                           CasoColunaAusente{"PREN", 0, true}, CasoColunaAusente{"CONN", 0, true},
-                                           CasoColunaAusente{"CLNT1", 0, false}, CasoColunaAusente{"MEXER", 5, false}),
-                         [](const auto &info) {
-                             return std::string(info.param.coluna) + "_tag" + std::to_string(info.param.tag);
-                         });
+    ::testing::Values(CasoColunaAusente { "TESN", 3, false }, CasoColunaAusente { "CONN", 3, false },
+        CasoColunaAusente { "PRE", 3, false }, CasoColunaAusente { "TES", 1, false },
+        CasoColunaAusente { "CON", 12, false },
+        // The SISADI run prints no signature: only the workbook needs them.
+        CasoColunaAusente { "PREN", 0, true }, CasoColunaAusente { "CONN", 0, true },
+        CasoColunaAusente { "CLNT1", 0, false }, CasoColunaAusente { "MEXER", 5, false }),
+    [](const auto &info) {
+        return std::string(info.param.coluna) + "_tag" + std::to_string(info.param.tag);
+    });
 
 TEST_F(AnexoTest, ArquivoSisadiNaoPedeAsAssinaturas)
 {

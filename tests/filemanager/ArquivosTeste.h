@@ -5,8 +5,8 @@
 #include "filemanager/TFileManagerConfig.h"
 #include "filemanager/TServer.h"
 #include "support/AreaArquivosFalsa.h"
-#include "support/QtPrinters.h"
 #include "support/AvisosQt.h"
+#include "support/QtPrinters.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/TWendraConfig.h"
 
@@ -26,8 +26,7 @@ inline QString u(const char *s)
 }
 
 // Processes events until the condition holds or the time runs out.
-template <typename F>
-bool esperaAte(F condicao, int ms = 10000)
+template <typename F> bool esperaAte(F condicao, int ms = 10000)
 {
     QDeadlineTimer prazo(ms);
     while (!condicao()) {
@@ -49,7 +48,8 @@ protected:
     {
         // Objects used across threads are what these tests look for.
         avisosQt.inicia([](const QString &texto) {
-            return texto.contains(QLatin1String("QObject")) || texto.contains(QLatin1String("thread"), Qt::CaseInsensitive);
+            return texto.contains(QLatin1String("QObject"))
+                || texto.contains(QLatin1String("thread"), Qt::CaseInsensitive);
         });
         servico.tratar(area.tratador());
         TWendraConfig::GetInstance().restaurarPadroes();
@@ -76,7 +76,8 @@ protected:
     {
         QStringList l;
         for (const RequisicaoGravada &r : servico.requisicoes())
-            l << QString::fromLatin1(r.metodo) + QLatin1Char(' ') + r.caminho.mid(QStringLiteral("/api/").size());
+            l << QString::fromLatin1(r.metodo) + QLatin1Char(' ')
+                    + r.caminho.mid(QStringLiteral("/api/").size());
         return l;
     }
 

@@ -3,8 +3,8 @@
 #include "ArquivosTeste.h"
 
 #include "environment/base/PassagemEntreThreads.h"
-#include "filemanager/TFunctions.h"
 #include "filemanager/TFileManagerRequest.h"
+#include "filemanager/TFunctions.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QDir>
@@ -120,7 +120,8 @@ TEST_F(Arquivos, LimiteDeTamanhoNaoEnviaNada)
     // sizes above 32 bits
     server->Arquivo().SetMaxFileSize(3LL * 1024 * 1024 * 1024);
     grande.Tamanho = 5'000'000'000LL;
-    EXPECT_EQ(server->Arquivo().UploadFile(grande, TResponse::New())->Mensagem(), u("O tamanho máximo permitido é de 3 GB"));
+    EXPECT_EQ(server->Arquivo().UploadFile(grande, TResponse::New())->Mensagem(),
+        u("O tamanho máximo permitido é de 3 GB"));
     EXPECT_TRUE(servico.requisicoes().isEmpty());
 
     // many: one collector, failures collected, the others sent
@@ -222,7 +223,8 @@ TEST_F(Arquivos, DownloadParaAbrirFicaNaPastaPrivadaQueSomeComOServidor)
         escrito = server->Arquivo().DownloadFile(a, QString());
         privada = server->PastaTemporaria();
         // from a worker: opened later on the interface thread
-        std::unique_ptr<QThread> t(QThread::create([&] { escrito2 = server->Arquivo().DownloadFile(a, QStringLiteral("  ")); }));
+        std::unique_ptr<QThread> t(
+            QThread::create([&] { escrito2 = server->Arquivo().DownloadFile(a, QStringLiteral("  ")); }));
         PassagemEntreThreads::acompanhaFim(t.get());
         t->start();
         PassagemEntreThreads::aguardaFim(t.get());
@@ -290,7 +292,8 @@ TEST_F(Arquivos, OperacoesEmSegundoPlanoRespondemNaThreadDoContexto)
 {
     auto server = TServer::Instance();
     QThread *principal = QThread::currentThread();
-    auto a = std::make_shared<TGrArquivo>(registro(escreve(QStringLiteral("a.pdf"), "%PDF-1.4 " + QByteArray(100, 'a'))));
+    auto a = std::make_shared<TGrArquivo>(
+        registro(escreve(QStringLiteral("a.pdf"), "%PDF-1.4 " + QByteArray(100, 'a'))));
     auto janela = std::make_unique<QObject>();
 
     IResponse envio, compressao, edicao, exclusao;
@@ -316,7 +319,8 @@ TEST_F(Arquivos, OperacoesEmSegundoPlanoRespondemNaThreadDoContexto)
     ASSERT_TRUE(esperaAte([&] { return edicao != nullptr; }));
     EXPECT_TRUE(edicao->Sucesso());
     EXPECT_EQ(servico.ultima().metodo, "PUT");
-    EXPECT_EQ(area.arquivo(a->Id)->value(QStringLiteral("nome_arq")).toString(), QStringLiteral("renomeado.pdf"));
+    EXPECT_EQ(
+        area.arquivo(a->Id)->value(QStringLiteral("nome_arq")).toString(), QStringLiteral("renomeado.pdf"));
 
     server->Arquivo().DeleteFiles(QString::number(a->Id), janela.get(), [&](IResponse r) { exclusao = r; });
     ASSERT_TRUE(esperaAte([&] { return exclusao != nullptr; }));
@@ -340,7 +344,8 @@ TEST_F(Arquivos, OperacoesEmSegundoPlanoRespondemNaThreadDoContexto)
     ASSERT_TRUE(esperaAte([&] { return semContexto != nullptr; }));
     EXPECT_EQ(threadSemContexto, principal);
     EXPECT_EQ(semContexto->Tipo(), TResponseType::Error);
-    EXPECT_TRUE(semContexto->Mensagem().startsWith(u("Não foi possível ler o arquivo"))) << semContexto->Mensagem().toStdString();
+    EXPECT_TRUE(semContexto->Mensagem().startsWith(u("Não foi possível ler o arquivo")))
+        << semContexto->Mensagem().toStdString();
     EXPECT_EQ(sumiu->Id, 0);
 }
 
@@ -437,7 +442,9 @@ TEST_F(Arquivos, DownloadCompactadoCortadoNaoSubstituiOArquivo)
     const TGrArquivo a = server->Arquivo().GetFile(QString::number(id));
     const QString existente = escreve(QStringLiteral("nota.pdf"), "anterior");
     const QByteArray gz = gzipar(QByteArray(40000, 'p'));
-    servico.tratar([gz](const RequisicaoGravada &) { return RespostaFalsa::gzip(200, gz.left(gz.size() - 8), "application/pdf"); });
+    servico.tratar([gz](const RequisicaoGravada &) {
+        return RespostaFalsa::gzip(200, gz.left(gz.size() - 8), "application/pdf");
+    });
     IResponse r = TResponse::New();
     EXPECT_TRUE(server->Arquivo().DownloadFile(a, dir.path(), r).isEmpty());
     EXPECT_FALSE(r->Sucesso());

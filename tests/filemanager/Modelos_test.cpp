@@ -1,8 +1,8 @@
 // The settings' token rule, the records' JSON and name rule, file sizes and the result collector.
 #include "ArquivosTeste.h"
 
-#include "filemanager/TFunctions.h"
 #include "filemanager/TFileManagerRequest.h"
+#include "filemanager/TFunctions.h"
 #include "filemanager/TGrArquivo.h"
 #include "filemanager/TGrCadastro.h"
 
@@ -44,7 +44,8 @@ TEST(ConfigArquivos, EnderecoJuntaBaseERecursoComUmaBarra)
         { "https://api.exemplo/api/files/", "arquivos/5", "https://api.exemplo/api/files/arquivos/5" },
         { "https://api.exemplo/api/files", "/arquivos/5", "https://api.exemplo/api/files/arquivos/5" },
         { "https://api.exemplo/api/files", "", "https://api.exemplo/api/files" },
-        { "https://api.exemplo/api/files", "pastas/Notas Fiscais", "https://api.exemplo/api/files/pastas/Notas%20Fiscais" },
+        { "https://api.exemplo/api/files", "pastas/Notas Fiscais",
+            "https://api.exemplo/api/files/pastas/Notas%20Fiscais" },
     };
     for (const Caso &caso : casos) {
         c.SetFileServerURL(QString::fromUtf8(caso.base));
@@ -57,7 +58,8 @@ TEST(ConfigArquivos, EnderecoJuntaBaseERecursoComUmaBarra)
     req->Resource(QStringLiteral("cadastros/1/pastas"))
         .AddQueryParam(QStringLiteral("raiz"), QStringLiteral("S"))
         .AddQueryParam(QStringLiteral("b"), QStringLiteral("x&y"));
-    EXPECT_EQ(req->Endereco(), QStringLiteral("https://api.exemplo/api/files/cadastros/1/pastas?raiz=S&b=x%26y"));
+    EXPECT_EQ(
+        req->Endereco(), QStringLiteral("https://api.exemplo/api/files/cadastros/1/pastas?raiz=S&b=x%26y"));
     req->ClearParams();
     EXPECT_EQ(req->Endereco(), QStringLiteral("https://api.exemplo/api/files/cadastros/1/pastas"));
     c.Reset();
@@ -110,12 +112,13 @@ TEST(ModeloArquivo, JsonNaOrdemDoServicoETamanhoDe64Bits)
     a.DataInclusao = QDateTime(QDate(2025, 3, 7), QTime(10, 20, 30), Qt::UTC);
     a.Path = QStringLiteral("/tmp/nao-vai.pdf");
     const QByteArray t = a.ToJsonTexto();
-    EXPECT_TRUE(t.startsWith(R"({"cod_arq":5,"cod_pas_arq":9,"content_type_arq":"","nome_arq":"nota.pdf","descricao_arq":"",)"
-                             R"("tamanho_arq":5000000000,"download_arq":"S","alterar_arq":"S","excluir_arq":"S",)"
-                             R"("dta_inc_arq":"2025-03-07T10:20:30.000Z","status_arq":0,"ocerizar_arq":"N",)"
-                             R"("ocerizado_arq":"N","assinar_arq":"N","validar_duplicado_arq":true,"oculto_arq":"N",)"
-                             R"("cod_prc_arq":0,"ordem_arq":0,"temporario_arq":"","data_expiracao_arq":null,)"
-                             R"("extension":".pdf","assinar_vertical_arq":"S","eh_pades_arq":"N"})"))
+    EXPECT_TRUE(t.startsWith(
+        R"({"cod_arq":5,"cod_pas_arq":9,"content_type_arq":"","nome_arq":"nota.pdf","descricao_arq":"",)"
+        R"("tamanho_arq":5000000000,"download_arq":"S","alterar_arq":"S","excluir_arq":"S",)"
+        R"("dta_inc_arq":"2025-03-07T10:20:30.000Z","status_arq":0,"ocerizar_arq":"N",)"
+        R"("ocerizado_arq":"N","assinar_arq":"N","validar_duplicado_arq":true,"oculto_arq":"N",)"
+        R"("cod_prc_arq":0,"ordem_arq":0,"temporario_arq":"","data_expiracao_arq":null,)"
+        R"("extension":".pdf","assinar_vertical_arq":"S","eh_pades_arq":"N"})"))
         << t.toStdString();
     EXPECT_FALSE(t.contains("nao-vai")); // the local path is never sent
 
@@ -127,8 +130,9 @@ TEST(ModeloArquivo, JsonNaOrdemDoServicoETamanhoDe64Bits)
     EXPECT_EQ(b.Extension, QStringLiteral(".pdf"));
 
     // a name from the service is kept as it came (the rule applies only to SetNome)
-    const TGrArquivo c = TGrArquivo::FromJson(QJsonObject { { QStringLiteral("nome_arq"), QStringLiteral("../X Y.PDF") },
-        { QStringLiteral("dta_inc_arq"), QStringLiteral("2025-03-07T10:20:30-03:00") } });
+    const TGrArquivo c
+        = TGrArquivo::FromJson(QJsonObject { { QStringLiteral("nome_arq"), QStringLiteral("../X Y.PDF") },
+            { QStringLiteral("dta_inc_arq"), QStringLiteral("2025-03-07T10:20:30-03:00") } });
     EXPECT_EQ(c.Nome(), QStringLiteral("../X Y.PDF"));
     EXPECT_EQ(c.DataInclusao, QDateTime(QDate(2025, 3, 7), QTime(13, 20, 30), Qt::UTC));
 }
@@ -157,10 +161,11 @@ TEST(ModeloCadastro, JsonComPastaPrincipalEPais)
     c.MainFolder.Criar = QStringLiteral("N");
     c.AddFatherId(QStringLiteral("10")).AddFatherId(QStringLiteral("11"));
     EXPECT_EQ(c.ToJsonTexto(),
-        QByteArray(R"({"cod_cad":0,"tabela_cad":"EMPENHO","sistema_cad":"LUMET","origem_cad":"123","descr_pas":"Arquivos",)"
-                   R"("mainFolder":{"cod_pas":0,"descr_pas":"Arquivos","cod_cad_pas":0,"raiz_pas":"N","alterar_pas":"S",)"
-                   R"("excluir_pas":"S","abrir_pas":"S","criar_pas":"N","upload_pas":"S","file_size_pas":0,)"
-                   R"("dta_inc_pas":null,"oculto_pas":"N"},"fatherRegisters":["10","11"]})"));
+        QByteArray(
+            R"({"cod_cad":0,"tabela_cad":"EMPENHO","sistema_cad":"LUMET","origem_cad":"123","descr_pas":"Arquivos",)"
+            R"("mainFolder":{"cod_pas":0,"descr_pas":"Arquivos","cod_cad_pas":0,"raiz_pas":"N","alterar_pas":"S",)"
+            R"("excluir_pas":"S","abrir_pas":"S","criar_pas":"N","upload_pas":"S","file_size_pas":0,)"
+            R"("dta_inc_pas":null,"oculto_pas":"N"},"fatherRegisters":["10","11"]})"));
     const TGrCadastro d = TGrCadastro::FromJson(c.ToJson());
     EXPECT_EQ(d.FatherRegisters, (QStringList { QStringLiteral("10"), QStringLiteral("11") }));
     EXPECT_EQ(d.MainFolder.Criar, QStringLiteral("N"));
@@ -175,8 +180,8 @@ TEST(Permissoes, ConjuntosEFlags)
     EXPECT_EQ(PermissionFlag(p, TFolderPermission::UPLOAD), QStringLiteral("S"));
     EXPECT_EQ(PermissionFlag(p, TFolderPermission::DELETE), QStringLiteral("N"));
     const TFolderPermissions todas = AllFolderPermissions();
-    for (auto m : { TFolderPermission::UPDATE, TFolderPermission::DELETE, TFolderPermission::CREATE, TFolderPermission::OPEN,
-             TFolderPermission::UPLOAD })
+    for (auto m : { TFolderPermission::UPDATE, TFolderPermission::DELETE, TFolderPermission::CREATE,
+             TFolderPermission::OPEN, TFolderPermission::UPLOAD })
         EXPECT_TRUE(todas.contains(m));
     const TFilePermissions arquivos = AllFilePermissions();
     EXPECT_TRUE(arquivos.contains(TFilePermission::DOWNLOAD));
@@ -234,7 +239,8 @@ TEST(Resposta, AcumulaMensagensEFocoUmaVez)
         .AdicionarErroSeAtribuido(0, QStringLiteral("c"))
         .AdicionarErroSeNaoVazio(QStringLiteral("  "), QStringLiteral("d"));
     EXPECT_TRUE(c->Sucesso());
-    c->AdicionarErroSeNaoAtribuido(0, QStringLiteral("e")).AdicionarErroSeVazio(QStringLiteral(" "), QStringLiteral("f"));
+    c->AdicionarErroSeNaoAtribuido(0, QStringLiteral("e"))
+        .AdicionarErroSeVazio(QStringLiteral(" "), QStringLiteral("f"));
     EXPECT_EQ(c->Tipo(), TResponseType::Error);
     EXPECT_EQ(c->Mensagem(), QStringLiteral("e\r\nf"));
 }

@@ -40,7 +40,8 @@ TEST_F(Requisicao, CadastrosEPastas)
     const RequisicaoGravada criacao = servico.ultima();
     EXPECT_EQ(criacao.metodo, "POST");
     EXPECT_EQ(criacao.caminho, QStringLiteral("/api/files/cadastros"));
-    EXPECT_TRUE(criacao.corpo.startsWith(R"({"cod_cad":0,"tabela_cad":"EMPENHO","sistema_cad":"LUMET","origem_cad":"2025/123",)"));
+    EXPECT_TRUE(criacao.corpo.startsWith(
+        R"({"cod_cad":0,"tabela_cad":"EMPENHO","sistema_cad":"LUMET","origem_cad":"2025/123",)"));
     EXPECT_EQ(criacao.cabecalho("Content-Type"), "application/json; charset=utf-8");
 
     const QString id = QString::number(c.Id);
@@ -73,7 +74,8 @@ TEST_F(Requisicao, CadastrosEPastas)
     pasta.insert(QStringLiteral("descr_pas"), QStringLiteral("Notas fiscais"));
     EXPECT_TRUE(server->Pasta().EditFolder(pasta)->Sucesso());
     EXPECT_EQ(servico.ultima().caminho, QStringLiteral("/api/files/pastas/%1").arg(notas));
-    EXPECT_EQ(area.pasta(notas)->value(QStringLiteral("descr_pas")).toString(), QStringLiteral("Notas fiscais"));
+    EXPECT_EQ(
+        area.pasta(notas)->value(QStringLiteral("descr_pas")).toString(), QStringLiteral("Notas fiscais"));
     EXPECT_TRUE(server->Pasta().DeleteFolder(QString::number(notas))->Sucesso());
     EXPECT_FALSE(area.pasta(notas).has_value());
     IResponse falta = server->Pasta().DeleteFolder(QString::number(notas));
@@ -146,7 +148,8 @@ TEST_F(Requisicao, AutorizacaoPorTokenOuContaDeServico)
     TFileManagerConfig::instance().Reset();
     TFileManagerConfig::instance().SetFileServerURL(servico.url() + QStringLiteral("api/files"));
     EXPECT_TRUE(TServer::Instance()->Cadastro().RegisterExists(QString::number(cad)));
-    EXPECT_EQ(servico.ultima().cabecalho("Authorization"), "Basic " + QByteArray("servico:senha-do-servico").toBase64());
+    EXPECT_EQ(servico.ultima().cabecalho("Authorization"),
+        "Basic " + QByteArray("servico:senha-do-servico").toBase64());
 
     TWendraConfig::GetInstance().setFilesServicePassword(QStringLiteral("errada"));
     IResponse r = TResponse::New();
@@ -166,8 +169,9 @@ TEST_F(Requisicao, Um403RenovaOTokenERepeteUmaVez)
     EXPECT_TRUE(r->Sucesso());
     EXPECT_EQ(area.renovacoes(), 1);
     EXPECT_EQ(TFileManagerConfig::instance().AccessToken(), QStringLiteral("bearer ") + area.tokenAcesso());
-    EXPECT_EQ(pedidos(), (QStringList { QStringLiteral("GET files/cadastros/%1").arg(cad), QStringLiteral("GET auth/refresh"),
-                             QStringLiteral("GET files/cadastros/%1").arg(cad) }));
+    EXPECT_EQ(pedidos(),
+        (QStringList { QStringLiteral("GET files/cadastros/%1").arg(cad), QStringLiteral("GET auth/refresh"),
+            QStringLiteral("GET files/cadastros/%1").arg(cad) }));
     const QList<RequisicaoGravada> rs = servico.requisicoes();
     EXPECT_EQ(rs.at(1).cabecalho("Authorization"), "bearer renovacao-1");
     EXPECT_EQ(rs.at(2).cabecalho("Authorization"), "bearer " + area.tokenAcesso().toUtf8());
@@ -191,7 +195,9 @@ TEST_F(Requisicao, Sempre403RenovaUmaVezPorExecucaoEFalha)
     TFileManagerConfig::instance().SetRefreshToken(QStringLiteral("vencido"));
     servico.limparRequisicoes();
     EXPECT_FALSE(TServer::Instance()->Cadastro().RegisterExists(QString::number(cad)));
-    EXPECT_EQ(pedidos(), (QStringList { QStringLiteral("GET files/cadastros/%1").arg(cad), QStringLiteral("GET auth/refresh") }));
+    EXPECT_EQ(pedidos(),
+        (QStringList {
+            QStringLiteral("GET files/cadastros/%1").arg(cad), QStringLiteral("GET auth/refresh") }));
 }
 
 TEST_F(Requisicao, RenovacaoUnicaEntreVariasThreads)
@@ -296,7 +302,8 @@ TEST_F(Requisicao, FalhaDeTransporte)
     ASSERT_TRUE(fechado.listen(QHostAddress::LocalHost));
     const quint16 porta = fechado.serverPort();
     fechado.close();
-    TFileManagerConfig::instance().SetFileServerURL(QStringLiteral("http://127.0.0.1:%1/api/files").arg(porta));
+    TFileManagerConfig::instance().SetFileServerURL(
+        QStringLiteral("http://127.0.0.1:%1/api/files").arg(porta));
     IResponse r = TResponse::New();
     EXPECT_FALSE(TFileManagerRequest::New(r)->Resource(QStringLiteral("ping")).Get());
     EXPECT_EQ(r->Mensagem(), QStringLiteral("O servidor 127.0.0.1:%1 recusou a conexão.").arg(porta));

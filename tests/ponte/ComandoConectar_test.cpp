@@ -59,7 +59,8 @@ TEST_F(ComandoConectar, EntraCriaOBucketEReutilizaNaSegunda)
     const QString cad = consulta("select VALOR from INTEGRACAO where CAMPO = 'CANCEL_ID_ANEXOS'");
     const QString pasta = consulta("select VALOR from INTEGRACAO where CAMPO = 'CANCEL_ID_FX_PASTA'");
     EXPECT_EQ(s.out,
-        "integracao=S\nlogin=efetuado\ncadastro_cancelamento=" + cad + "\npasta_cancelamento=" + pasta + "\n");
+        "integracao=S\nlogin=efetuado\ncadastro_cancelamento=" + cad + "\npasta_cancelamento=" + pasta
+            + "\n");
     EXPECT_EQ(fluxo.cadastrosCriados(), 1);
 
     qputenv("VARDEL_FLUXO_SENHA", kSenhaFluxoDemo);
@@ -82,7 +83,8 @@ TEST_F(ComandoConectar, LoginQueFalhaSaiComUm)
     qunsetenv("VARDEL_FLUXO_SENHA");
     const Saida vazia = conectar(kLoginFluxoDemo, "\n");
     EXPECT_EQ(vazia.codigo, 1);
-    EXPECT_TRUE(vazia.out.contains(QString::fromUtf8("login=falhou: Senha não informada"))) << vazia.out.toStdString();
+    EXPECT_TRUE(vazia.out.contains(QString::fromUtf8("login=falhou: Senha não informada")))
+        << vazia.out.toStdString();
 
     const Saida semUsuario = roda({ "--instalacao", demoPonte().pasta, "fluxo", "conectar" });
     EXPECT_EQ(semUsuario.codigo, 2);
@@ -95,7 +97,8 @@ TEST_F(ComandoConectar, LoginComArrobaDizPorQueNaoEntrou)
     const Saida s = conectar(QStringLiteral("@") + QString::fromLatin1(kLoginFluxoDemo));
     EXPECT_EQ(s.codigo, 1);
     EXPECT_EQ(s.out,
-        QString::fromUtf8("integracao=S\nlogin=falhou: usuários iniciados por \"@\" não entram no Wendra pela ponte; "
-                          "informe o login do LUMET sem \"@\".\n"));
+        QString::fromUtf8(
+            "integracao=S\nlogin=falhou: usuários iniciados por \"@\" não entram no Wendra pela ponte; "
+            "informe o login do LUMET sem \"@\".\n"));
     EXPECT_TRUE(servico.requisicoes().isEmpty());
 }

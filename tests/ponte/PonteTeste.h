@@ -3,13 +3,13 @@
 // database is put back to the demo's integration settings before each test), and a small
 // stateful fake of the workflow service with the addresses the bridge uses: sign-in (person
 // by tax number, key, token pair), registers found by origin, folders, files.
-#include "components/TEvCriptografa.h"
 #include "app/demo/BaseDemo.h"
+#include "components/TEvCriptografa.h"
 #include "environment/firebird/Query.h"
 #include "environment/instalacao/Caminhos.h"
+#include "support/AvisosQt.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUserInterface.h"
-#include "support/AvisosQt.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/TWendraConfig.h"
 
@@ -60,7 +60,9 @@ public:
     qint64 criarCadastro(const QString &origem, const QString &tabela, const QString &sistema)
     {
         QMutexLocker l(&m_mutex);
-        return novoCadastro(origem, tabela, sistema, QStringLiteral("Arquivos")).value(QStringLiteral("cod_cad")).toInteger();
+        return novoCadastro(origem, tabela, sistema, QStringLiteral("Arquivos"))
+            .value(QStringLiteral("cod_cad"))
+            .toInteger();
     }
     qint64 pastaRaiz(qint64 cadastro) const
     {
@@ -100,12 +102,13 @@ private:
         return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
                            : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
     }
-    QJsonObject novoCadastro(const QString &origem, const QString &tabela, const QString &sistema, const QString &pasta)
+    QJsonObject novoCadastro(
+        const QString &origem, const QString &tabela, const QString &sistema, const QString &pasta)
     {
         const qint64 id = ++m_proximo;
         const qint64 raiz = ++m_proximo;
-        QJsonObject c { { "cod_cad", id }, { "origem_cad", origem }, { "tabela_cad", tabela }, { "sistema_cad", sistema },
-            { "cod_pas", raiz }, { "descr_pas", pasta } };
+        QJsonObject c { { "cod_cad", id }, { "origem_cad", origem }, { "tabela_cad", tabela },
+            { "sistema_cad", sistema }, { "cod_pas", raiz }, { "descr_pas", pasta } };
         m_cadastros.insert(id, c);
         m_pastas.insert(raiz, 0);
         return c;
@@ -122,7 +125,8 @@ private:
         if (k == "GET /api/fluxo/pessoas") {
             if (!r.consulta.endsWith(",eq," + kCpfDemo))
                 return RespostaFalsa::json(200, R"({"data":[]})");
-            return RespostaFalsa::json(200, R"({"data":[{"id_pes":3,"documento_pes":"52998224725","nome_pes":"Roberto"}]})");
+            return RespostaFalsa::json(
+                200, R"({"data":[{"id_pes":3,"documento_pes":"52998224725","nome_pes":"Roberto"}]})");
         }
         if (k == "GET /api/auth/users")
             return RespostaFalsa::json(200, R"({"data":[{"id_usr":77,"login_usr":"roberto.nogueira"}]})");
@@ -136,7 +140,8 @@ private:
         if (k == "GET /api/auth/login") {
             if (r.cabecalho("Authorization") != kChaveLogin)
                 return erro(401, "Chave inválida");
-            return RespostaFalsa::json(200, R"({"access":")" + kTokenAcesso + R"(","refresh":")" + kTokenRenovacao + "\"}");
+            return RespostaFalsa::json(
+                200, R"({"access":")" + kTokenAcesso + R"(","refresh":")" + kTokenRenovacao + "\"}");
         }
         if (p.size() < 3 || p[0] != "api" || p[1] != "files")
             return erro(404, "não encontrado");
@@ -168,7 +173,8 @@ private:
                 return erro(404, "Cadastro não encontrado");
             if (r.metodo == "GET" && p.size() == 5 && p[4] == "pastas") {
                 return RespostaFalsa::json(200,
-                    json(QJsonArray { QJsonObject { { "cod_pas", m_cadastros[id].value("cod_pas") }, { "raiz_pas", "S" } } }));
+                    json(QJsonArray { QJsonObject {
+                        { "cod_pas", m_cadastros[id].value("cod_pas") }, { "raiz_pas", "S" } } }));
             }
             if (r.metodo == "DELETE" && p.size() == 4) {
                 m_cadastros.remove(id);
@@ -204,7 +210,8 @@ private:
                 qint64 pasta = 0;
                 for (const ParteMultipart &parte : partes)
                     if (parte.nomeArquivo.isEmpty())
-                        pasta = QJsonDocument::fromJson(parte.corpo).object().value("cod_pas_arq").toInteger();
+                        pasta
+                            = QJsonDocument::fromJson(parte.corpo).object().value("cod_pas_arq").toInteger();
                 const qint64 novo = ++m_proximo;
                 m_arquivos.insert(novo, pasta);
                 return RespostaFalsa::json(200, json(QJsonObject { { "cod_arq", novo } }));
@@ -276,9 +283,11 @@ protected:
         TWendraConfig::GetInstance().setFilesServiceUser(QString());
         TWendraConfig::GetInstance().setFilesServicePassword(QString());
         servico.tratar(fluxo.tratador());
-        executa("update INTEGRACAO set VALOR = 'N' where SISTEMA in ('FLUXO', 'DB_ANEXOS') and CAMPO in ('INTEGRADO', 'ASSINADIGITAL')");
-        executa("delete from INTEGRACAO where CAMPO in ('URLAPI', 'URLBASE', 'URLCALLBACK', 'CANCEL_ID_ANEXOS', "
-                "'CANCEL_ID_FX_PASTA', 'URL_API', 'URL_BASE')");
+        executa("update INTEGRACAO set VALOR = 'N' where SISTEMA in ('FLUXO', 'DB_ANEXOS') and CAMPO in "
+                "('INTEGRADO', 'ASSINADIGITAL')");
+        executa(
+            "delete from INTEGRACAO where CAMPO in ('URLAPI', 'URLBASE', 'URLCALLBACK', 'CANCEL_ID_ANEXOS', "
+            "'CANCEL_ID_FX_PASTA', 'URL_API', 'URL_BASE')");
     }
     void TearDown() override
     {
@@ -313,7 +322,8 @@ protected:
     }
     void defineIntegracao(const QString &sistema, const QString &campo, const QString &valor)
     {
-        executa("update or insert into INTEGRACAO (SISTEMA, CAMPO, VALOR) values (?, ?, ?) matching (SISTEMA, CAMPO)",
+        executa("update or insert into INTEGRACAO (SISTEMA, CAMPO, VALOR) values (?, ?, ?) matching "
+                "(SISTEMA, CAMPO)",
             { sistema, campo, valor });
     }
     // The workflow integration switched on against the fake.
@@ -333,9 +343,9 @@ protected:
     // None of the secrets in a text shown or kept for the user.
     static void semSegredos(const QString &texto)
     {
-        for (const QString &segredo : { QString::fromLatin1(kSenhaFluxoDemo), QString::fromLatin1(kChaveLogin),
-                 QString::fromLatin1(kTokenAcesso), QString::fromLatin1(kTokenRenovacao),
-                 QString::fromLatin1(kChaveCifraDemo) })
+        for (const QString &segredo : { QString::fromLatin1(kSenhaFluxoDemo),
+                 QString::fromLatin1(kChaveLogin), QString::fromLatin1(kTokenAcesso),
+                 QString::fromLatin1(kTokenRenovacao), QString::fromLatin1(kChaveCifraDemo) })
             EXPECT_FALSE(texto.contains(segredo)) << texto.toStdString();
     }
     void interfaceSemSegredos()

@@ -4,9 +4,9 @@
 #include "PonteTeste.h"
 
 #include "environment/modulodados/TDM.h"
-#include "ponte/TIntegraFluxo.h"
-#include "ponte/TGUIDUtils.h"
 #include "ponte/TFluxoLUMET.h"
+#include "ponte/TGUIDUtils.h"
+#include "ponte/TIntegraFluxo.h"
 #include "workflow/WendraError.h"
 
 #include <QFile>
@@ -72,7 +72,8 @@ TEST_F(TestePonte, IdentificaOUsuarioPorLoginCpfOuEmail)
 TEST_F(TestePonte, SenhaCifradaValidaEAtualiza)
 {
     // The demo stores the binary form under the installation's key, byte for byte.
-    const QByteArray gravada = TEvCriptografa(QString::fromLatin1(kChaveCifraDemo)).TextToCriptoBin(kSenha).toLatin1();
+    const QByteArray gravada
+        = TEvCriptografa(QString::fromLatin1(kChaveCifraDemo)).TextToCriptoBin(kSenha).toLatin1();
     {
         ConnectionParams p;
         p.database = base;
@@ -117,7 +118,8 @@ TEST_F(TestePonte, CpfExistenteEFiltroDaEntidade)
 
 TEST_F(TestePonte, VariasEntidadesSemNumeroRecusam)
 {
-    executa("insert into CADCLI (CLNT1, CGC, MEXER, EST, EMPRESA) values ('CAMARA', '11.111.111/0001-11', '2025', 'SP', 2)");
+    executa("insert into CADCLI (CLNT1, CGC, MEXER, EST, EMPRESA) values ('CAMARA', '11.111.111/0001-11', "
+            "'2025', 'SP', 2)");
     EXPECT_EQ(mensagemDe([&] { TIntegraFluxo i(base, -1); }),
         QString::fromUtf8("Necessário informar o DB no construtor da classe “TIntegraFluxo” do Projeto!"));
 
@@ -174,7 +176,8 @@ TEST_F(TestePonte, LoginEfetuadoCriaOBucketUmaVezEReutiliza)
         EXPECT_FALSE(f.IntegradoAPIArquivos()); // the workflow integration is on
         EXPECT_EQ(f.LoginFluxo(), kLoginWendra);
         EXPECT_EQ(f.TokenAcessoUsuario(), "Bearer " + QString::fromLatin1(kTokenAcesso));
-        EXPECT_EQ(TWendraConfig::GetInstance().RefreshToken(), "Bearer " + QString::fromLatin1(kTokenRenovacao));
+        EXPECT_EQ(
+            TWendraConfig::GetInstance().RefreshToken(), "Bearer " + QString::fromLatin1(kTokenRenovacao));
         EXPECT_EQ(TWendraConfig::GetInstance().WendraUrl(), "https://web.exemplo/");
         EXPECT_EQ(TWendraConfig::GetInstance().CallbackUrl(), "https://lumet.exemplo/retorno");
         EXPECT_FALSE(f.PermiteProcesso());
@@ -187,12 +190,14 @@ TEST_F(TestePonte, LoginEfetuadoCriaOBucketUmaVezEReutiliza)
     EXPECT_EQ(primeiro.IdPasta, fluxo.pastaRaiz(primeiro.IdCad));
     EXPECT_EQ(consulta("select VALOR from INTEGRACAO where SISTEMA = 'FLUXO' and CAMPO = 'CANCEL_ID_ANEXOS'"),
         QString::number(primeiro.IdCad));
-    EXPECT_EQ(consulta("select VALOR from INTEGRACAO where SISTEMA = 'FLUXO' and CAMPO = 'CANCEL_ID_FX_PASTA'"),
+    EXPECT_EQ(
+        consulta("select VALOR from INTEGRACAO where SISTEMA = 'FLUXO' and CAMPO = 'CANCEL_ID_FX_PASTA'"),
         QString::number(primeiro.IdPasta));
     // The person was asked for by the tax number of the linked staff row.
     bool perguntouCpf = false;
     for (const RequisicaoGravada &r : servico.requisicoes())
-        perguntouCpf |= r.caminho == "/api/fluxo/pessoas" && r.consulta == "fields=documento_pes,eq," + kCpfDemo;
+        perguntouCpf
+            |= r.caminho == "/api/fluxo/pessoas" && r.consulta == "fields=documento_pes,eq," + kCpfDemo;
     EXPECT_TRUE(perguntouCpf);
 
     servico.limparRequisicoes();
@@ -275,7 +280,8 @@ TEST_F(TestePonte, FalhasDoLoginNaoEntram)
         { "usuário desconhecido", "NINGUEM", kSenha, [] {}, QString::fromUtf8("sem CPF no LUMET"), false },
         { "senha em branco", kLogin, "  ", [] {}, QString::fromUtf8("Senha não informada"), false },
         { "sem URL API", kLogin, kSenha, [this] { executa("delete from INTEGRACAO where CAMPO = 'URLAPI'"); },
-            QString::fromUtf8("Falha na integração Wendra: configuração \"URL API\" não encontrada!"), false },
+            QString::fromUtf8("Falha na integração Wendra: configuração \"URL API\" não encontrada!"),
+            false },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -324,7 +330,8 @@ TEST_F(TestePonte, ApiDeArquivosSemOFluxo)
     EXPECT_EQ(f.ConfUrlAPI(), servico.url());
     EXPECT_EQ(f.ConfUrlFluxo(), "https://anexos.exemplo");
     // The files area is reached with the service account: the bucket is there.
-    EXPECT_EQ(fluxo.cadastrosCriados(), 1) << f.MsgErroInicio().toStdString() << pedidos().join(", ").toStdString();
+    EXPECT_EQ(fluxo.cadastrosCriados(), 1)
+        << f.MsgErroInicio().toStdString() << pedidos().join(", ").toStdString();
     EXPECT_GT(f.GetConfBucketCancelamento().IdPasta, 0);
 }
 
@@ -349,7 +356,8 @@ protected:
         TestePonte::SetUp();
         ligaIntegracao();
         f = std::make_unique<TFluxoLUMET>(base, kLogin, kSenha);
-        ASSERT_TRUE(f->LoginEfetuado()) << f->MsgErroLogin().toStdString() << f->MsgErroInicio().toStdString();
+        ASSERT_TRUE(f->LoginEfetuado())
+            << f->MsgErroLogin().toStdString() << f->MsgErroInicio().toStdString();
         servico.limparRequisicoes();
     }
     void TearDown() override
@@ -399,7 +407,8 @@ TEST_F(OperacoesPonte, OperacoesComMensagemDeSaida)
     EXPECT_TRUE(msg.contains("nao-existe.pdf"));
 
     EXPECT_FALSE(f->AssinarArquivoUsuarioLogado(0, {}, {}, msg));
-    EXPECT_TRUE(f->AssinarArquivoUsuarioLogado(enviado, pasta.filePath("sem-certificado.pfx"), "x", msg)) << msg.toStdString();
+    EXPECT_TRUE(f->AssinarArquivoUsuarioLogado(enviado, pasta.filePath("sem-certificado.pfx"), "x", msg))
+        << msg.toStdString();
     EXPECT_EQ(servico.ultima().metodo, "PATCH");
     EXPECT_TRUE(servico.ultima().corpo.contains("assinar_arq"));
     EXPECT_FALSE(f->AssinarArquivoUsuarioLogado(987654, {}, {}, msg));
@@ -412,10 +421,13 @@ TEST_F(OperacoesPonte, OperacoesComMensagemDeSaida)
     EXPECT_EQ(msg, QString::fromUtf8("Arquivo não encontrado"));
     executa("delete from INTEGRACAO where CAMPO = 'CANCEL_ID_FX_PASTA'");
     EXPECT_FALSE(f->MoverArquivoLogCancelamento(msg, enviado));
-    EXPECT_EQ(msg, QString::fromUtf8("Falha na integração com Wendra: pasta virtual log de cancelamento não foi criada"));
+    EXPECT_EQ(msg,
+        QString::fromUtf8(
+            "Falha na integração com Wendra: pasta virtual log de cancelamento não foi criada"));
     executa("delete from INTEGRACAO where CAMPO = 'CANCEL_ID_ANEXOS'");
     EXPECT_FALSE(f->MoverArquivoLogCancelamento(msg, enviado));
-    EXPECT_EQ(msg, QString::fromUtf8("Falha na integração com Wendra: cadastro log de cancelamento não foi criado"));
+    EXPECT_EQ(msg,
+        QString::fromUtf8("Falha na integração com Wendra: cadastro log de cancelamento não foi criado"));
 
     EXPECT_EQ(f->DownloadArquivo(enviado), QByteArray("conteudo do arquivo"));
     EXPECT_EQ(f->DownloadArquivo(987654), std::nullopt);
@@ -447,19 +459,25 @@ TEST_F(OperacoesPonte, PastasVirtuaisDosRegistros)
 
     // A register without a root folder, or a folder the service did not create, is a failure.
     p.Cadastro = 999999;
-    EXPECT_TRUE(mensagemDe([&] { f->CriarPastaVirtualAnexos(p, {}, {}, false, {}); })
-                    .contains(QString::fromUtf8("pasta raiz do cadastro 999999 não encontrada")));
-    EXPECT_TRUE(mensagemDe([&] { f->CriarPastaVirtualAnexos(p, {}, {}, true, "999998"); })
-                    .contains(QString::fromUtf8("não foi criada")));
+    EXPECT_TRUE(mensagemDe([&] {
+        f->CriarPastaVirtualAnexos(p, {}, {}, false, {});
+    }).contains(QString::fromUtf8("pasta raiz do cadastro 999999 não encontrada")));
+    EXPECT_TRUE(mensagemDe([&] {
+        f->CriarPastaVirtualAnexos(p, {}, {}, true, "999998");
+    }).contains(QString::fromUtf8("não foi criada")));
 
     // Relations and deletions: true on success, prefixed messages on failure.
     EXPECT_TRUE(f->RelacionarPasta(QString::number(r1.IdPasta), QString::number(sub.IdPasta)));
     EXPECT_TRUE(f->ExcluirRelacionamentoPasta(QString::number(r1.IdPasta), QString::number(sub.IdPasta)));
-    EXPECT_EQ(pedidos().last(), QString("DELETE /api/files/relacionamentopastas/pastas/%1/%2").arg(r1.IdPasta).arg(sub.IdPasta));
-    EXPECT_EQ(mensagemDe([&] { f->ExcluirRelacionamentoPasta(QString::number(sub.IdPasta), QString::number(r1.IdPasta)); }),
+    EXPECT_EQ(pedidos().last(),
+        QString("DELETE /api/files/relacionamentopastas/pastas/%1/%2").arg(r1.IdPasta).arg(sub.IdPasta));
+    EXPECT_EQ(mensagemDe([&] {
+        f->ExcluirRelacionamentoPasta(QString::number(sub.IdPasta), QString::number(r1.IdPasta));
+    }),
         QString::fromUtf8("Erro o Excluir o Relacionamento de Pastas: Relacionamento não encontrado"));
-    EXPECT_TRUE(mensagemDe([&] { f->ExcluirRelacionamentoPasta("abc", "1"); })
-                    .startsWith(QString::fromUtf8("Erro o Excluir o Relacionamento de Pastas: ")));
+    EXPECT_TRUE(mensagemDe([&] {
+        f->ExcluirRelacionamentoPasta("abc", "1");
+    }).startsWith(QString::fromUtf8("Erro o Excluir o Relacionamento de Pastas: ")));
 
     EXPECT_FALSE(f->ExcluirPastaVirtualAnexos(neta.IdPasta, "X"));
     EXPECT_TRUE(f->ExcluirPastaVirtualAnexos(neta.IdPasta, "P"));
@@ -469,22 +487,25 @@ TEST_F(OperacoesPonte, PastasVirtuaisDosRegistros)
     EXPECT_THROW(f->ExcluirPastaVirtualAnexos(r1.IdCad, "C"), WendraError);
 
     // The file manager's window: without a window registered (no widgets here), a clear error.
-    EXPECT_THROW(f->CarregarPastaVirtual(QString::number(r2.IdCad), QString::number(r2.IdPasta)), VardelError);
+    EXPECT_THROW(
+        f->CarregarPastaVirtual(QString::number(r2.IdCad), QString::number(r2.IdPasta)), VardelError);
 }
 
 TEST_F(OperacoesPonte, ProcessoGuardaOArquivoQuandoOEnvioFalha)
 {
     const QString local = arquivoLocal("oficio.pdf");
     fluxo.recusarEnvios(true);
-    EXPECT_EQ(mensagemDe([&] { f->Processo(local, nullptr, true, {}, 0); }), "Arquivo recusado pelo servidor");
+    EXPECT_EQ(
+        mensagemDe([&] { f->Processo(local, nullptr, true, {}, 0); }), "Arquivo recusado pelo servidor");
     EXPECT_TRUE(QFile::exists(local));
     EXPECT_TRUE(ui.openedUrls.isEmpty());
 
     // A register that does not exist gives no folder: nothing is sent, nothing opened.
     fluxo.recusarEnvios(false);
     servico.limparRequisicoes();
-    EXPECT_TRUE(mensagemDe([&] { f->Processo(local, nullptr, false, "15", 999999); })
-                    .contains(QString::fromUtf8("a pasta do processo não foi criada")));
+    EXPECT_TRUE(mensagemDe([&] {
+        f->Processo(local, nullptr, false, "15", 999999);
+    }).contains(QString::fromUtf8("a pasta do processo não foi criada")));
     EXPECT_FALSE(pedidos().contains("POST /api/files/arquivos"));
     EXPECT_TRUE(QFile::exists(local));
     EXPECT_TRUE(ui.openedUrls.isEmpty());
@@ -513,7 +534,9 @@ TEST_F(OperacoesPonte, ProcessoEnviaApagaEAbreOEndereco)
     for (const RequisicaoGravada &r : servico.requisicoes())
         if (r.metodo == "POST" && r.caminho == "/api/files/cadastros") {
             cadastro = true;
-            EXPECT_TRUE(QRegularExpression(R"("origem_cad":"[0-9A-F]{16}")").match(QString::fromUtf8(r.corpo)).hasMatch())
+            EXPECT_TRUE(QRegularExpression(R"("origem_cad":"[0-9A-F]{16}")")
+                            .match(QString::fromUtf8(r.corpo))
+                            .hasMatch())
                 << r.corpo.toStdString();
             EXPECT_TRUE(r.corpo.contains(R"("tabela_cad":"doc_fluxo")"));
         }
@@ -568,7 +591,8 @@ TEST_F(TestePonte, ProcessoSemLoginDizPorque)
     a.write("x");
     a.close();
     EXPECT_EQ(mensagemDe([&] { f.Processo(local, nullptr, true, {}, 0); }),
-        QString::fromUtf8("Não é possível enviar o arquivo ao Wendra: o login do usuário no Wendra não foi efetuado."));
+        QString::fromUtf8(
+            "Não é possível enviar o arquivo ao Wendra: o login do usuário no Wendra não foi efetuado."));
     EXPECT_TRUE(QFile::exists(local));
     EXPECT_TRUE(servico.requisicoes().isEmpty());
 }

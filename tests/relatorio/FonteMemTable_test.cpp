@@ -7,13 +7,16 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
 void preenche(MemTable &t)
 {
-    t.setFieldDefs({{"NOME", FieldType::String, 50}, {"TI", FieldType::String, 10}, {"SEQ", FieldType::Integer}});
+    t.setFieldDefs({ { "NOME", FieldType::String, 50 }, { "TI", FieldType::String, 10 },
+        { "SEQ", FieldType::Integer } });
     t.createDataSet();
-    const QList<QList<Value>> linhas = {{"Carla", "B", 3}, {"Ana", "A", 1}, {"Bruno", "A", 2}, {"Davi", "C", 4}};
+    const QList<QList<Value>> linhas
+        = { { "Carla", "B", 3 }, { "Ana", "A", 1 }, { "Bruno", "A", 2 }, { "Davi", "C", 4 } };
     for (const auto &l : linhas) {
         t.append();
         t.setValue("NOME", l[0]);
@@ -38,14 +41,15 @@ TEST(FonteMemTableTest, RelatorioSegueOrdemEFiltroDaTabela)
     RelatorioBandas r;
     r.setSource(&fonte);
     r.detail().setHeight(5);
-    r.detail().addField("Nome", {0, 0, 40, 5}, "NOME");
+    r.detail().addField("Nome", { 0, 0, 40, 5 }, "NOME");
     // Events may read the table itself: its cursor is on the row being printed.
-    r.detail().addLabel("Seq", {40, 0, 20, 5}, "").setGetTextEvent([&t](QString &s, const ContextoRelatorio &) {
-        s = formataValor(t.value("SEQ"), "000");
-    });
+    r.detail()
+        .addLabel("Seq", { 40, 0, 20, 5 }, "")
+        .setGetTextEvent(
+            [&t](QString &s, const ContextoRelatorio &) { s = formataValor(t.value("SEQ"), "000"); });
     const auto doc = r.layout();
     ASSERT_EQ(doc->pageCount(), 1);
-    EXPECT_EQ(doc->pages()[0].textStrings(), QStringList({"Ana", "001", "Bruno", "002", "Carla", "003"}));
+    EXPECT_EQ(doc->pages()[0].textStrings(), QStringList({ "Ana", "001", "Bruno", "002", "Carla", "003" }));
     EXPECT_EQ(t.recNo(), 3);
 }
 
@@ -57,4 +61,4 @@ TEST(FonteMemTableTest, TabelaFechadaNaoTemLinhas)
     EXPECT_TRUE(fonte.value(0, 0).isNull());
 }
 
-}  // namespace
+} // namespace

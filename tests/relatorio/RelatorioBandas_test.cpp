@@ -14,7 +14,8 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
 // ---------------------------------------------------------------------------------------
 // Display formats
@@ -26,7 +27,9 @@ struct CasoFormato {
     const char *esperado;
 };
 
-class FormatoTest : public ::testing::TestWithParam<CasoFormato> {};
+class FormatoTest : public ::testing::TestWithParam<CasoFormato>
+{
+};
 
 TEST_P(FormatoTest, FormataComoOsRelatorios)
 {
@@ -34,36 +37,32 @@ TEST_P(FormatoTest, FormataComoOsRelatorios)
     EXPECT_EQ(formataValor(c.valor, QString::fromUtf8(c.formato)), QString::fromUtf8(c.esperado));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formatos, FormatoTest,
-    ::testing::Values(
-        CasoFormato{"Agrupado", Decimal{12345675, 1}, "#,0.00;-#,0.00", "1.234.567,50"},
-        CasoFormato{"NegativoSecao", Decimal{-3, 0}, "#,0.00;-#,0.00", "-3,00"},
-        CasoFormato{"NegativoGrande", Decimal{-123456789, 2}, "#,0.00;-#,0.00", "-1.234.567,89"},
-        CasoFormato{"NegativoSemSecao", Decimal{-150, 2}, "#,0.00", "-1,50"},
-        CasoFormato{"ArredondaParaCima", Decimal{999995, 3}, "#,0.00;-#,0.00", "1.000,00"},
-        CasoFormato{"NegativoQueArredondaAZero", Decimal{-4, 3}, "#,0.00;-#,0.00", "0,00"},
-        CasoFormato{"MenorQueMil", Decimal{99999, 2}, "#,0.00;-#,0.00", "999,99"},
-        CasoFormato{"DoubleExato", 2.675, "0.00", "2,68"},
-        CasoFormato{"DoubleAgrupado", 1234.5, "#,0.00;-#,0.00", "1.234,50"},
-        CasoFormato{"TextoNumerico", "1234,5", "#,0.00;-#,0.00", "1.234,50"},
-        CasoFormato{"TextoNaoNumerico", "abc", "000", "abc"},
-        CasoFormato{"ZerosAEsquerda", 7, "000", "007"},
-        CasoFormato{"MaisDigitosQueOFormato", 1234, "000", "1234"},
-        CasoFormato{"Empenho", 42, "00000", "00042"},
-        CasoFormato{"Pagina", 3, "pag 00", "pag 03"},
-        CasoFormato{"LiteralEntreAspas", 5, "\"Folha \"0", "Folha 5"},
-        CasoFormato{"SecaoZero", Decimal{0, 2}, "0.00;-0.00;\"zero\"", "zero"},
-        CasoFormato{"DecimaisOpcionais", Decimal{5, 1}, "#.##", ",5"},
-        CasoFormato{"Data", QDate(2025, 3, 7), "dd/mm/yy", "07/03/25"},
-        CasoFormato{"DataHora", QDateTime(QDate(2025, 12, 31), QTime(10, 30)), "dd/mm/yy", "31/12/25"},
-        CasoFormato{"DataAnoCompleto", QDate(2024, 2, 29), "dd/mm/yyyy", "29/02/2024"},
-        CasoFormato{"NuloData", Value(), "dd/mm/yy", ""},
-        CasoFormato{"NuloNumero", Value(), "#,0.00;-#,0.00", ""},
-        CasoFormato{"PadraoData", QDate(2025, 3, 7), "", "07/03/2025"},
-        CasoFormato{"PadraoDecimal", Decimal{123450, 2}, "", "1234,50"},
-        CasoFormato{"PadraoInteiro", 12, "", "12"},
-        CasoFormato{"PadraoTexto", "NÃO", "", "NÃO"}),
+INSTANTIATE_TEST_SUITE_P(Formatos, FormatoTest,
+    ::testing::Values(CasoFormato { "Agrupado", Decimal { 12345675, 1 }, "#,0.00;-#,0.00", "1.234.567,50" },
+        CasoFormato { "NegativoSecao", Decimal { -3, 0 }, "#,0.00;-#,0.00", "-3,00" },
+        CasoFormato { "NegativoGrande", Decimal { -123456789, 2 }, "#,0.00;-#,0.00", "-1.234.567,89" },
+        CasoFormato { "NegativoSemSecao", Decimal { -150, 2 }, "#,0.00", "-1,50" },
+        CasoFormato { "ArredondaParaCima", Decimal { 999995, 3 }, "#,0.00;-#,0.00", "1.000,00" },
+        CasoFormato { "NegativoQueArredondaAZero", Decimal { -4, 3 }, "#,0.00;-#,0.00", "0,00" },
+        CasoFormato { "MenorQueMil", Decimal { 99999, 2 }, "#,0.00;-#,0.00", "999,99" },
+        CasoFormato { "DoubleExato", 2.675, "0.00", "2,68" },
+        CasoFormato { "DoubleAgrupado", 1234.5, "#,0.00;-#,0.00", "1.234,50" },
+        CasoFormato { "TextoNumerico", "1234,5", "#,0.00;-#,0.00", "1.234,50" },
+        CasoFormato { "TextoNaoNumerico", "abc", "000", "abc" },
+        CasoFormato { "ZerosAEsquerda", 7, "000", "007" },
+        CasoFormato { "MaisDigitosQueOFormato", 1234, "000", "1234" },
+        CasoFormato { "Empenho", 42, "00000", "00042" }, CasoFormato { "Pagina", 3, "pag 00", "pag 03" },
+        CasoFormato { "LiteralEntreAspas", 5, "\"Folha \"0", "Folha 5" },
+        CasoFormato { "SecaoZero", Decimal { 0, 2 }, "0.00;-0.00;\"zero\"", "zero" },
+        CasoFormato { "DecimaisOpcionais", Decimal { 5, 1 }, "#.##", ",5" },
+        CasoFormato { "Data", QDate(2025, 3, 7), "dd/mm/yy", "07/03/25" },
+        CasoFormato { "DataHora", QDateTime(QDate(2025, 12, 31), QTime(10, 30)), "dd/mm/yy", "31/12/25" },
+        CasoFormato { "DataAnoCompleto", QDate(2024, 2, 29), "dd/mm/yyyy", "29/02/2024" },
+        CasoFormato { "NuloData", Value(), "dd/mm/yy", "" },
+        CasoFormato { "NuloNumero", Value(), "#,0.00;-#,0.00", "" },
+        CasoFormato { "PadraoData", QDate(2025, 3, 7), "", "07/03/2025" },
+        CasoFormato { "PadraoDecimal", Decimal { 123450, 2 }, "", "1234,50" },
+        CasoFormato { "PadraoInteiro", 12, "", "12" }, CasoFormato { "PadraoTexto", "NÃO", "", "NÃO" }),
     [](const ::testing::TestParamInfo<CasoFormato> &info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------------------------------
@@ -78,9 +77,10 @@ constexpr int kLinhasPorPagina = 7;
 
 TabelaRelatorio linhas(int n)
 {
-    TabelaRelatorio t({"NOME", "TI", "INSMF", "VADEM"});
+    TabelaRelatorio t({ "NOME", "TI", "INSMF", "VADEM" });
     for (int i = 1; i <= n; ++i)
-        t.appendRow({QStringLiteral("Linha %1").arg(i), QStringLiteral("A"), QStringLiteral("123"), Decimal{i * 100, 2}});
+        t.appendRow({ QStringLiteral("Linha %1").arg(i), QStringLiteral("A"), QStringLiteral("123"),
+            Decimal { i * 100, 2 } });
     return t;
 }
 
@@ -88,16 +88,16 @@ TabelaRelatorio linhas(int n)
 void montaBasico(RelatorioBandas &r, const FonteRelatorio *fonte)
 {
     r.setSource(fonte);
-    r.setPageSizeMm({100, 100});
+    r.setPageSizeMm({ 100, 100 });
     r.setMarginsMm(kMargem);
     r.pageHeader().setHeight(kCabecalho);
-    r.pageHeader().addLabel("Cab", {0, 0, 50, 5}, "CAB");
+    r.pageHeader().addLabel("Cab", { 0, 0, 50, 5 }, "CAB");
     r.detail().setHeight(kDetalhe);
-    r.detail().addField("Nome", {0, 0, 50, 5}, "NOME");
+    r.detail().addField("Nome", { 0, 0, 50, 5 }, "NOME");
     r.summary().setHeight(10);
-    r.summary().addLabel("Fim", {0, 0, 50, 5}, "FIM");
+    r.summary().addLabel("Fim", { 0, 0, 50, 5 }, "FIM");
     r.pageFooter().setHeight(kRodape);
-    r.pageFooter().addLabel("Rod", {0, 0, 50, 5}, "ROD");
+    r.pageFooter().addLabel("Rod", { 0, 0, 50, 5 }, "ROD");
 }
 
 QStringList comPrefixo(const PaginaRelatorio &p, const QString &prefixo)
@@ -151,7 +151,8 @@ TEST(RelatorioBandasTest, DetalheQueNaoCabeVaiParaAProximaPagina)
     EXPECT_NEAR(texto(doc->pages()[0], "Linha 7")->rect.y() + kDetalhe, 100 - kMargem - kRodape, 1e-4);
     // The summary follows the last row on the last page.
     EXPECT_FALSE(doc->pages()[0].textStrings().contains("FIM"));
-    EXPECT_NEAR(texto(doc->pages()[2], "FIM")->rect.y(), texto(doc->pages()[2], "Linha 20")->rect.y() + kDetalhe, 1e-4);
+    EXPECT_NEAR(texto(doc->pages()[2], "FIM")->rect.y(),
+        texto(doc->pages()[2], "Linha 20")->rect.y() + kDetalhe, 1e-4);
 }
 
 TEST(RelatorioBandasTest, SumarioQueNaoCabeAbreUmaPagina)
@@ -174,45 +175,49 @@ TEST(RelatorioBandasTest, FonteVaziaImprimeCabecalhosESumario)
     montaBasico(r, &t);
     r.setGroupField("TI");
     r.groupHeader().setHeight(5);
-    r.groupHeader().addLabel("G", {0, 0, 20, 5}, "GRUPO");
-    r.pageHeader().addField("NomeCab", {50, 0, 40, 5}, "NOME");
+    r.groupHeader().addLabel("G", { 0, 0, 20, 5 }, "GRUPO");
+    r.pageHeader().addField("NomeCab", { 50, 0, 40, 5 }, "NOME");
     const auto doc = r.layout();
     ASSERT_EQ(doc->pageCount(), 1);
-    EXPECT_EQ(doc->pages()[0].textStrings(), QStringList({"CAB", "FIM", "ROD"}));
+    EXPECT_EQ(doc->pages()[0].textStrings(), QStringList({ "CAB", "FIM", "ROD" }));
     EXPECT_NEAR(texto(doc->pages()[0], "FIM")->rect.y(), kMargem + kCabecalho, 1e-4);
 
     RelatorioBandas semFonte;
     montaBasico(semFonte, nullptr);
-    EXPECT_EQ(semFonte.layout()->pages()[0].textStrings(), QStringList({"CAB", "FIM", "ROD"}));
+    EXPECT_EQ(semFonte.layout()->pages()[0].textStrings(), QStringList({ "CAB", "FIM", "ROD" }));
 }
 
 TEST(RelatorioBandasTest, CadaGrupoComecaUmaPaginaComCabecalhoERodape)
 {
-    TabelaRelatorio t({"NOME", "TI"});
-    const QStringList grupos = {"A", "A", "B", "C", "C", "C"};
+    TabelaRelatorio t({ "NOME", "TI" });
+    const QStringList grupos = { "A", "A", "B", "C", "C", "C" };
     for (int i = 0; i < grupos.size(); ++i)
-        t.appendRow({QStringLiteral("Linha %1").arg(i + 1), grupos[i]});
+        t.appendRow({ QStringLiteral("Linha %1").arg(i + 1), grupos[i] });
     RelatorioBandas r;
     montaBasico(r, &t);
     r.setGroupField("TI");
     r.groupHeader().setHeight(5);
-    r.groupHeader().addField("Grupo", {0, 0, 30, 5}, "TI").setGetTextEvent([](QString &s, const ContextoRelatorio &) {
-        s = "Grupo " + s;
-    });
+    r.groupHeader()
+        .addField("Grupo", { 0, 0, 30, 5 }, "TI")
+        .setGetTextEvent([](QString &s, const ContextoRelatorio &) { s = "Grupo " + s; });
     r.groupFooter().setHeight(5);
-    r.groupFooter().addLine("Regua", {0, 2}, {90, 2});
-    r.groupFooter().addLabel("FimGrupo", {0, 0, 30, 5}, "").setGetTextEvent(
-        [](QString &s, const ContextoRelatorio &ctx) { s = "Fim " + ctx.value("TI").toString(); });
+    r.groupFooter().addLine("Regua", { 0, 2 }, { 90, 2 });
+    r.groupFooter()
+        .addLabel("FimGrupo", { 0, 0, 30, 5 }, "")
+        .setGetTextEvent(
+            [](QString &s, const ContextoRelatorio &ctx) { s = "Fim " + ctx.value("TI").toString(); });
     // The footer shows the row current when the page ends: the last row printed on it.
-    r.pageFooter().addLabel("Atual", {50, 0, 40, 5}, "").setGetTextEvent(
-        [](QString &s, const ContextoRelatorio &ctx) { s = "Atual " + ctx.value("NOME").toString(); });
+    r.pageFooter()
+        .addLabel("Atual", { 50, 0, 40, 5 }, "")
+        .setGetTextEvent(
+            [](QString &s, const ContextoRelatorio &ctx) { s = "Atual " + ctx.value("NOME").toString(); });
     const auto doc = r.layout();
 
     ASSERT_EQ(doc->pageCount(), 3);
     const QList<QStringList> esperado = {
-        {"CAB", "Grupo A", "Linha 1", "Linha 2", "Fim A", "Atual Linha 2", "ROD"},
-        {"CAB", "Grupo B", "Linha 3", "Fim B", "Atual Linha 3", "ROD"},
-        {"CAB", "Grupo C", "Linha 4", "Linha 5", "Linha 6", "Fim C", "FIM", "Atual Linha 6", "ROD"},
+        { "CAB", "Grupo A", "Linha 1", "Linha 2", "Fim A", "Atual Linha 2", "ROD" },
+        { "CAB", "Grupo B", "Linha 3", "Fim B", "Atual Linha 3", "ROD" },
+        { "CAB", "Grupo C", "Linha 4", "Linha 5", "Linha 6", "Fim C", "FIM", "Atual Linha 6", "ROD" },
     };
     for (int i = 0; i < 3; ++i) {
         QStringList textos = doc->pages()[i].textStrings();
@@ -231,20 +236,20 @@ TEST(RelatorioBandasTest, CadaGrupoComecaUmaPaginaComCabecalhoERodape)
 
 TEST(RelatorioBandasTest, GrupoLongoContinuaNaPaginaSeguinteSemRepetirOCabecalho)
 {
-    TabelaRelatorio t({"NOME", "TI"});
+    TabelaRelatorio t({ "NOME", "TI" });
     for (int i = 1; i <= 10; ++i)
-        t.appendRow({QStringLiteral("Linha %1").arg(i), i <= 9 ? "A" : "B"});
+        t.appendRow({ QStringLiteral("Linha %1").arg(i), i <= 9 ? "A" : "B" });
     RelatorioBandas r;
     montaBasico(r, &t);
     r.setGroupField("TI");
     r.groupHeader().setHeight(kDetalhe);
-    r.groupHeader().addField("Grupo", {0, 0, 30, 5}, "TI");
+    r.groupHeader().addField("Grupo", { 0, 0, 30, 5 }, "TI");
     const auto doc = r.layout();
     // Page 1: group header + 6 rows; page 2: rows 7 to 9; page 3: group B.
     ASSERT_EQ(doc->pageCount(), 3);
     EXPECT_EQ(comPrefixo(doc->pages()[0], "Linha ").size(), 6);
-    EXPECT_EQ(doc->pages()[1].textStrings(), QStringList({"CAB", "Linha 7", "Linha 8", "Linha 9", "ROD"}));
-    EXPECT_EQ(doc->pages()[2].textStrings(), QStringList({"CAB", "B", "Linha 10", "FIM", "ROD"}));
+    EXPECT_EQ(doc->pages()[1].textStrings(), QStringList({ "CAB", "Linha 7", "Linha 8", "Linha 9", "ROD" }));
+    EXPECT_EQ(doc->pages()[2].textStrings(), QStringList({ "CAB", "B", "Linha 10", "FIM", "ROD" }));
 }
 
 TEST(RelatorioBandasTest, CabecalhoDePaginaVeALinhaQueAbreAPagina)
@@ -252,10 +257,13 @@ TEST(RelatorioBandasTest, CabecalhoDePaginaVeALinhaQueAbreAPagina)
     TabelaRelatorio t = linhas(kLinhasPorPagina + 1);
     RelatorioBandas r;
     montaBasico(r, &t);
-    r.pageHeader().addLabel("Primeira", {50, 0, 40, 5}, "").setGetTextEvent(
-        [](QString &s, const ContextoRelatorio &ctx) { s = QStringLiteral("De %1 p%2").arg(ctx.value("NOME").toString()).arg(ctx.page()); });
-    r.pageHeader().addPageNumber("Pag", {70, 0, 20, 5}, "pag 00");
-    auto &total = r.pageFooter().addLabel("Total", {70, 0, 20, 5}, "");
+    r.pageHeader()
+        .addLabel("Primeira", { 50, 0, 40, 5 }, "")
+        .setGetTextEvent([](QString &s, const ContextoRelatorio &ctx) {
+            s = QStringLiteral("De %1 p%2").arg(ctx.value("NOME").toString()).arg(ctx.page());
+        });
+    r.pageHeader().addPageNumber("Pag", { 70, 0, 20, 5 }, "pag 00");
+    auto &total = r.pageFooter().addLabel("Total", { 70, 0, 20, 5 }, "");
     total.setPageVariable(ItemRelatorio::Variavel::TotalPaginas).setDisplayFormat("\"de \"0");
     const auto doc = r.layout();
     ASSERT_EQ(doc->pageCount(), 2);
@@ -272,17 +280,20 @@ TEST(RelatorioBandasTest, CabecalhoDePaginaVeALinhaQueAbreAPagina)
 
 TEST(RelatorioBandasTest, RetanguloAparecePelaDecisaoDoEventoDeImpressao)
 {
-    TabelaRelatorio t({"NOME", "INSMF"});
-    t.appendRow({"Com CNPJ", "12.345.678/0001-90"});
-    t.appendRow({"Sem CNPJ", ""});
-    t.appendRow({"NENHUM PAGAMENTO", ""});
-    t.appendRow({"Outro sem", Value()});
+    TabelaRelatorio t({ "NOME", "INSMF" });
+    t.appendRow({ "Com CNPJ", "12.345.678/0001-90" });
+    t.appendRow({ "Sem CNPJ", "" });
+    t.appendRow({ "NENHUM PAGAMENTO", "" });
+    t.appendRow({ "Outro sem", Value() });
     RelatorioBandas r;
     montaBasico(r, &t);
     const QColor vermelho(251, 91, 83);
-    r.detail().addRectangle("Faixa", {1.1, 0, 200.6 - 110, kDetalhe}, vermelho).setPrintEvent([](const ContextoRelatorio &ctx) {
-        return ctx.value("INSMF").toString().trimmed().isEmpty() && !ctx.value("NOME").toString().contains("NENHUM P");
-    });
+    r.detail()
+        .addRectangle("Faixa", { 1.1, 0, 200.6 - 110, kDetalhe }, vermelho)
+        .setPrintEvent([](const ContextoRelatorio &ctx) {
+            return ctx.value("INSMF").toString().trimmed().isEmpty()
+                && !ctx.value("NOME").toString().contains("NENHUM P");
+        });
     const auto doc = r.layout();
     ASSERT_EQ(doc->pageCount(), 1);
     const PaginaRelatorio &p = doc->pages()[0];
@@ -300,7 +311,7 @@ TEST(RelatorioBandasTest, EventoAntesDeImprimirMudaTextoVisibilidadeEAltura)
     TabelaRelatorio t = linhas(4);
     RelatorioBandas r;
     montaBasico(r, &t);
-    ItemRelatorio &tipo = r.detail().addLabel("Tipo", {50, 0, 40, 5}, "");
+    ItemRelatorio &tipo = r.detail().addLabel("Tipo", { 50, 0, 40, 5 }, "");
     r.detail().setBeforePrint([&tipo](BandaRelatorio &band, const ContextoRelatorio &ctx) {
         tipo.setText(ctx.row() % 2 == 0 ? "NOTA FISCAL" : "OUTROS");
         band.item("Nome")->setVisible(ctx.row() != 2);
@@ -308,40 +319,46 @@ TEST(RelatorioBandasTest, EventoAntesDeImprimirMudaTextoVisibilidadeEAltura)
     });
     const auto doc = r.layout();
     const PaginaRelatorio &p = doc->pages()[0];
-    EXPECT_EQ(p.textStrings(), QStringList({"CAB", "Linha 1", "NOTA FISCAL", "Linha 2", "OUTROS", "NOTA FISCAL",
-                                            "Linha 4", "OUTROS", "FIM", "ROD"}));
+    EXPECT_EQ(p.textStrings(),
+        QStringList({ "CAB", "Linha 1", "NOTA FISCAL", "Linha 2", "OUTROS", "NOTA FISCAL", "Linha 4",
+            "OUTROS", "FIM", "ROD" }));
     EXPECT_NEAR(texto(p, "Linha 2")->rect.y(), kMargem + kCabecalho + 20, 1e-4);
     EXPECT_NEAR(texto(p, "Linha 4")->rect.y(), kMargem + kCabecalho + 20 + 2 * kDetalhe, 1e-4);
 }
 
 TEST(RelatorioBandasTest, EventoDeTextoCalculaPelaLinhaAtual)
 {
-    TabelaRelatorio t({"NOME", "DTJUS", "NEMPG", "SUB"});
-    t.appendRow({Value(), QDate(2025, 1, 2), 12, 1});
-    t.appendRow({Value(), Value(), 345, 2});
+    TabelaRelatorio t({ "NOME", "DTJUS", "NEMPG", "SUB" });
+    t.appendRow({ Value(), QDate(2025, 1, 2), 12, 1 });
+    t.appendRow({ Value(), Value(), 345, 2 });
     RelatorioBandas r;
     montaBasico(r, &t);
-    r.detail().addField("SN", {0, 0, 20, 5}, "DTJUS", "dd/mm/yy").setGetTextEvent([](QString &s, const ContextoRelatorio &) {
-        if (s.isEmpty())
-            s = "NÃO";
-    });
-    r.detail().addLabel("Empenho", {20, 0, 30, 5}, "").setGetTextEvent([](QString &s, const ContextoRelatorio &ctx) {
-        s = formataValor(ctx.value("NEMPG"), "00000");
-        if (ctx.value("SUB").toInt() > 1)
-            s += "/" + formataValor(ctx.value("SUB"), "0000");
-    });
+    r.detail()
+        .addField("SN", { 0, 0, 20, 5 }, "DTJUS", "dd/mm/yy")
+        .setGetTextEvent([](QString &s, const ContextoRelatorio &) {
+            if (s.isEmpty())
+                s = "NÃO";
+        });
+    r.detail()
+        .addLabel("Empenho", { 20, 0, 30, 5 }, "")
+        .setGetTextEvent([](QString &s, const ContextoRelatorio &ctx) {
+            s = formataValor(ctx.value("NEMPG"), "00000");
+            if (ctx.value("SUB").toInt() > 1)
+                s += "/" + formataValor(ctx.value("SUB"), "0000");
+        });
     const auto doc = r.layout();
-    EXPECT_EQ(doc->pages()[0].textStrings(), QStringList({"CAB", "02/01/25", "00012", "NÃO", "00345/0002", "FIM", "ROD"}));
+    EXPECT_EQ(doc->pages()[0].textStrings(),
+        QStringList({ "CAB", "02/01/25", "00012", "NÃO", "00345/0002", "FIM", "ROD" }));
 }
 
 TEST(RelatorioBandasTest, CampoDeOutraFonteUsaOPrimeiroRegistro)
 {
-    TabelaRelatorio entidade({"CLNT1", "MEXER"});
-    entidade.appendRow({"PREFEITURA MUNICIPAL", "2025"});
+    TabelaRelatorio entidade({ "CLNT1", "MEXER" });
+    entidade.appendRow({ "PREFEITURA MUNICIPAL", "2025" });
     TabelaRelatorio t = linhas(1);
     RelatorioBandas r;
     montaBasico(r, &t);
-    r.pageHeader().addField("Nome", {0, 5, 60, 5}, "").setField("CLNT1", &entidade);
+    r.pageHeader().addField("Nome", { 0, 5, 60, 5 }, "").setField("CLNT1", &entidade);
     const auto doc = r.layout();
     EXPECT_TRUE(doc->pages()[0].textStrings().contains("PREFEITURA MUNICIPAL"));
 }
@@ -351,7 +368,7 @@ TEST(RelatorioBandasTest, CampoDesconhecidoEhUmErro)
     TabelaRelatorio t = linhas(1);
     RelatorioBandas r;
     montaBasico(r, &t);
-    r.detail().addField("X", {0, 0, 10, 5}, "NAOEXISTE");
+    r.detail().addField("X", { 0, 0, 10, 5 }, "NAOEXISTE");
     EXPECT_THROW(r.layout(), VardelError);
     RelatorioBandas g;
     montaBasico(g, &t);
@@ -367,8 +384,11 @@ TEST(RelatorioBandasTest, TamanhoAutomaticoMantemABordaDoAlinhamento)
     TabelaRelatorio t = linhas(1);
     RelatorioBandas r;
     montaBasico(r, &t);
-    r.detail().addField("Esq", {10, 0, 30, 5}, "VADEM", "#,0.00").setAutoSize(true);
-    r.detail().addLabel("Dir", {30, 0, 60, 5}, "Texto mais comprido").setAutoSize(true).setAlignment(Qt::AlignRight);
+    r.detail().addField("Esq", { 10, 0, 30, 5 }, "VADEM", "#,0.00").setAutoSize(true);
+    r.detail()
+        .addLabel("Dir", { 30, 0, 60, 5 }, "Texto mais comprido")
+        .setAutoSize(true)
+        .setAlignment(Qt::AlignRight);
     const auto doc = r.layout();
     const PaginaRelatorio &p = doc->pages()[0];
     const QRectF esq = texto(p, "1,00")->rect;
@@ -396,13 +416,13 @@ TEST(RelatorioBandasTest, ImagemCentradaMantendoAProporcao)
     larga.fill(Qt::blue);
     QImage alta(50, 100, QImage::Format_RGB32);
     alta.fill(Qt::green);
-    TabelaRelatorio entidade({"LOGO"});
-    entidade.appendRow({png(alta)});
+    TabelaRelatorio entidade({ "LOGO" });
+    entidade.appendRow({ png(alta) });
     TabelaRelatorio t = linhas(kLinhasPorPagina + 1);
     RelatorioBandas r;
     montaBasico(r, &t);
-    r.pageHeader().addImage("Larga", {10, 0, 40, 40}, larga);
-    r.pageHeader().addImage("Logo", {50, 0, 40, 20}).setField("LOGO", &entidade);
+    r.pageHeader().addImage("Larga", { 10, 0, 40, 40 }, larga);
+    r.pageHeader().addImage("Logo", { 50, 0, 40, 20 }).setField("LOGO", &entidade);
     const auto doc = r.layout();
     ASSERT_EQ(doc->pageCount(), 2);
     for (const PaginaRelatorio &p : doc->pages()) {
@@ -432,33 +452,38 @@ std::unique_ptr<DocumentoRelatorio> relatorioExemplo(TabelaRelatorio &t)
     RelatorioBandas r;
     r.setSource(&t);
     r.pageHeader().setHeight(25);
-    r.pageHeader().addLabel("Titulo", {0, 0, 203, 8}, "ORDEM CRONOLÓGICA DE PAGAMENTO")
+    r.pageHeader()
+        .addLabel("Titulo", { 0, 0, 203, 8 }, "ORDEM CRONOLÓGICA DE PAGAMENTO")
         .setFont("Arial", 10, true)
         .setAlignment(Qt::AlignHCenter);
-    r.pageHeader().addPageNumber("Pagina", {170, 10, 33, 5}, "pag 00").setAlignment(Qt::AlignRight);
-    r.pageHeader().addLine("Regua", {0, 24}, {203, 24});
+    r.pageHeader().addPageNumber("Pagina", { 170, 10, 33, 5 }, "pag 00").setAlignment(Qt::AlignRight);
+    r.pageHeader().addLine("Regua", { 0, 24 }, { 203, 24 });
     QImage logo(60, 30, QImage::Format_RGB32);
     logo.fill(QColor(0, 0, 200));
-    r.pageHeader().addImage("Logo", {0, 0, 20, 20}, logo);
+    r.pageHeader().addImage("Logo", { 0, 0, 20, 20 }, logo);
     r.detail().setHeight(4);
     r.detail()
-        .addRectangle("Faixa", {1.1, 0, 200.6, 4}, QColor(251, 91, 83))
+        .addRectangle("Faixa", { 1.1, 0, 200.6, 4 }, QColor(251, 91, 83))
         .setPrintEvent([](const ContextoRelatorio &ctx) { return ctx.value("INSMF").toString().isEmpty(); });
-    r.detail().addField("Nome", {30.4, 0, 40.7, 4}, "NOME").setFont("Arial", 6);
-    r.detail().addField("Valor", {122, 0, 0, 4}, "VADEM", "#,0.00;-#,0.00").setFont("Arial", 6).setAutoSize(true).setAlignment(Qt::AlignRight);
+    r.detail().addField("Nome", { 30.4, 0, 40.7, 4 }, "NOME").setFont("Arial", 6);
+    r.detail()
+        .addField("Valor", { 122, 0, 0, 4 }, "VADEM", "#,0.00;-#,0.00")
+        .setFont("Arial", 6)
+        .setAutoSize(true)
+        .setAlignment(Qt::AlignRight);
     r.pageFooter().setHeight(8);
-    r.pageFooter().addLine("Regua", {0, 1}, {203, 1});
+    r.pageFooter().addLine("Regua", { 0, 1 }, { 203, 1 });
     return r.layout();
 }
 
 TEST(RelatorioBandasTest, PintaAFaixaVermelhaOndeOModeloDiz)
 {
-    TabelaRelatorio t({"NOME", "INSMF", "VADEM"});
-    t.appendRow({"FORNECEDOR COM CNPJ", "123", Decimal{12345675, 1}});
-    t.appendRow({"FORNECEDOR SEM CNPJ", "", Decimal{-3, 0}});
+    TabelaRelatorio t({ "NOME", "INSMF", "VADEM" });
+    t.appendRow({ "FORNECEDOR COM CNPJ", "123", Decimal { 12345675, 1 } });
+    t.appendRow({ "FORNECEDOR SEM CNPJ", "", Decimal { -3, 0 } });
     const auto doc = relatorioExemplo(t);
     const QSizeF mm = doc->pageSizeMm();
-    const double ppm = 4;  // pixels per mm
+    const double ppm = 4; // pixels per mm
     QImage imagem(qRound(mm.width() * ppm), qRound(mm.height() * ppm), QImage::Format_RGB32);
     imagem.fill(Qt::white);
     {
@@ -499,13 +524,13 @@ int escurosEm(const QImage &imagem, double ppm, const QRectF &mm)
 TEST(RelatorioBandasTest, TextoCortadoNoRetanguloOuQuebradoEmLinhas)
 {
     RelatorioBandas r;
-    r.setPageSizeMm({100, 100});
+    r.setPageSizeMm({ 100, 100 });
     r.setMarginsMm(0);
     r.pageHeader().setHeight(60);
     const QString longo = "MMMM MMMM MMMM MMMM MMMM MMMM";
-    r.pageHeader().addLabel("Cortado", {0, 0, 15, 4}, longo).setFont("Arial", 8);
-    r.pageHeader().addLabel("Quebrado", {0, 20, 15, 20}, longo).setFont("Arial", 8).setWordWrap(true);
-    r.pageHeader().addLabel("Livre", {0, 45, 15, 4}, longo).setFont("Arial", 8).setAutoSize(true);
+    r.pageHeader().addLabel("Cortado", { 0, 0, 15, 4 }, longo).setFont("Arial", 8);
+    r.pageHeader().addLabel("Quebrado", { 0, 20, 15, 20 }, longo).setFont("Arial", 8).setWordWrap(true);
+    r.pageHeader().addLabel("Livre", { 0, 45, 15, 4 }, longo).setFont("Arial", 8).setAutoSize(true);
     const auto doc = r.layout();
     const double ppm = 8;
     QImage imagem(800, 800, QImage::Format_RGB32);
@@ -515,18 +540,19 @@ TEST(RelatorioBandasTest, TextoCortadoNoRetanguloOuQuebradoEmLinhas)
         p.scale(ppm, ppm);
         doc->paintPage(0, p);
     }
-    EXPECT_GT(escurosEm(imagem, ppm, {0, 0, 15, 4}), 20);
-    EXPECT_EQ(escurosEm(imagem, ppm, {15.5, 0, 84, 6}), 0);  // clipped at the right edge
-    EXPECT_GT(escurosEm(imagem, ppm, {0, 25, 15, 15}), 20);  // wrapped onto further lines
-    EXPECT_EQ(escurosEm(imagem, ppm, {15.5, 20, 84, 20}), 0);
-    EXPECT_GT(escurosEm(imagem, ppm, {16, 45, 84, 4}), 20);  // auto-sized: the whole text
+    EXPECT_GT(escurosEm(imagem, ppm, { 0, 0, 15, 4 }), 20);
+    EXPECT_EQ(escurosEm(imagem, ppm, { 15.5, 0, 84, 6 }), 0); // clipped at the right edge
+    EXPECT_GT(escurosEm(imagem, ppm, { 0, 25, 15, 15 }), 20); // wrapped onto further lines
+    EXPECT_EQ(escurosEm(imagem, ppm, { 15.5, 20, 84, 20 }), 0);
+    EXPECT_GT(escurosEm(imagem, ppm, { 16, 45, 84, 4 }), 20); // auto-sized: the whole text
 }
 
 TEST(RelatorioBandasTest, GravaPdfQueORenderizadorLe)
 {
-    TabelaRelatorio t({"NOME", "INSMF", "VADEM"});
+    TabelaRelatorio t({ "NOME", "INSMF", "VADEM" });
     for (int i = 0; i < 150; ++i)
-        t.appendRow({QStringLiteral("FORNECEDOR %1").arg(i + 1), i % 5 == 0 ? "" : "123", Decimal{12345675, 1}});
+        t.appendRow(
+            { QStringLiteral("FORNECEDOR %1").arg(i + 1), i % 5 == 0 ? "" : "123", Decimal { 12345675, 1 } });
     const auto doc = relatorioExemplo(t);
     ASSERT_GE(doc->pageCount(), 3);
 
@@ -539,10 +565,10 @@ TEST(RelatorioBandasTest, GravaPdfQueORenderizadorLe)
         GTEST_SKIP() << "pdftoppm is not installed";
 
     QProcess ppm;
-    ppm.start("pdftoppm", {"-png", "-r", "50", pdf, dir.filePath("pagina")});
+    ppm.start("pdftoppm", { "-png", "-r", "50", pdf, dir.filePath("pagina") });
     ASSERT_TRUE(ppm.waitForFinished(60000));
     ASSERT_EQ(ppm.exitCode(), 0) << ppm.readAllStandardError().toStdString();
-    const QStringList pngs = QDir(dir.path()).entryList({"pagina*.png"});
+    const QStringList pngs = QDir(dir.path()).entryList({ "pagina*.png" });
     ASSERT_EQ(pngs.size(), doc->pageCount());
     QImage primeira(dir.filePath(pngs.first()));
     ASSERT_FALSE(primeira.isNull());
@@ -553,7 +579,7 @@ TEST(RelatorioBandasTest, GravaPdfQueORenderizadorLe)
         QFile::copy(pdf, qEnvironmentVariable("VARDEL_GUARDA_PDF"));
 
     QProcess texto;
-    texto.start("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+    texto.start("pdftotext", { "-f", "1", "-l", "1", pdf, "-" });
     ASSERT_TRUE(texto.waitForFinished(60000));
     const QString conteudo = QString::fromUtf8(texto.readAllStandardOutput());
     EXPECT_TRUE(conteudo.contains("1.234.567,50")) << conteudo.toStdString();
@@ -561,4 +587,4 @@ TEST(RelatorioBandasTest, GravaPdfQueORenderizadorLe)
     EXPECT_TRUE(conteudo.contains("ORDEM CRONOLÓGICA DE PAGAMENTO"));
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,8 @@ QString iso(const QDateTime &d)
     return d.toUTC().toString(Qt::ISODate);
 }
 
-const char *const kFlagsPasta[] = { "alterar_pas", "excluir_pas", "abrir_pas", "criar_pas", "upload_pas", "oculto_pas" };
+const char *const kFlagsPasta[]
+    = { "alterar_pas", "excluir_pas", "abrir_pas", "criar_pas", "upload_pas", "oculto_pas" };
 
 } // namespace
 
@@ -144,8 +145,9 @@ qint64 AreaArquivosFalsa::criarPastaSemTrava(
     const qint64 id = ++m_proximo;
     QJsonObject p { { QStringLiteral("cod_pas"), id }, { QStringLiteral("descr_pas"), descricao },
         { QStringLiteral("cod_cad_pas"), cadastro }, { QStringLiteral("raiz_pas"), raiz ? "S" : "N" },
-        { QStringLiteral("alterar_pas"), "S" }, { QStringLiteral("excluir_pas"), "S" }, { QStringLiteral("abrir_pas"), "S" },
-        { QStringLiteral("criar_pas"), "S" }, { QStringLiteral("upload_pas"), "S" }, { QStringLiteral("file_size_pas"), 0 },
+        { QStringLiteral("alterar_pas"), "S" }, { QStringLiteral("excluir_pas"), "S" },
+        { QStringLiteral("abrir_pas"), "S" }, { QStringLiteral("criar_pas"), "S" },
+        { QStringLiteral("upload_pas"), "S" }, { QStringLiteral("file_size_pas"), 0 },
         { QStringLiteral("dta_inc_pas"), "2025-03-07T13:20:30Z" }, { QStringLiteral("oculto_pas"), "N" },
         { QStringLiteral("pai"), pai } };
     for (const char *f : kFlagsPasta)
@@ -157,7 +159,8 @@ qint64 AreaArquivosFalsa::criarPastaSemTrava(
     return id;
 }
 
-qint64 AreaArquivosFalsa::criarCadastro(const QString &tabela, const QString &origem, const QString &descricaoPasta)
+qint64 AreaArquivosFalsa::criarCadastro(
+    const QString &tabela, const QString &origem, const QString &descricaoPasta)
 {
     QMutexLocker l(&m_mutex);
     const qint64 id = ++m_proximo;
@@ -172,7 +175,8 @@ qint64 AreaArquivosFalsa::pastaPrincipal(qint64 cadastro) const
 {
     QMutexLocker l(&m_mutex);
     for (auto it = m_pastas.begin(); it != m_pastas.end(); ++it)
-        if (numero(it->value(QStringLiteral("cod_cad_pas"))) == cadastro && it->value(QStringLiteral("raiz_pas")) == "S")
+        if (numero(it->value(QStringLiteral("cod_cad_pas"))) == cadastro
+            && it->value(QStringLiteral("raiz_pas")) == "S")
             return it.key();
     return 0;
 }
@@ -184,20 +188,23 @@ qint64 AreaArquivosFalsa::criarPasta(qint64 pastaPai, const QString &descricao, 
     return criarPastaSemTrava(cadastro, pastaPai, descricao, false, flags);
 }
 
-qint64 AreaArquivosFalsa::criarArquivo(
-    qint64 pasta, const QString &nome, const QByteArray &conteudo, const QString &descricao, const QDateTime &inclusao)
+qint64 AreaArquivosFalsa::criarArquivo(qint64 pasta, const QString &nome, const QByteArray &conteudo,
+    const QString &descricao, const QDateTime &inclusao)
 {
     QMutexLocker l(&m_mutex);
     const qint64 id = ++m_proximo;
-    const QString ext = nome.contains(QLatin1Char('.')) ? nome.mid(nome.lastIndexOf(QLatin1Char('.'))) : QString();
+    const QString ext
+        = nome.contains(QLatin1Char('.')) ? nome.mid(nome.lastIndexOf(QLatin1Char('.'))) : QString();
     m_arquivos.insert(id,
         QJsonObject { { QStringLiteral("cod_arq"), id }, { QStringLiteral("cod_pas_arq"), pasta },
-            { QStringLiteral("content_type_arq"), ext.toLower() == ".pdf" ? "application/pdf" : "application/octet-stream" },
-            { QStringLiteral("nome_arq"), nome }, { QStringLiteral("descricao_arq"), descricao.isEmpty() ? nome : descricao },
-            { QStringLiteral("tamanho_arq"), qint64(conteudo.size()) }, { QStringLiteral("download_arq"), "S" },
-            { QStringLiteral("alterar_arq"), "S" }, { QStringLiteral("excluir_arq"), "S" },
-            { QStringLiteral("dta_inc_arq"), iso(inclusao) }, { QStringLiteral("status_arq"), 0 },
-            { QStringLiteral("extension"), ext } });
+            { QStringLiteral("content_type_arq"),
+                ext.toLower() == ".pdf" ? "application/pdf" : "application/octet-stream" },
+            { QStringLiteral("nome_arq"), nome },
+            { QStringLiteral("descricao_arq"), descricao.isEmpty() ? nome : descricao },
+            { QStringLiteral("tamanho_arq"), qint64(conteudo.size()) },
+            { QStringLiteral("download_arq"), "S" }, { QStringLiteral("alterar_arq"), "S" },
+            { QStringLiteral("excluir_arq"), "S" }, { QStringLiteral("dta_inc_arq"), iso(inclusao) },
+            { QStringLiteral("status_arq"), 0 }, { QStringLiteral("extension"), ext } });
     m_conteudos.insert(id, conteudo);
     return id;
 }
@@ -308,7 +315,8 @@ QJsonObject AreaArquivosFalsa::cadastroJson(qint64 id) const
 {
     QJsonObject c = m_cadastros.value(id);
     for (auto it = m_pastas.begin(); it != m_pastas.end(); ++it)
-        if (numero(it->value(QStringLiteral("cod_cad_pas"))) == id && it->value(QStringLiteral("raiz_pas")) == "S") {
+        if (numero(it->value(QStringLiteral("cod_cad_pas"))) == id
+            && it->value(QStringLiteral("raiz_pas")) == "S") {
             c.insert(QStringLiteral("cod_pas"), it.key());
             c.insert(QStringLiteral("descr_pas"), it->value(QStringLiteral("descr_pas")));
             break;
@@ -364,7 +372,8 @@ RespostaFalsa AreaArquivosFalsa::atende(const RequisicaoGravada &r)
     if (!r.caminho.startsWith(m_prefixo + QLatin1Char('/')) || r.caminhoBruto.contains("//"))
         return erro(404, QStringLiteral("Endereço desconhecido"));
     if (m_500) {
-        RespostaFalsa h = RespostaFalsa::texto(500, "<html><body><h1>Internal Server Error</h1></body></html>");
+        RespostaFalsa h
+            = RespostaFalsa::texto(500, "<html><body><h1>Internal Server Error</h1></body></html>");
         h.cabecalhos = { { "Content-Type", "text/html; charset=utf-8" } };
         return h;
     }
@@ -403,14 +412,15 @@ RespostaFalsa AreaArquivosFalsa::atendeArquivos(const RequisicaoGravada &r, cons
     if (p.value(0) == QLatin1String("ping") && m == "GET")
         return ok(QJsonObject { { QStringLiteral("status"), "ok" } });
     if (p.value(0) == QLatin1String("configuracoes") && p.value(1) == QLatin1String("conexao") && m == "GET")
-        return ok(QJsonObject { { QStringLiteral("server"), "127.0.0.1" }, { QStringLiteral("database"), "/dados/LUMET2025.FDB" },
-            { QStringLiteral("port"), 3050 } });
+        return ok(QJsonObject { { QStringLiteral("server"), "127.0.0.1" },
+            { QStringLiteral("database"), "/dados/LUMET2025.FDB" }, { QStringLiteral("port"), 3050 } });
 
     if (p.value(0) == QLatin1String("cadastros")) {
         const auto cria = [this](const QJsonObject &c) {
             const qint64 novo = ++m_proximo;
             m_cadastros.insert(novo,
-                QJsonObject { { QStringLiteral("cod_cad"), novo }, { QStringLiteral("tabela_cad"), c.value(QStringLiteral("tabela_cad")) },
+                QJsonObject { { QStringLiteral("cod_cad"), novo },
+                    { QStringLiteral("tabela_cad"), c.value(QStringLiteral("tabela_cad")) },
                     { QStringLiteral("sistema_cad"), c.value(QStringLiteral("sistema_cad")) },
                     { QStringLiteral("origem_cad"), c.value(QStringLiteral("origem_cad")) } });
             const QJsonObject principal = c.value(QStringLiteral("mainFolder")).toObject();
@@ -481,7 +491,8 @@ RespostaFalsa AreaArquivosFalsa::atendeArquivos(const RequisicaoGravada &r, cons
         if (!m_pastas.contains(pai) || !m_pastas.contains(filho))
             return erro(404, QStringLiteral("Pasta não encontrada"));
         m_relacoes.append({ pai, filho });
-        return ok(QJsonObject { { QStringLiteral("pai_pas_rep"), pai }, { QStringLiteral("filho_pas_rep"), filho } });
+        return ok(QJsonObject {
+            { QStringLiteral("pai_pas_rep"), pai }, { QStringLiteral("filho_pas_rep"), filho } });
     }
 
     if (p.value(0) == QLatin1String("pastas")) {
@@ -505,8 +516,8 @@ RespostaFalsa AreaArquivosFalsa::atendeArquivos(const RequisicaoGravada &r, cons
             }
             if (m == "POST") {
                 const qint64 cad = numero(m_pastas.value(id).value(QStringLiteral("cod_cad_pas")));
-                const qint64 nova
-                    = criarPastaSemTrava(cad, id, corpo.value(QStringLiteral("descr_pas")).toString(), false, corpo);
+                const qint64 nova = criarPastaSemTrava(
+                    cad, id, corpo.value(QStringLiteral("descr_pas")).toString(), false, corpo);
                 return ok(m_pastas.value(nova));
             }
         }
@@ -528,7 +539,8 @@ RespostaFalsa AreaArquivosFalsa::atendeArquivos(const RequisicaoGravada &r, cons
                     a.append(*it);
             return lista(a);
         }
-        if (sub == QLatin1String("relacionamentopastas") && p.value(4) == QLatin1String("possuirelacionamento") && m == "GET") {
+        if (sub == QLatin1String("relacionamentopastas")
+            && p.value(4) == QLatin1String("possuirelacionamento") && m == "GET") {
             const qint64 filho = p.value(3).toLongLong();
             const bool relacionada = m_relacoes.contains(qMakePair(id, filho))
                 || numero(m_pastas.value(filho).value(QStringLiteral("pai"))) == id;
@@ -568,13 +580,15 @@ RespostaFalsa AreaArquivosFalsa::atendeArquivos(const RequisicaoGravada &r, cons
             registro.insert(QStringLiteral("content_type_arq"), QString::fromLatin1(tipo));
             if (registro.value(QStringLiteral("nome_arq")).toString().isEmpty())
                 registro.insert(QStringLiteral("nome_arq"), QString::fromUtf8(nomeParte));
-            if (registro.value(QStringLiteral("dta_inc_arq")).isNull() || !registro.contains(QStringLiteral("dta_inc_arq")))
+            if (registro.value(QStringLiteral("dta_inc_arq")).isNull()
+                || !registro.contains(QStringLiteral("dta_inc_arq")))
                 registro.insert(QStringLiteral("dta_inc_arq"), iso(QDateTime::currentDateTimeUtc()));
             m_arquivos.insert(novo, registro);
             m_conteudos.insert(novo, bytes);
             return ok(registro);
         }
-        if (p.size() == 3 && p.at(1) == QLatin1String("pdf") && p.at(2) == QLatin1String("compress") && m == "POST") {
+        if (p.size() == 3 && p.at(1) == QLatin1String("pdf") && p.at(2) == QLatin1String("compress")
+            && m == "POST") {
             ++m_compressoes;
             const QList<ParteMultipart> partes = partesMultipart(r);
             const QByteArray pdf = partes.isEmpty() ? QByteArray() : partes.first().corpo;
@@ -603,7 +617,8 @@ RespostaFalsa AreaArquivosFalsa::atendeArquivos(const RequisicaoGravada &r, cons
             }
             if (m == "PUT") {
                 QJsonObject &a = m_arquivos[id];
-                for (const char *f : { "nome_arq", "descricao_arq", "download_arq", "alterar_arq", "excluir_arq", "oculto_arq" })
+                for (const char *f : { "nome_arq", "descricao_arq", "download_arq", "alterar_arq",
+                         "excluir_arq", "oculto_arq" })
                     if (corpo.value(QLatin1String(f)).isString())
                         a.insert(QLatin1String(f), corpo.value(QLatin1String(f)));
                 return ok(a);
@@ -612,7 +627,8 @@ RespostaFalsa AreaArquivosFalsa::atendeArquivos(const RequisicaoGravada &r, cons
         if (p.size() == 3 && p.at(2) == QLatin1String("download") && m == "GET") {
             RespostaFalsa d;
             d.status = 200;
-            d.cabecalhos = { { "Content-Type", m_arquivos.value(id).value(QStringLiteral("content_type_arq")).toString().toLatin1() } };
+            d.cabecalhos = { { "Content-Type",
+                m_arquivos.value(id).value(QStringLiteral("content_type_arq")).toString().toLatin1() } };
             d.corpo = m_conteudos.value(id);
             return d;
         }

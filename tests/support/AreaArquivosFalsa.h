@@ -104,10 +104,12 @@ public:
         const QByteArray &metodo, const QString &caminho, const RespostaFalsa &resposta, int vezes = 1);
 
     // ---- state
-    qint64 criarCadastro(const QString &tabela, const QString &origem, const QString &descricaoPasta = QStringLiteral("Arquivos"));
+    qint64 criarCadastro(const QString &tabela, const QString &origem,
+        const QString &descricaoPasta = QStringLiteral("Arquivos"));
     qint64 pastaPrincipal(qint64 cadastro) const;
     qint64 criarPasta(qint64 pastaPai, const QString &descricao, const QJsonObject &flags = {});
-    qint64 criarArquivo(qint64 pasta, const QString &nome, const QByteArray &conteudo, const QString &descricao = {},
+    qint64 criarArquivo(qint64 pasta, const QString &nome, const QByteArray &conteudo,
+        const QString &descricao = {},
         const QDateTime &inclusao = QDateTime(QDate(2025, 3, 7), QTime(13, 20, 30), Qt::UTC));
     void renomearArquivo(qint64 arquivo, const QString &nome);
     void alterarPasta(qint64 pasta, const QJsonObject &membros);
@@ -129,7 +131,8 @@ private:
     bool autorizado(const RequisicaoGravada &r) const;
     QJsonObject cadastroJson(qint64 id) const;
     QList<qint64> pastasDoCadastro(qint64 cadastro) const;
-    qint64 criarPastaSemTrava(qint64 cadastro, qint64 pai, const QString &descricao, bool raiz, const QJsonObject &flags);
+    qint64 criarPastaSemTrava(
+        qint64 cadastro, qint64 pai, const QString &descricao, bool raiz, const QJsonObject &flags);
     void apagarPasta(qint64 id);
 
     mutable QMutex m_mutex;

@@ -6,9 +6,9 @@
 // (criaAnual), or with only the entity's CADCLI row that the main window reads
 // (criaAnualSimples).
 
-#include "environment/instalacao/Caminhos.h"
 #include "app/demo/Esquema.h"
 #include "environment/firebird/Connection.h"
+#include "environment/instalacao/Caminhos.h"
 
 #include <QDir>
 #include <QFile>

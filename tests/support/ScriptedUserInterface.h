@@ -7,9 +7,11 @@
 #include <deque>
 #include <functional>
 
-namespace vardel {
+namespace vardel
+{
 
-class ScriptedUserInterface : public UserInterface {
+class ScriptedUserInterface : public UserInterface
+{
 public:
     struct Message {
         QString caption;
@@ -22,27 +24,27 @@ public:
     // Queued answers. An empty queue answers: the default button, nullopt for dialogs.
     std::deque<MsgButton> buttonAnswers;
     std::deque<std::optional<QString>> inputAnswers;
-    std::deque<std::optional<QString>> fileAnswers;    // openFile and saveFile
+    std::deque<std::optional<QString>> fileAnswers; // openFile and saveFile
     std::deque<std::optional<QString>> folderAnswers;
-    std::deque<std::optional<QStringList>> filesAnswers;  // openFiles
+    std::deque<std::optional<QStringList>> filesAnswers; // openFiles
 
     QList<Message> messages;
-    QStringList dialogs;             // "input:<caption>", "open:<caption>", "save:…", "folder:…"
-    QStringList previews;            // titles of previewed reports
-    QList<QStringList> errorLists;   // lines of each error-list window shown
-    QStringList notices;             // one-line notices
-    QStringList openedDocuments;     // paths given to openDocument
-    QStringList openedUrls;          // addresses given to openUrl
-    const PaginasRelatorio *lastPreview = nullptr;  // valid only during previewReport
+    QStringList dialogs; // "input:<caption>", "open:<caption>", "save:…", "folder:…"
+    QStringList previews; // titles of previewed reports
+    QList<QStringList> errorLists; // lines of each error-list window shown
+    QStringList notices; // one-line notices
+    QStringList openedDocuments; // paths given to openDocument
+    QStringList openedUrls; // addresses given to openUrl
+    const PaginasRelatorio *lastPreview = nullptr; // valid only during previewReport
     int busyDepth = 0;
     int busyCalls = 0;
     bool terminate = false;
     bool opens = true; // false: openDocument and openUrl fail (no program to open with)
 
-    MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon,
-                         MsgButtons buttons = Ok, MsgButton defaultButton = Ok) override
+    MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons = Ok,
+        MsgButton defaultButton = Ok) override
     {
-        messages.append({caption, text, icon, buttons, defaultButton});
+        messages.append({ caption, text, icon, buttons, defaultButton });
         if (buttonAnswers.empty())
             return defaultButton;
         const MsgButton b = buttonAnswers.front();
@@ -128,13 +130,17 @@ private:
 };
 
 // Installs a scripted interface for the lifetime of the object.
-class ScopedScriptedInterface : public ScriptedUserInterface {
+class ScopedScriptedInterface : public ScriptedUserInterface
+{
 public:
-    ScopedScriptedInterface() : m_previous(setUserInterface(this)) {}
+    ScopedScriptedInterface()
+        : m_previous(setUserInterface(this))
+    {
+    }
     ~ScopedScriptedInterface() override { setUserInterface(m_previous); }
 
 private:
     UserInterface *m_previous;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -2,8 +2,8 @@
 // What the workflow tests share: the settings pointed at a fake service on loopback, a
 // router of answers by "METHOD /path", and a guard that fails a test on any Qt warning
 // about threads.
-#include "support/QtPrinters.h"
 #include "support/AvisosQt.h"
+#include "support/QtPrinters.h"
 #include "support/ServicoWendraFalso.h"
 #include "workflow/TWendraConfig.h"
 

@@ -4,11 +4,12 @@
 #include <QDir>
 #include <algorithm>
 
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
+#include "environment/instalacao/Caminhos.h"
 #include "errors/AppException.h"
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
 QString caminhoSaida(const QString &caminho)
 {
@@ -17,8 +18,8 @@ QString caminhoSaida(const QString &caminho)
     return QDir::current().absoluteFilePath(caminho);
 }
 
-
-namespace {
+namespace
+{
 
 std::function<void(const std::exception &)> g_reporter;
 
@@ -188,7 +189,7 @@ void printHelp(QTextStream &out)
     out.flush();
 }
 
-}  // namespace
+} // namespace
 
 std::span<const Command> commands()
 {
@@ -328,7 +329,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool e
     struct Restore {
         UserInterface *p;
         ~Restore() { setUserInterface(p); }
-    } restore{previous};
+    } restore { previous };
 
     try {
         Args common(arguments);
@@ -404,4 +405,4 @@ void setErrorReporter(std::function<void(const std::exception &)> reporter)
     g_reporter = std::move(reporter);
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

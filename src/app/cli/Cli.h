@@ -11,14 +11,19 @@
 #include <span>
 #include <stdexcept>
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
 enum ExitCode { Sucesso = 0, Erro = 1, Uso = 2 };
 
 // Arguments of one command after the common options were taken out.
-class Args {
+class Args
+{
 public:
-    explicit Args(QStringList args) : m_args(std::move(args)) {}
+    explicit Args(QStringList args)
+        : m_args(std::move(args))
+    {
+    }
     // Takes "--name VALUE" (or "--name=VALUE"); nullopt when absent. Throws UsageError when
     // the value is missing.
     std::optional<QString> option(const QString &name);
@@ -34,7 +39,11 @@ private:
 };
 
 struct UsageError : std::runtime_error {
-    explicit UsageError(const QString &m) : std::runtime_error(m.toStdString()), message(m) {}
+    explicit UsageError(const QString &m)
+        : std::runtime_error(m.toStdString())
+        , message(m)
+    {
+    }
     QString message;
 };
 
@@ -72,7 +81,7 @@ enum class Desenho {
 // help ("vardel-cli COMANDO --help").
 struct Command {
     const char *name;
-    const char *usage;    // "caminho CODIGO..."
+    const char *usage; // "caminho CODIGO..."
     const char *summary; // a sentence or two, Portuguese
     // The arguments and options, one per line: "--name VALUE<TAB>what it does" (empty: none).
     const char *options;
@@ -123,4 +132,4 @@ void configuraEnderecoWendra(const std::optional<QString> &api);
 QTextStream &entradaPadrao();
 void definirEntradaPadrao(QTextStream *entrada);
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

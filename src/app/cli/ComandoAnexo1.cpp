@@ -7,7 +7,8 @@
 
 #include <QFileInfo>
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
 // anexo1 --mes 1..12 [--pdf ARQUIVO] [--planilha ARQUIVO --salvar-como ARQUIVO [--acumulativa]]:
 // the month's advances annex as PDF, and the court's workbook filled by a headless
@@ -18,8 +19,8 @@ int comandoAnexo1(Context &ctx)
     const auto pdf = ctx.args.option(QStringLiteral("pdf"));
     const auto planilha = ctx.args.option(QStringLiteral("planilha"));
     const auto salvarComoTexto = ctx.args.option(QStringLiteral("salvar-como"));
-    const std::optional<QString> salvarComo =
-        salvarComoTexto ? std::optional<QString>(caminhoSaida(*salvarComoTexto)) : std::nullopt;
+    const std::optional<QString> salvarComo
+        = salvarComoTexto ? std::optional<QString>(caminhoSaida(*salvarComoTexto)) : std::nullopt;
     const bool acumulativa = ctx.args.flag(QStringLiteral("acumulativa"));
     if (!ctx.args.positional().isEmpty())
         throw UsageError(QStringLiteral("anexo1 não recebe argumentos além das opções"));
@@ -30,13 +31,16 @@ int comandoAnexo1(Context &ctx)
     if (planilha.has_value() != salvarComo.has_value())
         throw UsageError(QStringLiteral("--planilha e --salvar-como andam juntas"));
     if (planilha && QFileInfo(*planilha).absoluteFilePath() == QFileInfo(*salvarComo).absoluteFilePath())
-        throw UsageError(QStringLiteral("--salvar-como deve ser outro arquivo: a planilha informada não é alterada"));
+        throw UsageError(
+            QStringLiteral("--salvar-como deve ser outro arquivo: a planilha informada não é alterada"));
     // The copy goes into an existing folder of this machine, by the rule of every output file.
     if (salvarComo && !caminhoDestaMaquina(*salvarComo))
-        throw UsageError(QStringLiteral("--salvar-como \"%1\" não é um caminho desta máquina (as pastas são separadas por \"/\")")
+        throw UsageError(QStringLiteral(
+            "--salvar-como \"%1\" não é um caminho desta máquina (as pastas são separadas por \"/\")")
                              .arg(*salvarComo));
     if (salvarComo && !pastaExiste(QFileInfo(*salvarComo).absolutePath()))
-        throw UsageError(QStringLiteral("a pasta de --salvar-como não existe: %1").arg(QFileInfo(*salvarComo).absolutePath()));
+        throw UsageError(QStringLiteral("a pasta de --salvar-como não existe: %1")
+                             .arg(QFileInfo(*salvarComo).absolutePath()));
 
     Connection conexao;
     abreConexaoPrincipal(conexao);
@@ -65,7 +69,7 @@ int comandoAnexo1(Context &ctx)
         ctx.out << *pdf << '\n';
     if (planilha) {
         if (!aberta)
-            return Erro;  // the message said why (no workbook at the path)
+            return Erro; // the message said why (no workbook at the path)
         aberta->salvaComo(*salvarComo);
         aberta->fecha();
         ctx.out << *salvarComo << '\n';
@@ -73,4 +77,4 @@ int comandoAnexo1(Context &ctx)
     return Sucesso;
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

@@ -4,9 +4,9 @@
 #include "environment/base/Errors.h"
 
 #include "filemanager/TFileManagerConfig.h"
-#include "filemanager/TServer.h"
-#include "filemanager/TFunctions.h"
 #include "filemanager/TFileManagerRequest.h"
+#include "filemanager/TFunctions.h"
+#include "filemanager/TServer.h"
 #include "workflow/TWendraConfig.h"
 
 #include <QFileInfo>
@@ -25,7 +25,8 @@ QString idObrigatorio(const std::optional<QString> &valor, const char *opcao)
     bool ok = false;
     const qint64 n = valor->trimmed().toLongLong(&ok);
     if (!ok || n <= 0)
-        throw UsageError(QStringLiteral("--%1 pede um número inteiro positivo: %2").arg(QLatin1String(opcao), *valor));
+        throw UsageError(
+            QStringLiteral("--%1 pede um número inteiro positivo: %2").arg(QLatin1String(opcao), *valor));
     return QString::number(n);
 }
 
@@ -66,9 +67,10 @@ void configura(const std::optional<QString> &api)
     config.SetFileServerURL(base + QStringLiteral("/api/files"));
     config.SetAuthServerURL(base + QStringLiteral("/api/auth"));
     if (wendra.FilesServiceUser().trimmed().isEmpty())
-        throw VardelError(QStringLiteral(
-            "A conta de serviço da área de arquivos não está configurada: informe Arquivos_Usuario e Arquivos_Senha "
-            "no Lumet.ini, ou VARDEL_ARQUIVOS_USUARIO e VARDEL_ARQUIVOS_SENHA."));
+        throw VardelError(
+            QStringLiteral("A conta de serviço da área de arquivos não está configurada: informe "
+                           "Arquivos_Usuario e Arquivos_Senha "
+                           "no Lumet.ini, ou VARDEL_ARQUIVOS_USUARIO e VARDEL_ARQUIVOS_SENHA."));
 }
 
 // The server object goes (with its temporary files) when the command ends.
@@ -104,7 +106,8 @@ int listar(Context &ctx, Args &args, const std::optional<QString> &api)
             pasta
                 = QString::number(InteiroDeJson(raizes.first().toObject().value(QStringLiteral("cod_pas"))));
         if (pasta.isEmpty() || pasta == QLatin1String("0"))
-            throw VardelError(QStringLiteral("O cadastro %1 não tem pasta principal no serviço de arquivos.").arg(cadastro));
+            throw VardelError(QStringLiteral("O cadastro %1 não tem pasta principal no serviço de arquivos.")
+                                  .arg(cadastro));
     }
 
     auto pastas = TFileManagerRequest::New(r);
@@ -127,8 +130,8 @@ int listar(Context &ctx, Args &args, const std::optional<QString> &api)
         const TGrArquivo a = TGrArquivo::FromJson(v.toObject());
         if (QString::number(a.IdPasta) != pasta)
             continue; // rows of another folder are not this folder's
-        ctx.out << "ARQUIVO\t" << a.Id << '\t' << campo(a.Descricao) << '\t' << TFunctions::FormatFileSize(a.Tamanho) << '\t'
-                << data(a.DataInclusao) << '\n';
+        ctx.out << "ARQUIVO\t" << a.Id << '\t' << campo(a.Descricao) << '\t'
+                << TFunctions::FormatFileSize(a.Tamanho) << '\t' << data(a.DataInclusao) << '\n';
     }
     return Sucesso;
 }
@@ -163,7 +166,8 @@ int enviar(Context &ctx, Args &args, const std::optional<QString> &api)
                     QStringLiteral("Comprimindo ") + campo(info.fileName()),
                     [&] { return server->Arquivo().CompressFile(a, r); });
             if (r->Sucesso())
-                ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Enviando ") + campo(info.fileName()),
+                ProgressoTransferencia::executa(ctx.progresso,
+                    QStringLiteral("Enviando ") + campo(info.fileName()),
                     [&] { return server->Arquivo().UploadFile(a, r); });
             if (!r->Sucesso())
                 motivo = r->Mensagem();

@@ -1,7 +1,8 @@
 #include "app/cli/Cli.h"
 #include "environment/instalacao/Caminhos.h"
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
 // caminho CODIGO...: RetornaCaminho of each code, one per line, in order.
 int comandoCaminho(Context &ctx)
@@ -14,4 +15,4 @@ int comandoCaminho(Context &ctx)
     return Sucesso;
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

@@ -1,18 +1,20 @@
 #include "app/cli/Cli.h"
 
+#include "environment/base/UserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/IniFile.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/modulodados/TDM.h"
 #include "errors/AppException.h"
 #include "exports/OrdemCronologica.h"
-#include "environment/instalacao/Caminhos.h"
-#include "environment/modulodados/EstadoModuloDados.h"
-#include "environment/instalacao/IniFile.h"
-#include "environment/base/UserInterface.h"
 
 #include <QFileInfo>
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
-namespace {
+namespace
+{
 
 QString simNao(bool valor)
 {
@@ -24,7 +26,7 @@ QString resultadoTeste(bool abre)
     return abre ? QStringLiteral("abre") : QStringLiteral("não abre");
 }
 
-}  // namespace
+} // namespace
 
 // diagnostico: starts up as the program does (installation file, probe, the main window's
 // connection, the data module with its connection and the entity record) and tells what it
@@ -35,10 +37,12 @@ int comandoDiagnostico(Context &ctx)
         throw UsageError(QStringLiteral("diagnostico não recebe argumentos"));
     QTextStream &out = ctx.out;
 
-    const QString ini = findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI"));
+    const QString ini
+        = findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI"));
     const IniFile arquivoIni(ini);
     out << "Arquivo de instalação: " << ini << (arquivoIni.exists() ? "" : " (não encontrado)") << '\n';
-    const QString ano = arquivoIni.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
+    const QString ano
+        = arquivoIni.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
     out << "Exercício do arquivo de instalação: " << ano << '\n';
     out.flush();
 
@@ -50,9 +54,10 @@ int comandoDiagnostico(Context &ctx)
     Connection sondaAnual;
     const bool anualAbre = ExisteBaseDados(anual, QStringLiteral("D"), sondaAnual);
     const bool tabelasAbre = ExisteBaseDados(tabelas, QStringLiteral("TD"));
-    out << "Base anual: " << RetornaCaminho(QStringLiteral("B")) + anual << " - " << resultadoTeste(anualAbre) << '\n';
-    out << "Base de tabelas: " << RetornaCaminho(QStringLiteral("TB")) + tabelas << " - " << resultadoTeste(tabelasAbre)
+    out << "Base anual: " << RetornaCaminho(QStringLiteral("B")) + anual << " - " << resultadoTeste(anualAbre)
         << '\n';
+    out << "Base de tabelas: " << RetornaCaminho(QStringLiteral("TB")) + tabelas << " - "
+        << resultadoTeste(tabelasAbre) << '\n';
     out.flush();
 
     // The main window's connection: a missing database is told and ends the start-up.
@@ -93,4 +98,4 @@ int comandoDiagnostico(Context &ctx)
     return Sucesso;
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

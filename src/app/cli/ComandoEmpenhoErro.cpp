@@ -3,7 +3,8 @@
 #include "environment/firebird/Connection.h"
 #include "exports/LocalizaEmpenho.h"
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
 // empenho-erro --linha N [--arquivo ARQUIVO]: the commitment of a line of the SISADI file
 // (the saved SISADI file of the entity when no file is given). The message goes to
@@ -22,11 +23,13 @@ int comandoEmpenhoErro(Context &ctx)
         arquivo = leParametrosAdiantamentos(conexao).sisadi;
     }
     InterfaceComando ui(ctx.out, false);
-    ui.respostas = {*linha};
+    ui.respostas = { *linha };
     UsaInterface usa(ui);
     SpeedButton9Click(*arquivo);
     ctx.out.flush();
-    return !ui.textos.isEmpty() && ui.textos.last().startsWith(QString::fromUtf8(kMsgVerifiqueEmpenho)) ? Sucesso : Erro;
+    return !ui.textos.isEmpty() && ui.textos.last().startsWith(QString::fromUtf8(kMsgVerifiqueEmpenho))
+        ? Sucesso
+        : Erro;
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

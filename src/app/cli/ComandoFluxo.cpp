@@ -3,10 +3,10 @@
 
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
-#include "workflow/TWendraConfig.h"
-#include "workflow/TWendra.h"
-#include "workflow/WendraError.h"
 #include "ponte/TFluxoLUMET.h"
+#include "workflow/TWendra.h"
+#include "workflow/TWendraConfig.h"
+#include "workflow/WendraError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -165,8 +165,9 @@ int comandoFluxo(Context &ctx)
             throw UsageError(QStringLiteral("informe um documento (CNPJ ou CPF)"));
         const TWendraPessoa p = TWendra::New()->ConsultarDocumento(docs.first());
         if (p.IdUsuario <= 0 || p.Login.trimmed().isEmpty())
-            throw WendraError(QStringLiteral("O serviço respondeu com dados inválidos: o usuário do documento "
-                                            "veio sem id_usr ou login_usr."));
+            throw WendraError(
+                QStringLiteral("O serviço respondeu com dados inválidos: o usuário do documento "
+                               "veio sem id_usr ou login_usr."));
         ctx.out << "id_usr=" << p.IdUsuario << "\nlogin_usr=" << p.Login << '\n';
         return Sucesso;
     }

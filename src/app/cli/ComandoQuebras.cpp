@@ -1,11 +1,11 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ProgressoTerminal.h"
 #include "environment/base/Errors.h"
-#include "relatorio/PdfRelatorio.h"
 #include "environment/firebird/Connection.h"
 #include "environment/modulodados/EstadoModuloDados.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/QuebrasOrdem.h"
+#include "relatorio/PdfRelatorio.h"
 #include "relatorio/RelatorioBandas.h"
 
 #include <QDir>

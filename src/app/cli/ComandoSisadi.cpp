@@ -4,7 +4,8 @@
 #include "environment/firebird/Connection.h"
 #include "exports/TFrmAnexo_I.h"
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
 // sisadi [--saida ARQUIVO] [--elaborador NOME] [--responsavel NOME]: the SISADI file of the
 // year's advances; the payments left out for lack of a tax id go to standard error, and
@@ -39,7 +40,8 @@ int comandoSisadi(Context &ctx)
     };
     anexo.mostraListaErros = [&](const QStringList &linhas) {
         ctx.progresso.conclui();
-        ctx.ui.messageBox(QStringLiteral("Listagem de Erros"), linhas.join(QLatin1Char('\n')), MsgIcon::Warning, Ok, Ok);
+        ctx.ui.messageBox(
+            QStringLiteral("Listagem de Erros"), linhas.join(QLatin1Char('\n')), MsgIcon::Warning, Ok, Ok);
     };
     anexo.mostraFornecedoresInvalidos = [&ctx](const QList<FornecedorInvalido> &lista) {
         for (const FornecedorInvalido &f : lista)
@@ -53,4 +55,4 @@ int comandoSisadi(Context &ctx)
     return Sucesso;
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

@@ -1,23 +1,25 @@
 #include "app/cli/Cli.h"
 #include "app/cli/ProgressoTerminal.h"
 #include "environment/base/Errors.h"
-#include "relatorio/PdfRelatorio.h"
 #include "environment/firebird/Query.h"
 #include "environment/instalacao/Caminhos.h"
-#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/instalacao/IniFile.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/texto/Regional.h"
 #include "exports/ArquivoTribunal.h"
 #include "exports/OrdemCronologica.h"
+#include "relatorio/PdfRelatorio.h"
 #include "relatorio/RelatorioBandas.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
-namespace {
+namespace
+{
 
 QString textoErro(const std::exception &e)
 {
@@ -37,7 +39,8 @@ QString arquivoSalvo(Connection &conexao)
         if (!q.eof())
             cgc = q.field(QStringLiteral("CGC")).toString();
     }
-    const IniFile lumet(findFileIgnoringCase(DiretorioIni(QStringLiteral("Lumet.ini")), QStringLiteral("Lumet.ini")));
+    const IniFile lumet(
+        findFileIgnoringCase(DiretorioIni(QStringLiteral("Lumet.ini")), QStringLiteral("Lumet.ini")));
     const QString servidor = lumet.readString(QStringLiteral("LUMET"), QStringLiteral("Diretorio_Servidor"));
     if (servidor.isEmpty())
         return {};
@@ -52,7 +55,8 @@ QString arquivoSalvo(Connection &conexao)
 int comandoSisocp(Context &ctx)
 {
     const int semestre = semestreDe(ctx.args.option(QStringLiteral("semestre")));
-    const QString acima = limiteAcima(ctx.args.option(QStringLiteral("acima")).value_or(QStringLiteral("80000,00")));
+    const QString acima
+        = limiteAcima(ctx.args.option(QStringLiteral("acima")).value_or(QStringLiteral("80000,00")));
     const auto saida = ctx.args.option(QStringLiteral("saida"));
     const auto pdf = ctx.args.option(QStringLiteral("pdf"));
     const bool criarPasta = ctx.args.flag(QStringLiteral("criar-pasta"));
@@ -72,16 +76,19 @@ int comandoSisocp(Context &ctx)
     // The folder exists, or is created, only as a path of this machine.
     const QString pasta = pastaDoArquivo(arquivo);
     if (!pastaExiste(pasta)) {
-        const bool cria = criarPasta ||
-                          ctx.ui.messageBox(QStringLiteral("Aviso"),
-                                            QStringLiteral("A Pasta \"") + pasta + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
-                                            MsgIcon::Warning, Yes | No, No) == Yes;
+        const bool cria = criarPasta
+            || ctx.ui.messageBox(QStringLiteral("Aviso"),
+                   QStringLiteral("A Pasta \"") + pasta
+                       + QStringLiteral("\" não foi encontrada ! Deseja Criá-la ?"),
+                   MsgIcon::Warning, Yes | No, No)
+                == Yes;
         if (!cria) {
             ctx.ui.messageBox(QStringLiteral("Atenção"),
-                              QStringLiteral("Você optou não criar a Pasta \"") + pasta +
-                                  QStringLiteral("\" será necessário criá-la manualmente para poder continar o processo, ou "
-                                                 "salvar o arquivo em uma outra Pasta já existente."),
-                              MsgIcon::Information, Ok, Ok);
+                QStringLiteral("Você optou não criar a Pasta \"") + pasta
+                    + QStringLiteral(
+                        "\" será necessário criá-la manualmente para poder continar o processo, ou "
+                        "salvar o arquivo em uma outra Pasta já existente."),
+                MsgIcon::Information, Ok, Ok);
             return Erro;
         }
         if (!criaPastaDestaMaquina(pasta))
@@ -108,7 +115,8 @@ int comandoSisocp(Context &ctx)
         ctx.progresso.conclui();
     } catch (const std::exception &e) {
         ctx.progresso.conclui();
-        ctx.ui.messageBox(QStringLiteral("Atenção"), QStringLiteral("O seguinte erro ocorreu:") + textoErro(e), MsgIcon::Error, Ok, Ok);
+        ctx.ui.messageBox(QStringLiteral("Atenção"),
+            QStringLiteral("O seguinte erro ocorreu:") + textoErro(e), MsgIcon::Error, Ok, Ok);
         throw;
     }
     ctx.out << "Arquivo SISOCP: " << QDir::toNativeSeparators(arquivo) << '\n';
@@ -116,9 +124,10 @@ int comandoSisocp(Context &ctx)
         ctx.progresso.inicia(QStringLiteral("SISOCP: gravando o relatório em PDF"));
         gravaPdf(*ordem.relatorio(), *pdf, QString::fromUtf8(kTituloOrdemCronologica));
         ctx.progresso.conclui();
-        ctx.out << "Relatório: " << QDir::toNativeSeparators(*pdf) << " (" << ordem.relatorio()->pageCount() << " páginas)\n";
+        ctx.out << "Relatório: " << QDir::toNativeSeparators(*pdf) << " (" << ordem.relatorio()->pageCount()
+                << " páginas)\n";
     }
     return Sucesso;
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

@@ -1,14 +1,15 @@
 #include "app/cli/ConfiguracaoAdiantamentos.h"
 
-#include "environment/instalacao/Caminhos.h"
-#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/firebird/Query.h"
+#include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
-#include "relatorio/PdfRelatorio.h"
-#include "exports/TFrmAnexo_I.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "exports/OrdemCronologica.h"
+#include "exports/TFrmAnexo_I.h"
+#include "relatorio/PdfRelatorio.h"
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
 void abreConexaoPrincipal(Connection &conexao)
 {
@@ -39,8 +40,8 @@ ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao)
     return p;
 }
 
-MsgButton InterfaceComando::messageBox(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
-                                       MsgButton)
+MsgButton InterfaceComando::messageBox(
+    const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons, MsgButton)
 {
     textos << text;
     if (m_console) {
@@ -82,4 +83,4 @@ void InterfaceComando::previewReport(const PaginasRelatorio &report, const QStri
         gravaPdf(report, pdf, title);
 }
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

@@ -8,20 +8,22 @@
 #include <QString>
 #include <QTextStream>
 
-namespace vardel {
+namespace vardel
+{
 class Connection;
 }
 
-namespace vardel::cli {
+namespace vardel::cli
+{
 
 struct ParametrosAdiantamentos {
-    QString arquivoIni;      // the "Param.ini" read
-    QString secao;           // "VARDEL-" + CGC
-    QString sisadi;          // SISADI_Diretorio (a full file name)
-    QString elaborador;      // SISADI_Elaborador
-    QString responsavel;     // SISADI_Responsavel
-    QString planilha;        // Caminho_Planilha
-    bool limparPlanilha = true;  // Limpar_Planilha "0" (or missing): "Limpar Planilha"
+    QString arquivoIni; // the "Param.ini" read
+    QString secao; // "VARDEL-" + CGC
+    QString sisadi; // SISADI_Diretorio (a full file name)
+    QString elaborador; // SISADI_Elaborador
+    QString responsavel; // SISADI_Responsavel
+    QString planilha; // Caminho_Planilha
+    bool limparPlanilha = true; // Limpar_Planilha "0" (or missing): "Limpar Planilha"
 };
 
 // Opens the yearly database of the installation as the main window does.
@@ -32,26 +34,42 @@ ParametrosAdiantamentos leParametrosAdiantamentos(Connection &conexao);
 // The command's user interface: messages shown by the command runner's console (standard
 // error) or written to a stream as "<caption>: <text>", questions answered Yes or No as
 // told, reports written to a PDF file when one was asked for.
-class InterfaceComando : public UserInterface {
+class InterfaceComando : public UserInterface
+{
 public:
-    InterfaceComando(UserInterface &console, bool respostaSim) : m_console(&console), m_sim(respostaSim) {}
-    InterfaceComando(QTextStream &mensagens, bool respostaSim) : m_mensagens(&mensagens), m_sim(respostaSim) {}
+    InterfaceComando(UserInterface &console, bool respostaSim)
+        : m_console(&console)
+        , m_sim(respostaSim)
+    {
+    }
+    InterfaceComando(QTextStream &mensagens, bool respostaSim)
+        : m_mensagens(&mensagens)
+        , m_sim(respostaSim)
+    {
+    }
 
-    QString pdf;                 // where the previewed report goes (empty: nowhere)
-    QStringList respostas;       // answers of the input boxes, in order
-    QStringList textos;          // every message shown, in order
+    QString pdf; // where the previewed report goes (empty: nowhere)
+    QStringList respostas; // answers of the input boxes, in order
+    QStringList textos; // every message shown, in order
     int relatorios = 0;
 
     MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
-                         MsgButton defaultButton) override;
-    std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &initial) override;
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
+        MsgButton defaultButton) override;
+    std::optional<QString> inputBox(
+        const QString &caption, const QString &prompt, const QString &initial) override;
+    std::optional<QString> openFile(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> selectFolder(const QString &, const QString &) override { return std::nullopt; }
     void showErrorList(const QStringList &lines) override;
     void previewReport(const PaginasRelatorio &report, const QString &title) override;
-    void setBusy(bool) override {}
-    void requestTermination() override {}
+    void setBusy(bool) override { }
+    void requestTermination() override { }
     bool terminationRequested() const override { return false; }
 
 private:
@@ -61,9 +79,13 @@ private:
 };
 
 // Installs an interface for a scope.
-class UsaInterface {
+class UsaInterface
+{
 public:
-    explicit UsaInterface(UserInterface &ui) : m_anterior(setUserInterface(&ui)) {}
+    explicit UsaInterface(UserInterface &ui)
+        : m_anterior(setUserInterface(&ui))
+    {
+    }
     ~UsaInterface() { setUserInterface(m_anterior); }
     UsaInterface(const UsaInterface &) = delete;
     UsaInterface &operator=(const UsaInterface &) = delete;
@@ -72,4 +94,4 @@ private:
     UserInterface *m_anterior;
 };
 
-}  // namespace vardel::cli
+} // namespace vardel::cli

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vardel {
+namespace vardel
+{
 
 QString preparaPastaExecucao(const QString &base)
 {
@@ -13,7 +14,8 @@ QString preparaPastaExecucao(const QString &base)
     const QString pasta = base + QStringLiteral("/vardel-runtime-") + QString::number(getuid());
     const QByteArray caminho = QFile::encodeName(pasta);
     mkdir(caminho.constData(), 0700);
-    struct stat st {};
+    struct stat st {
+    };
     // Only a folder of our own (not one another user placed there, nor a link).
     if (lstat(caminho.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
         return {};
@@ -23,4 +25,4 @@ QString preparaPastaExecucao(const QString &base)
     return pasta;
 }
 
-}  // namespace vardel
+} // namespace vardel

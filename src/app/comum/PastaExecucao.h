@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 // When XDG_RUNTIME_DIR is not set: creates (or reuses) base + "/vardel-runtime-<uid>", mode
 // 0700, and sets the variable to it, but only when that path is a folder of this user (not a
@@ -13,4 +14,4 @@ namespace vardel {
 // variable was already set or no safe folder could be had (Qt then falls back as usual).
 QString preparaPastaExecucao(const QString &base = QStringLiteral("/tmp"));
 
-}  // namespace vardel
+} // namespace vardel

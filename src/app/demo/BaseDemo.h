@@ -11,13 +11,14 @@
 #include <QString>
 #include <functional>
 
-namespace vardel {
+namespace vardel
+{
 
 struct OpcoesBaseDemo {
-    QString diretorio;        // the installation folder (created when missing)
-    int ano = 0;              // exercise year; 0 = the current year
-    int empenhos = 3000;      // number of commitments (at least kMinimoEmpenhosDemo)
-    bool substituir = false;  // replace databases already there instead of refusing
+    QString diretorio; // the installation folder (created when missing)
+    int ano = 0; // exercise year; 0 = the current year
+    int empenhos = 3000; // number of commitments (at least kMinimoEmpenhosDemo)
+    bool substituir = false; // replace databases already there instead of refusing
     // Told at the start of each step (feitos 0) and as the commitments are generated (feitos
     // of total; total 0 for a step whose size is not known). Null: nobody listens.
     std::function<void(const QString &etapa, qint64 feitos, qint64 total)> progresso;
@@ -38,10 +39,10 @@ inline constexpr int kCodifFluxoDemo = 900001;
 
 struct ResumoBaseDemo {
     int ano = 0;
-    QString arquivoIni;       // the installation file
-    QString baseAnual;        // the yearly database file
-    QString baseTabelas;      // the table-definition database file
-    QString diretorioDados;   // the shared data folder ("Diretorio_Servidor")
+    QString arquivoIni; // the installation file
+    QString baseAnual; // the yearly database file
+    QString baseTabelas; // the table-definition database file
+    QString diretorioDados; // the shared data folder ("Diretorio_Servidor")
     qint64 fornecedores = 0;
     qint64 fichas = 0;
     qint64 empenhos = 0;
@@ -53,7 +54,8 @@ struct ResumoBaseDemo {
 };
 
 // The folder already holds a database and replacing was not asked for.
-class BaseDemoExistente : public VardelError {
+class BaseDemoExistente : public VardelError
+{
 public:
     using VardelError::VardelError;
 };
@@ -67,4 +69,4 @@ public:
 // built and set back afterwards.
 ResumoBaseDemo criaBaseDemo(const OpcoesBaseDemo &opcoes);
 
-}  // namespace vardel
+} // namespace vardel

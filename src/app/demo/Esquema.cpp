@@ -15,9 +15,11 @@ static void iniciaRecursosEsquema()
     (void)feito;
 }
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 QString leRecurso(const QString &nome)
 {
@@ -31,14 +33,14 @@ QString leRecurso(const QString &nome)
 // isql's own commands, which are not SQL statements.
 bool comandoIsql(const QString &comando)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|ECHO|BAIL|LIST|WARNINGS|HEADING|COUNT|STATS|PLAN|TIME)\\b.*"
-                       "|COMMIT(\\s+WORK)?)$"),
+    static const QRegularExpression re(QStringLiteral("^(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|ECHO|BAIL|LIST|"
+                                                      "WARNINGS|HEADING|COUNT|STATS|PLAN|TIME)\\b.*"
+                                                      "|COMMIT(\\s+WORK)?)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return re.match(comando).hasMatch();
 }
 
-}  // namespace
+} // namespace
 
 QString scriptBaseAnual()
 {
@@ -52,8 +54,8 @@ QString scriptBaseTabelas()
 
 QStringList divideScript(const QString &script)
 {
-    static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(
+        QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"), QRegularExpression::CaseInsensitiveOption);
     QStringList comandos;
     QString terminador = QStringLiteral(";");
     QString atual;
@@ -120,7 +122,7 @@ void executaScript(Connection &conexao, const QString &script)
             throw FirebirdError(QStringLiteral("Erro no comando %1 do script (%2):\n%3")
                                     .arg(i + 1)
                                     .arg(primeira, e.message()),
-                                e.gdsCode(), e.sqlCode());
+                e.gdsCode(), e.sqlCode());
         }
     }
 }
@@ -138,4 +140,4 @@ void criaBaseComScript(const QString &location, const QString &script, const Con
     conexao.close();
 }
 
-}  // namespace vardel
+} // namespace vardel

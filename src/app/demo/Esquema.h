@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace vardel {
+namespace vardel
+{
 
 // The structure of the yearly accounting database ("LUMET" + year + ".FDB").
 QString scriptBaseAnual();
@@ -32,4 +33,4 @@ void executaScript(Connection &conexao, const QString &script);
 // library; the connection used is closed again.
 void criaBaseComScript(const QString &location, const QString &script, const ConnectionParams &params = {});
 
-}  // namespace vardel
+} // namespace vardel

@@ -2,24 +2,26 @@
 
 #include "environment/base/Errors.h"
 #include "environment/base/UserInterface.h"
-#include "exports/TFrmAnexo_I.h"
 #include "exports/LocalizaEmpenho.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/QuebrasOrdem.h"
-#include "relatorio/RelatorioBandas.h"
+#include "exports/TFrmAnexo_I.h"
 #include "exports/planilha/PlanilhaCalc.h"
 #include "exports/ui/TFParam.h"
+#include "relatorio/RelatorioBandas.h"
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 Connection &conexaoDe(const ContextoComando &contexto)
 {
     if (!contexto.conexao)
         throw VardelError(QStringLiteral("A conexão com a base de dados não está disponível."));
     return *contexto.conexao;
 }
-}  // namespace
+} // namespace
 
 namespace
 {
@@ -81,12 +83,13 @@ void ComandosExportacao::verificarOrdem(const ParametrosSisocp &parametros)
     mostraQuebras(ordem, QuebrasOrdem(QuebrasOrdem::linhasDaOrdem(ordem.Query1())));
 }
 
-namespace {
+namespace
+{
 
 // One run of the advances form. The mode text is empty after every run that was asked for
 // the file (the form sees to it), so the window need not keep it between runs.
 void executaAnexo(const ContextoComando &contexto, int tag, EstadoAnexoI &estado, const QString &arquivo,
-                  const QString &elaborador, const QString &responsavel, const Progresso &progresso)
+    const QString &elaborador, const QString &responsavel, const Progresso &progresso)
 {
     TFrmAnexo_I anexo(conexaoDe(contexto), estado);
     anexo.Tag = tag;
@@ -101,12 +104,12 @@ void executaAnexo(const ContextoComando &contexto, int tag, EstadoAnexoI &estado
         previaInvalidos(lista, entidade, QStringLiteral("SISADI - Adiantamentos do exercício"));
     };
     OpcoesPlanilhaCalc opcoes;
-    opcoes.mostraJanela = true;  // the workbook stays open in the user's office
+    opcoes.mostraJanela = true; // the workbook stays open in the user's office
     anexo.programaPlanilha = programaPlanilhaCalc(opcoes);
     anexo.SpeedButton1Click();
 }
 
-}  // namespace
+} // namespace
 
 void ComandosExportacao::gerarSisadi(const ParametrosSisadi &parametros)
 {
@@ -114,8 +117,8 @@ void ComandosExportacao::gerarSisadi(const ParametrosSisadi &parametros)
     estado.modo = QString::fromLatin1(kModoGerar);
     estado.planilha = parametros.planilha;
     estado.limparPlanilha = parametros.limparPlanilha;
-    executaAnexo(parametros.contexto, 0, estado, parametros.arquivo, parametros.elaborador, parametros.responsavel,
-                 parametros.progresso);
+    executaAnexo(parametros.contexto, 0, estado, parametros.arquivo, parametros.elaborador,
+        parametros.responsavel, parametros.progresso);
 }
 
 void ComandosExportacao::gerarAnexoI(const ParametrosAnexo &parametros)
@@ -124,7 +127,7 @@ void ComandosExportacao::gerarAnexoI(const ParametrosAnexo &parametros)
     estado.planilha = parametros.planilha;
     estado.limparPlanilha = parametros.limparPlanilha;
     executaAnexo(parametros.contexto, parametros.mes, estado, parametros.arquivo, parametros.elaborador,
-                 parametros.responsavel, parametros.progresso);
+        parametros.responsavel, parametros.progresso);
 }
 
 void ComandosExportacao::localizarEmpenho(const ParametrosLocalizador &parametros)
@@ -138,10 +141,11 @@ void ComandosExportacao::dadosCadastraisSiops(const ContextoComando &contexto)
     dialogo.exec();
 }
 
-namespace {
+namespace
+{
 ComandosExportacao g_padrao;
 ComandosExportacao *g_comandos = nullptr;
-}  // namespace
+} // namespace
 
 ComandosExportacao &comandosExportacao()
 {
@@ -155,4 +159,4 @@ ComandosExportacao *defineComandosExportacao(ComandosExportacao *comandos)
     return anterior;
 }
 
-}  // namespace vardel
+} // namespace vardel

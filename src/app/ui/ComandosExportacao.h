@@ -15,7 +15,8 @@
 
 class QWidget;
 
-namespace vardel {
+namespace vardel
+{
 
 class Connection;
 class Query;
@@ -25,52 +26,53 @@ using Progresso = std::function<void(int posicao, int maximo)>;
 
 // What every run gets from the main window.
 struct ContextoComando {
-    Connection *conexao = nullptr;   // the window's Conexao
-    Query *qrCliente = nullptr;      // "select * from cadcli" on that connection; opened and closed by the run
-    QWidget *janela = nullptr;       // the main window (owner of the run's windows)
+    Connection *conexao = nullptr; // the window's Conexao
+    Query *qrCliente = nullptr; // "select * from cadcli" on that connection; opened and closed by the run
+    QWidget *janela = nullptr; // the main window (owner of the run's windows)
 };
 
 // SISOCP file and the chronological order report (the window's SISOCP page).
 struct ParametrosSisocp {
     ContextoComando contexto;
-    QString arquivo;        // edDirSISOCP: the file to write (its folder exists)
-    int semestre = -1;      // cbSemestre: 0 first semester, 1 second semester
-    Decimal acima;          // edtAcima: the value threshold, two decimals
-    Progresso progresso;    // ProgressBar1
+    QString arquivo; // edDirSISOCP: the file to write (its folder exists)
+    int semestre = -1; // cbSemestre: 0 first semester, 1 second semester
+    Decimal acima; // edtAcima: the value threshold, two decimals
+    Progresso progresso; // ProgressBar1
 };
 
 // The SISADI file of the year's advances (tag 0 of the advances run, mode "Gerar").
 struct ParametrosSisadi {
     ContextoComando contexto;
-    QString arquivo;          // edDirSisadi
-    QString elaborador;       // edElaborador
-    QString responsavel;      // edResponsavel
+    QString arquivo; // edDirSisadi
+    QString elaborador; // edElaborador
+    QString responsavel; // edResponsavel
     // The spreadsheet path and clear flag as the annex command last set them (empty and
     // false until an annex run): a SISADI run also offers the spreadsheet export with them.
     QString planilha;
     bool limparPlanilha = false;
-    Progresso progresso;      // ProgressBar2, set to 0 before the call
+    Progresso progresso; // ProgressBar2, set to 0 before the call
 };
 
 // Annex I (advances) of one month, optionally copied into the court's workbook.
 struct ParametrosAnexo {
     ContextoComando contexto;
-    int mes = 0;              // 1 (January) .. 12 (December): the advances form's tag
-    QString planilha;         // trimmed edPlanAD; the previous run's path when edPlanAD is blank
+    int mes = 0; // 1 (January) .. 12 (December): the advances form's tag
+    QString planilha; // trimmed edPlanAD; the previous run's path when edPlanAD is blank
     bool limparPlanilha = true; // rgLimpar on "Limpar Planilha"
-    QString arquivo;          // edDirSisadi
-    QString elaborador;       // edElaborador
-    QString responsavel;      // edResponsavel
-    Progresso progresso;      // ProgressBar2
+    QString arquivo; // edDirSisadi
+    QString elaborador; // edElaborador
+    QString responsavel; // edResponsavel
+    Progresso progresso; // ProgressBar2
 };
 
 // Commitment error locator: the SISADI file to look into.
 struct ParametrosLocalizador {
     ContextoComando contexto;
-    QString arquivoSisadi;    // edDirSisadi
+    QString arquivoSisadi; // edDirSisadi
 };
 
-class ComandosExportacao {
+class ComandosExportacao
+{
 public:
     virtual ~ComandosExportacao() = default;
 
@@ -97,4 +99,4 @@ ComandosExportacao &comandosExportacao();
 // Installs comandos (not owned; nullptr restores the default). Returns the previous one.
 ComandosExportacao *defineComandosExportacao(ComandosExportacao *comandos);
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,8 +1,10 @@
 #include "app/ui/EstiloPrincipal.h"
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const char *const kEstilo = R"(
 QMainWindow { background: #EEF2F6; }
@@ -50,11 +52,11 @@ QStatusBar { background: #DDE4EB; }
 QStatusBar QLabel { color: #2C3E50; padding: 2px 8px; }
 )";
 
-}  // namespace
+} // namespace
 
 QString estiloPrincipal()
 {
     return QString::fromUtf8(kEstilo);
 }
 
-}  // namespace vardel
+} // namespace vardel

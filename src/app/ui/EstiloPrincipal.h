@@ -6,8 +6,9 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 QString estiloPrincipal();
 
-}  // namespace vardel
+} // namespace vardel

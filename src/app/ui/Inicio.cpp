@@ -1,11 +1,11 @@
 #include "app/ui/Inicio.h"
 
 #include "app/ui/JanelaArquivos.h"
+#include "app/ui/TDMImg.h"
 #include "app/ui/TForm1.h"
 #include "app/ui/TFrmPrincipalSP.h"
-#include "app/ui/TDMImg.h"
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/UserInterface.h"
+#include "environment/instalacao/Caminhos.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/ui/TFParam.h"
 #include "filemanager/ui/TFrmFileControl.h"
@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QScreen>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 FabricaModuloDados g_fabricaModuloDados;
 }
 
@@ -74,7 +76,7 @@ int IniciaVardel(QApplication &app)
 
     // "design" as the second parameter (after the program's name and the first one).
     if (argumentos.size() > 2 && argumentos.at(2) == QLatin1String("design")) {
-        auto *pacote = new TForm1;  // frees itself on close
+        auto *pacote = new TForm1; // frees itself on close
         pacote->exec();
     }
 
@@ -87,4 +89,4 @@ int IniciaVardel(QApplication &app)
     return codigo;
 }
 
-}  // namespace vardel
+} // namespace vardel

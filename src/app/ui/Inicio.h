@@ -9,7 +9,8 @@
 
 class QApplication;
 
-namespace vardel {
+namespace vardel
+{
 
 // Creates the data module (owned by the caller of the factory). Until the data module is part
 // of the program none is registered and start-up goes on without it.
@@ -20,8 +21,8 @@ void registraModuloDados(FabricaModuloDados fabrica);
 QStringList argumentosPrograma(const QStringList &argumentos);
 
 // Runs the program on app: the steps of start-up and the message loop. With "--siops" the
-// SIOPS registration dialog is shown alone instead of the main window, after the same checks. Returns the exit
-// code (0 also after an orderly end because the database is missing, which returns at once).
+// SIOPS registration dialog is shown alone instead of the main window, after the same checks. Returns the
+// exit code (0 also after an orderly end because the database is missing, which returns at once).
 int IniciaVardel(QApplication &app);
 
-}  // namespace vardel
+} // namespace vardel

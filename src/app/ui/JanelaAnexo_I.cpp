@@ -6,16 +6,18 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace vardel {
+namespace vardel
+{
 
 JanelaAnexo_I::JanelaAnexo_I(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmAnexo_I"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#FrmAnexo_I { background: #000080; border: 1px solid #00005A; }"
-                                 "QPushButton#SpeedButton1 { color: white; background: transparent; border: none;"
-                                 " font-weight: bold; font-size: 12pt; }"));
+    setStyleSheet(
+        QStringLiteral("#FrmAnexo_I { background: #000080; border: 1px solid #00005A; }"
+                       "QPushButton#SpeedButton1 { color: white; background: transparent; border: none;"
+                       " font-weight: bold; font-size: 12pt; }"));
     setFixedSize(260, 64);
     SpeedButton1 = new QPushButton(QStringLiteral("Aguarde !!!"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -60,4 +62,4 @@ void JanelaAnexo_I::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -8,9 +8,11 @@
 
 class QPushButton;
 
-namespace vardel {
+namespace vardel
+{
 
-class JanelaAnexo_I : public QWidget {
+class JanelaAnexo_I : public QWidget
+{
     Q_OBJECT
 public:
     explicit JanelaAnexo_I(QWidget *owner = nullptr);
@@ -27,4 +29,4 @@ private:
     bool m_cursor = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

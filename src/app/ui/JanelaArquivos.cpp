@@ -2,16 +2,18 @@
 
 #include "environment/base/UserInterface.h"
 #include "errors/AppException.h"
-#include "filemanager/ui/TFrmFileControl.h"
 #include "filemanager/TFileManagerUtils.h"
+#include "filemanager/ui/TFrmFileControl.h"
 #include "workflow/TWendraConfig.h"
 
 #include <QCoreApplication>
 #include <optional>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 // Upload limit of the window opened alone, in megabytes (the suite's usual one).
 constexpr qint32 kLimiteMegabytes = 5;
@@ -36,12 +38,12 @@ std::optional<QString> opcao(const QStringList &argumentos, const QString &nome,
 int uso(const QString &mensagem)
 {
     userInterface().messageBox(QCoreApplication::applicationName(),
-                               mensagem + QStringLiteral("\n\nUso: vardel --arquivos --api URL --cadastro N [--pasta ID]"),
-                               MsgIcon::Warning);
+        mensagem + QStringLiteral("\n\nUso: vardel --arquivos --api URL --cadastro N [--pasta ID]"),
+        MsgIcon::Warning);
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int AbreJanelaArquivos(const QStringList &argumentos)
 {
@@ -82,4 +84,4 @@ int AbreJanelaArquivos(const QStringList &argumentos)
     }
 }
 
-}  // namespace vardel
+} // namespace vardel

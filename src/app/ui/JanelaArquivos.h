@@ -4,10 +4,11 @@
 
 #include <QStringList>
 
-namespace vardel {
+namespace vardel
+{
 
 // Runs the file window on the program's arguments; returns the exit code (2 for arguments
 // missing or repeated, 1 when the window could not be opened).
 int AbreJanelaArquivos(const QStringList &argumentos);
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,13 +7,14 @@
 #include <QString>
 #include <array>
 
-namespace vardel {
+namespace vardel
+{
 
 class TFrmPrincipalSP;
 
 struct ParametroSalvo {
-    const char *chave;    // key of the section
-    const char *padrao;   // value read when the key is missing
+    const char *chave; // key of the section
+    const char *padrao; // value read when the key is missing
     // The control's value as it is written.
     QString (*le)(const TFrmPrincipalSP &janela);
     // Applies a value read; a value that the control does not take leaves it as it is.
@@ -24,4 +25,4 @@ struct ParametroSalvo {
 // "SISADI_Elaborador", "SISADI_Responsavel".
 const std::array<ParametroSalvo, 6> &parametrosSalvos();
 
-}  // namespace vardel
+} // namespace vardel

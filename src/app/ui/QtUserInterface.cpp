@@ -1,7 +1,7 @@
 #include "app/ui/QtUserInterface.h"
 
-#include "relatorio/ui/PreviaRelatorio.h"
 #include "errors/ui/TFrmErro.h"
+#include "relatorio/ui/PreviaRelatorio.h"
 
 #include <QPlainTextEdit>
 
@@ -9,23 +9,29 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QUrl>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 struct ButtonMap {
     MsgButton ours;
     QMessageBox::StandardButton qt;
 };
 const ButtonMap kButtons[] = {
-    {Ok, QMessageBox::Ok},         {Cancel, QMessageBox::Cancel}, {Yes, QMessageBox::Yes},
-    {No, QMessageBox::No},         {Abort, QMessageBox::Abort},   {Retry, QMessageBox::Retry},
-    {Ignore, QMessageBox::Ignore},
+    { Ok, QMessageBox::Ok },
+    { Cancel, QMessageBox::Cancel },
+    { Yes, QMessageBox::Yes },
+    { No, QMessageBox::No },
+    { Abort, QMessageBox::Abort },
+    { Retry, QMessageBox::Retry },
+    { Ignore, QMessageBox::Ignore },
 };
 
 // Message texts break lines with a lone carriage return; Qt wants line feeds.
@@ -35,7 +41,7 @@ QString paraTela(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
-}  // namespace
+} // namespace
 
 QWidget *QtUserInterface::owner()
 {
@@ -46,19 +52,28 @@ QWidget *QtUserInterface::owner()
     return nullptr;
 }
 
-MsgButton QtUserInterface::messageBox(const QString &caption, const QString &text, MsgIcon icon,
-                                      MsgButtons buttons, MsgButton defaultButton)
+MsgButton QtUserInterface::messageBox(
+    const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons, MsgButton defaultButton)
 {
     QMessageBox box(owner());
     box.setWindowTitle(caption);
     box.setText(paraTela(text));
     box.setTextFormat(Qt::PlainText);
     switch (icon) {
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::None:
+        break;
     }
     QMessageBox::StandardButtons qtButtons;
     for (const ButtonMap &b : kButtons)
@@ -74,13 +89,26 @@ MsgButton QtUserInterface::messageBox(const QString &caption, const QString &tex
             // Portuguese captions on the buttons.
             QAbstractButton *button = box.button(b.qt);
             switch (b.ours) {
-            case Yes: button->setText(QStringLiteral("&Sim")); break;
-            case No: button->setText(QStringLiteral("&Não")); break;
-            case Cancel: button->setText(QStringLiteral("Cancelar")); break;
-            case Abort: button->setText(QStringLiteral("Anular")); break;
-            case Retry: button->setText(QStringLiteral("Repetir")); break;
-            case Ignore: button->setText(QStringLiteral("Ignorar")); break;
-            default: break;
+            case Yes:
+                button->setText(QStringLiteral("&Sim"));
+                break;
+            case No:
+                button->setText(QStringLiteral("&Não"));
+                break;
+            case Cancel:
+                button->setText(QStringLiteral("Cancelar"));
+                break;
+            case Abort:
+                button->setText(QStringLiteral("Anular"));
+                break;
+            case Retry:
+                button->setText(QStringLiteral("Repetir"));
+                break;
+            case Ignore:
+                button->setText(QStringLiteral("Ignorar"));
+                break;
+            default:
+                break;
             }
         }
     }
@@ -91,18 +119,19 @@ MsgButton QtUserInterface::messageBox(const QString &caption, const QString &tex
     return (buttons & Cancel) ? Cancel : ((buttons & No) ? No : Ok);
 }
 
-std::optional<QString> QtUserInterface::inputBox(const QString &caption, const QString &prompt,
-                                                 const QString &initial)
+std::optional<QString> QtUserInterface::inputBox(
+    const QString &caption, const QString &prompt, const QString &initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner(), caption, paraTela(prompt), QLineEdit::Normal, initial, &ok);
+    const QString text
+        = QInputDialog::getText(owner(), caption, paraTela(prompt), QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
 }
 
-std::optional<QString> QtUserInterface::openFile(const QString &caption, const QString &startPath,
-                                                 const QString &filter)
+std::optional<QString> QtUserInterface::openFile(
+    const QString &caption, const QString &startPath, const QString &filter)
 {
     const QString file = QFileDialog::getOpenFileName(owner(), caption, startPath, filter);
     if (file.isEmpty())
@@ -110,8 +139,8 @@ std::optional<QString> QtUserInterface::openFile(const QString &caption, const Q
     return file;
 }
 
-std::optional<QStringList> QtUserInterface::openFiles(const QString &caption, const QString &startPath,
-                                                      const QString &filter)
+std::optional<QStringList> QtUserInterface::openFiles(
+    const QString &caption, const QString &startPath, const QString &filter)
 {
     // getOpenFileNames takes existing files only.
     const QStringList files = QFileDialog::getOpenFileNames(owner(), caption, startPath, filter);
@@ -130,8 +159,8 @@ bool QtUserInterface::openUrl(const QString &url)
     return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
-std::optional<QString> QtUserInterface::saveFile(const QString &caption, const QString &startPath,
-                                                 const QString &filter)
+std::optional<QString> QtUserInterface::saveFile(
+    const QString &caption, const QString &startPath, const QString &filter)
 {
     const QString file = QFileDialog::getSaveFileName(owner(), caption, startPath, filter);
     if (file.isEmpty())
@@ -190,4 +219,4 @@ void QtUserInterface::requestTermination()
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-}  // namespace vardel
+} // namespace vardel

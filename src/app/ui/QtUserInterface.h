@@ -5,21 +5,23 @@
 
 class QWidget;
 
-namespace vardel {
+namespace vardel
+{
 
-class QtUserInterface : public UserInterface {
+class QtUserInterface : public UserInterface
+{
 public:
     MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
-                         MsgButton defaultButton) override;
-    std::optional<QString> inputBox(const QString &caption, const QString &prompt,
-                                    const QString &initial) override;
-    std::optional<QString> openFile(const QString &caption, const QString &startPath,
-                                    const QString &filter) override;
-    std::optional<QString> saveFile(const QString &caption, const QString &startPath,
-                                    const QString &filter) override;
+        MsgButton defaultButton) override;
+    std::optional<QString> inputBox(
+        const QString &caption, const QString &prompt, const QString &initial) override;
+    std::optional<QString> openFile(
+        const QString &caption, const QString &startPath, const QString &filter) override;
+    std::optional<QString> saveFile(
+        const QString &caption, const QString &startPath, const QString &filter) override;
     std::optional<QString> selectFolder(const QString &caption, const QString &startPath) override;
-    std::optional<QStringList> openFiles(const QString &caption, const QString &startPath,
-                                         const QString &filter) override;
+    std::optional<QStringList> openFiles(
+        const QString &caption, const QString &startPath, const QString &filter) override;
     bool openDocument(const QString &path) override;
     bool openUrl(const QString &url) override;
     void showErrorList(const QStringList &lines) override;
@@ -35,4 +37,4 @@ private:
     int m_busy = 0;
 };
 
-}  // namespace vardel
+} // namespace vardel

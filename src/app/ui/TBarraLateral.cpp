@@ -3,14 +3,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
-TGrupoBarra::TGrupoBarra(const QString &titulo, QWidget *parent) : QFrame(parent)
+TGrupoBarra::TGrupoBarra(const QString &titulo, QWidget *parent)
+    : QFrame(parent)
 {
     setProperty("grupoBarra", true);
     m_cabecalho = new QToolButton(this);
     m_cabecalho->setObjectName(QStringLiteral("cabecalho"));
-    m_cabecalho->setProperty("foraModoEdicao", true);  // a group header, not a command
+    m_cabecalho->setProperty("foraModoEdicao", true); // a group header, not a command
     m_cabecalho->setText(titulo);
     m_cabecalho->setCheckable(true);
     m_cabecalho->setChecked(true);
@@ -56,7 +58,8 @@ void TGrupoBarra::setAberto(bool aberto)
     m_cabecalho->setArrowType(aberto ? Qt::DownArrow : Qt::RightArrow);
 }
 
-TBarraLateral::TBarraLateral(QWidget *parent) : QFrame(parent)
+TBarraLateral::TBarraLateral(QWidget *parent)
+    : QFrame(parent)
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(8, 10, 8, 10);
@@ -83,8 +86,8 @@ void TBarraLateral::grupoAlternado(TGrupoBarra *grupo, bool aberto)
             outro->setAberto(false);
 }
 
-QToolButton *TBarraLateral::criaItem(const QString &texto, const QIcon &icone, const QString &nomeObjeto,
-                                     QWidget *parent)
+QToolButton *TBarraLateral::criaItem(
+    const QString &texto, const QIcon &icone, const QString &nomeObjeto, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(nomeObjeto);
@@ -101,4 +104,4 @@ QToolButton *TBarraLateral::criaItem(const QString &texto, const QIcon &icone, c
     return b;
 }
 
-}  // namespace vardel
+} // namespace vardel

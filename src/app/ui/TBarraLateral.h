@@ -8,9 +8,11 @@
 class QToolButton;
 class QVBoxLayout;
 
-namespace vardel {
+namespace vardel
+{
 
-class TGrupoBarra : public QFrame {
+class TGrupoBarra : public QFrame
+{
     Q_OBJECT
 public:
     TGrupoBarra(const QString &titulo, QWidget *parent = nullptr);
@@ -32,7 +34,8 @@ private:
     QVBoxLayout *m_layoutCorpo;
 };
 
-class TBarraLateral : public QFrame {
+class TBarraLateral : public QFrame
+{
     Q_OBJECT
 public:
     explicit TBarraLateral(QWidget *parent = nullptr);
@@ -44,8 +47,8 @@ public:
     void setExclusivo(bool exclusivo) { m_exclusivo = exclusivo; }
 
     // A flat button for a group's body (text beside its picture, as wide as the bar).
-    static QToolButton *criaItem(const QString &texto, const QIcon &icone, const QString &nomeObjeto,
-                                 QWidget *parent);
+    static QToolButton *criaItem(
+        const QString &texto, const QIcon &icone, const QString &nomeObjeto, QWidget *parent);
 
 private:
     void grupoAlternado(TGrupoBarra *grupo, bool aberto);
@@ -55,4 +58,4 @@ private:
     bool m_exclusivo = true;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QObject>
 
-namespace vardel {
+namespace vardel
+{
 
-class TDMImg : public QObject {
+class TDMImg : public QObject
+{
     Q_OBJECT
 public:
     explicit TDMImg(QObject *parent = nullptr);
@@ -39,4 +41,4 @@ TDMImg *DMImg();
 // "aguarde", "ok". A null icon for an unknown name. claro: drawn for a dark background.
 QIcon iconeVardel(const QString &nome, bool claro = false);
 
-}  // namespace vardel
+} // namespace vardel

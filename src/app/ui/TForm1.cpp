@@ -7,9 +7,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
-TForm1::TForm1(QWidget *parent) : QDialog(parent)
+TForm1::TForm1(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Package Information"));
@@ -47,4 +49,4 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,19 +7,21 @@
 class QTreeWidget;
 class QLineEdit;
 
-namespace vardel {
+namespace vardel
+{
 
-class TForm1 : public QDialog {
+class TForm1 : public QDialog
+{
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
     QTreeWidget *TreeView1;
-    QLineEdit *DBEdit1;  // hidden
-    QWidget *Chart1;     // hidden
+    QLineEdit *DBEdit1; // hidden
+    QWidget *Chart1; // hidden
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,7 +12,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
 TFrmAguarde::TFrmAguarde(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -87,4 +88,4 @@ void TFrmAguarde::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,9 +7,11 @@
 class QLabel;
 class QProgressBar;
 
-namespace vardel {
+namespace vardel
+{
 
-class TFrmAguarde : public QWidget {
+class TFrmAguarde : public QWidget
+{
     Q_OBJECT
 public:
     explicit TFrmAguarde(QWidget *owner = nullptr);
@@ -29,4 +31,4 @@ private:
     bool m_cursor = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,10 +4,12 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
-namespace vardel {
+namespace vardel
+{
 
 TRadioGroup::TRadioGroup(const QString &titulo, const QStringList &itens, int colunas, QWidget *parent)
-    : QGroupBox(titulo, parent), m_grupo(new QButtonGroup(this))
+    : QGroupBox(titulo, parent)
+    , m_grupo(new QButtonGroup(this))
 {
     colunas = qMax(1, colunas);
     auto *layout = new QGridLayout(this);
@@ -56,4 +58,4 @@ QRadioButton *TRadioGroup::item(int indice) const
     return qobject_cast<QRadioButton *>(m_grupo->button(indice));
 }
 
-}  // namespace vardel
+} // namespace vardel

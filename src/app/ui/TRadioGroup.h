@@ -8,11 +8,13 @@ class QButtonGroup;
 class QGridLayout;
 class QRadioButton;
 
-namespace vardel {
+namespace vardel
+{
 
 // A framed group of radio buttons laid out in columns, addressed by item index
 // (-1: none selected).
-class TRadioGroup : public QGroupBox {
+class TRadioGroup : public QGroupBox
+{
     Q_OBJECT
 public:
     TRadioGroup(const QString &titulo, const QStringList &itens, int colunas, QWidget *parent = nullptr);
@@ -29,4 +31,4 @@ private:
     QButtonGroup *m_grupo;
 };
 
-}  // namespace vardel
+} // namespace vardel

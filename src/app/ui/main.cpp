@@ -9,13 +9,14 @@
 
 #include <QLocale>
 
-namespace {
+namespace
+{
 
 // The shared data module lives for the whole run, beside the main window.
 // Its main connection is the error handler's reconnection target while it lives.
 struct ModuloDados : QObject {
     vardel::TDM dm;
-    vardel::RegistroConexaoDM registro{&dm.reconexao()};
+    vardel::RegistroConexaoDM registro { &dm.reconexao() };
 };
 
 std::unique_ptr<QObject> criaModuloDados()
@@ -30,7 +31,7 @@ std::unique_ptr<QObject> criaModuloDados()
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

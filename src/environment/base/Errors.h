@@ -12,48 +12,67 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace vardel {
+namespace vardel
+{
 
-class VardelError : public std::runtime_error {
+class VardelError : public std::runtime_error
+{
 public:
     explicit VardelError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
     const QString &message() const { return m_message; }
 
 private:
     QString m_message;
 };
 
-class DatabaseError : public VardelError {
+class DatabaseError : public VardelError
+{
 public:
     using VardelError::VardelError;
 };
 
 // A field name that the dataset (a query's result or an in-memory table) does not have.
 // prefix names the dataset where the text calls for it ("cdsX: ").
-class FieldNotFoundError : public DatabaseError {
+class FieldNotFoundError : public DatabaseError
+{
 public:
     explicit FieldNotFoundError(const QString &field, const QString &prefix = {})
-        : DatabaseError(prefix + QStringLiteral("Field '%1' not found").arg(field)) {}
+        : DatabaseError(prefix + QStringLiteral("Field '%1' not found").arg(field))
+    {
+    }
 };
 
 // An operation that needs an open dataset on a closed one.
-class ClosedDatasetError : public DatabaseError {
+class ClosedDatasetError : public DatabaseError
+{
 public:
-    ClosedDatasetError() : DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset")) {}
+    ClosedDatasetError()
+        : DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"))
+    {
+    }
 };
 
-class ConversionError : public VardelError {
+class ConversionError : public VardelError
+{
 public:
     using VardelError::VardelError;
 };
 
 // An error reported by Firebird. message() holds the status lines as Firebird formats
 // them, joined by "\n" ("Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-CADX\n...").
-class FirebirdError : public VardelError {
+class FirebirdError : public VardelError
+{
 public:
     FirebirdError(const QString &message, long gdsCode, int sqlCode = 0)
-        : VardelError(message), m_gdsCode(gdsCode), m_sqlCode(sqlCode) {}
+        : VardelError(message)
+        , m_gdsCode(gdsCode)
+        , m_sqlCode(sqlCode)
+    {
+    }
     // Primary status code (GDS number, e.g. 335544665), 0 when unknown.
     long gdsCode() const { return m_gdsCode; }
     // SQLCODE of the status, 0 when unknown.
@@ -64,4 +83,4 @@ private:
     int m_sqlCode;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 ConsoleUserInterface &defaultInterface()
 {
     static ConsoleUserInterface console;
@@ -29,7 +31,7 @@ QString forConsole(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
-}  // namespace
+} // namespace
 
 UserInterface &userInterface()
 {
@@ -68,8 +70,8 @@ bool UserInterface::openUrl(const QString &url)
 QString maskUrlKeys(const QString &url)
 {
     // "key=" at the start of the query or after "&"; the value runs to the next "&" or "#".
-    static const QRegularExpression chave(QStringLiteral("([?&]key=)[^&#]*"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression chave(
+        QStringLiteral("([?&]key=)[^&#]*"), QRegularExpression::CaseInsensitiveOption);
     QString masked = url;
     masked.replace(chave, QStringLiteral("\\1***"));
     return masked;
@@ -85,8 +87,8 @@ void ConsoleUserInterface::print(const QString &line)
     m_err->flush();
 }
 
-MsgButton ConsoleUserInterface::messageBox(const QString &caption, const QString &text, MsgIcon,
-                                           MsgButtons buttons, MsgButton)
+MsgButton ConsoleUserInterface::messageBox(
+    const QString &caption, const QString &text, MsgIcon, MsgButtons buttons, MsgButton)
 {
     print(caption + QLatin1String(": ") + forConsole(text));
     if (buttons & Yes)
@@ -98,8 +100,8 @@ MsgButton ConsoleUserInterface::messageBox(const QString &caption, const QString
     return (buttons & Cancel) ? Cancel : NoButton;
 }
 
-std::optional<QString> ConsoleUserInterface::inputBox(const QString &caption, const QString &prompt,
-                                                      const QString &)
+std::optional<QString> ConsoleUserInterface::inputBox(
+    const QString &caption, const QString &prompt, const QString &)
 {
     if (m_inputs.isEmpty()) {
         print(caption + QLatin1String(": ") + forConsole(prompt) + QLatin1String(" (sem resposta)"));
@@ -134,4 +136,4 @@ void ConsoleUserInterface::previewReport(const PaginasRelatorio &, const QString
     // No screen: the commands write reports to PDF on request instead.
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -9,9 +9,10 @@
 #include <QTextStream>
 #include <optional>
 
-namespace vardel {
+namespace vardel
+{
 
-class PaginasRelatorio;  // a laid-out report (the report engine)
+class PaginasRelatorio; // a laid-out report (the report engine)
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
@@ -25,30 +26,35 @@ enum MsgButton : int {
     Retry = 0x20,
     Ignore = 0x40,
 };
-using MsgButtons = int;  // or-ed MsgButton values
+using MsgButtons = int; // or-ed MsgButton values
 
-class UserInterface {
+class UserInterface
+{
 public:
     virtual ~UserInterface() = default;
 
     // Modal message box; returns the button that was pressed.
     virtual MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon,
-                                 MsgButtons buttons = Ok, MsgButton defaultButton = Ok) = 0;
+        MsgButtons buttons = Ok, MsgButton defaultButton = Ok)
+        = 0;
     // Input box; nullopt when cancelled.
-    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
-                                            const QString &initial = {}) = 0;
+    virtual std::optional<QString> inputBox(
+        const QString &caption, const QString &prompt, const QString &initial = {})
+        = 0;
     // File-open dialog; nullopt when cancelled. filter uses Qt's "Text (*.txt)" form.
-    virtual std::optional<QString> openFile(const QString &caption, const QString &startPath,
-                                            const QString &filter = {}) = 0;
+    virtual std::optional<QString> openFile(
+        const QString &caption, const QString &startPath, const QString &filter = {})
+        = 0;
     // File-save dialog; nullopt when cancelled.
-    virtual std::optional<QString> saveFile(const QString &caption, const QString &startPath,
-                                            const QString &filter = {}) = 0;
+    virtual std::optional<QString> saveFile(
+        const QString &caption, const QString &startPath, const QString &filter = {})
+        = 0;
     // Folder dialog; nullopt when cancelled.
     virtual std::optional<QString> selectFolder(const QString &caption, const QString &startPath) = 0;
     // File-open dialog taking several existing files at once, in the dialog's order; nullopt
     // when cancelled. No dialog by default.
-    virtual std::optional<QStringList> openFiles(const QString &caption, const QString &startPath,
-                                                 const QString &filter = {});
+    virtual std::optional<QStringList> openFiles(
+        const QString &caption, const QString &startPath, const QString &filter = {});
     // Opens a local file in the program the system associates with it; false when that failed.
     // By default the path is only announced with notice().
     virtual bool openDocument(const QString &path);
@@ -63,7 +69,7 @@ public:
     // Wait cursor / busy indicator; calls nest.
     virtual void setBusy(bool busy) = 0;
     // Lets the user interface repaint during long work.
-    virtual void processEvents() {}
+    virtual void processEvents() { }
     // A one-line notice that asks nothing of the user (no dialog): what the program did on
     // its own. Standard error by default.
     virtual void notice(const QString &line);
@@ -81,7 +87,8 @@ UserInterface &userInterface();
 UserInterface *setUserInterface(UserInterface *ui);
 
 // Holds the busy indicator for a scope.
-class BusyScope {
+class BusyScope
+{
 public:
     BusyScope() { userInterface().setBusy(true); }
     ~BusyScope() { userInterface().setBusy(false); }
@@ -91,22 +98,26 @@ public:
 
 // Console user interface (vardel-cli): messages go to standard error as "<caption>: <text>",
 // questions are answered by the preset answer (default No), dialogs answer nothing.
-class ConsoleUserInterface : public UserInterface {
+class ConsoleUserInterface : public UserInterface
+{
 public:
     ConsoleUserInterface() = default;
     // Messages go to err instead of the process's standard error (not owned).
-    explicit ConsoleUserInterface(QTextStream *err) : m_err(err) {}
+    explicit ConsoleUserInterface(QTextStream *err)
+        : m_err(err)
+    {
+    }
 
-    MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon,
-                         MsgButtons buttons, MsgButton defaultButton) override;
-    std::optional<QString> inputBox(const QString &caption, const QString &prompt,
-                                    const QString &initial) override;
+    MsgButton messageBox(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
+        MsgButton defaultButton) override;
+    std::optional<QString> inputBox(
+        const QString &caption, const QString &prompt, const QString &initial) override;
     std::optional<QString> openFile(const QString &, const QString &, const QString &) override;
     std::optional<QString> saveFile(const QString &, const QString &, const QString &) override;
     std::optional<QString> selectFolder(const QString &, const QString &) override;
     void showErrorList(const QStringList &lines) override;
     void previewReport(const PaginasRelatorio &report, const QString &title) override;
-    void setBusy(bool) override {}
+    void setBusy(bool) override { }
     void notice(const QString &line) override { print(line); }
     void requestTermination() override { m_terminate = true; }
     bool terminationRequested() const override { return m_terminate; }
@@ -125,4 +136,4 @@ private:
     QStringList m_inputs;
 };
 
-}  // namespace vardel
+} // namespace vardel

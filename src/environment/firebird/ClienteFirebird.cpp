@@ -9,9 +9,11 @@
 
 using namespace Firebird;
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 using GetMasterFn = IMaster *(*)();
 
@@ -28,9 +30,10 @@ QHash<QString, fb::Client *> &clients()
 
 const char *const kPlatformClient = "libfbclient.so.2";
 
-}  // namespace
+} // namespace
 
-namespace fb {
+namespace fb
+{
 
 Client &loadClient(const QString &valorDll)
 {
@@ -41,15 +44,17 @@ Client &loadClient(const QString &valorDll)
     void *handle = dlopen(library.toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
         const char *why = dlerror();
-        throw ClientLibraryError(QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird (%1): %2")
-                                     .arg(library, QString::fromLocal8Bit(why ? why : "")),
-                                 library);
+        throw ClientLibraryError(
+            QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird (%1): %2")
+                .arg(library, QString::fromLocal8Bit(why ? why : "")),
+            library);
     }
     auto getMaster = reinterpret_cast<GetMasterFn>(dlsym(handle, "fb_get_master_interface"));
     if (!getMaster) {
         dlclose(handle);
         throw ClientLibraryError(
-            QStringLiteral("A biblioteca %1 não é uma biblioteca cliente do Firebird (sem fb_get_master_interface).")
+            QStringLiteral(
+                "A biblioteca %1 não é uma biblioteca cliente do Firebird (sem fb_get_master_interface).")
                 .arg(library),
             library);
     }
@@ -128,8 +133,8 @@ QString decodeText(const QByteArray &bytes, TextCodec codec)
 QByteArray statementText(const QString &sql, const ConnectionParams &params)
 {
     return params.charset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0
-               ? sql.toUtf8()
-               : encodeText(sql, TextCodec::Win1252);
+        ? sql.toUtf8()
+        : encodeText(sql, TextCodec::Win1252);
 }
 
 unsigned dialectOf(const ConnectionParams &params)
@@ -137,7 +142,7 @@ unsigned dialectOf(const ConnectionParams &params)
     return unsigned(params.dialect > 0 ? params.dialect : 3);
 }
 
-}  // namespace fb
+} // namespace fb
 
 QString bibliotecaCliente(const QString &valorDll)
 {
@@ -152,4 +157,4 @@ void carregaBibliotecaCliente(const QString &valorDll)
     fb::loadClient(valorDll);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,13 +4,15 @@
 
 using namespace Firebird;
 
-namespace vardel {
+namespace vardel
+{
 
+using fb::guarded;
 using fb::Handle;
 using fb::Status;
-using fb::guarded;
 
-namespace {
+namespace
+{
 
 QByteArray dpbFor(fb::Client &c, const ConnectionParams &p, bool create)
 {
@@ -30,10 +32,12 @@ QByteArray dpbFor(fb::Client &c, const ConnectionParams &p, bool create)
             dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
             dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
         } else {
-            const QString cs = p.charset.trimmed().isEmpty() ? QStringLiteral("NONE") : p.charset.trimmed().toUpper();
+            const QString cs
+                = p.charset.trimmed().isEmpty() ? QStringLiteral("NONE") : p.charset.trimmed().toUpper();
             dpb->insertString(&st, isc_dpb_lc_ctype, cs.toLatin1().constData());
         }
-        return QByteArray(reinterpret_cast<const char *>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
+        return QByteArray(
+            reinterpret_cast<const char *>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
     });
 }
 
@@ -42,28 +46,60 @@ void commitIn(ITransaction *t, ThrowStatusWrapper *st)
     t->commit(st);
 }
 
-}  // namespace
+} // namespace
 
-Connection::Connection() : d(std::make_unique<Impl>())
+Connection::Connection()
+    : d(std::make_unique<Impl>())
 {
     d->self = this;
 }
 
-Connection::Connection(const ConnectionParams &params) : Connection()
+Connection::Connection(const ConnectionParams &params)
+    : Connection()
 {
     d->params = params;
 }
 
-ConnectionParams &Connection::params() { return d->params; }
-const ConnectionParams &Connection::params() const { return d->params; }
-void Connection::setParams(const ConnectionParams &params) { d->params = params; }
-void Connection::setBeforeConnect(std::function<void(Connection &)> hook) { d->hook = std::move(hook); }
-int Connection::tag() const { return d->tag; }
-void Connection::setTag(int tag) { d->tag = tag; }
-bool Connection::keepOpen() const { return d->keepOpen; }
-void Connection::setKeepOpen(bool keep) { d->keepOpen = keep; }
-bool Connection::isOpen() const { return bool(d->att); }
-bool Connection::inTransaction() const { return bool(d->tra); }
+ConnectionParams &Connection::params()
+{
+    return d->params;
+}
+const ConnectionParams &Connection::params() const
+{
+    return d->params;
+}
+void Connection::setParams(const ConnectionParams &params)
+{
+    d->params = params;
+}
+void Connection::setBeforeConnect(std::function<void(Connection &)> hook)
+{
+    d->hook = std::move(hook);
+}
+int Connection::tag() const
+{
+    return d->tag;
+}
+void Connection::setTag(int tag)
+{
+    d->tag = tag;
+}
+bool Connection::keepOpen() const
+{
+    return d->keepOpen;
+}
+void Connection::setKeepOpen(bool keep)
+{
+    d->keepOpen = keep;
+}
+bool Connection::isOpen() const
+{
+    return bool(d->att);
+}
+bool Connection::inTransaction() const
+{
+    return bool(d->tra);
+}
 
 void Connection::open(const ConnectionParams &params)
 {
@@ -92,7 +128,7 @@ void Connection::attach()
     Status st(c);
     IAttachment *att = guarded(c, [&] {
         return c.provider->attachDatabase(&st, p.database.toUtf8().constData(), unsigned(dpb.size()),
-                                          reinterpret_cast<const unsigned char *>(dpb.constData()));
+            reinterpret_cast<const unsigned char *>(dpb.constData()));
     });
     d->client = &c;
     d->att = Handle<IAttachment>(c, att);
@@ -132,7 +168,7 @@ void Connection::createDatabase(const QString &location, const ConnectionParams 
     Status st(c);
     Handle<IAttachment> att(c, guarded(c, [&] {
         return c.provider->createDatabase(&st, location.toUtf8().constData(), unsigned(dpb.size()),
-                                          reinterpret_cast<const unsigned char *>(dpb.constData()));
+            reinterpret_cast<const unsigned char *>(dpb.constData()));
     }));
     att.end([](IAttachment *a, ThrowStatusWrapper *s) { a->detach(s); });
 }
@@ -145,10 +181,11 @@ void Connection::Impl::requireOpen()
 
 Handle<ITransaction> Connection::Impl::startTra()
 {
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                        isc_tpb_rec_version, isc_tpb_wait};
+    static const unsigned char tpb[]
+        = { isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait };
     Status st(*client);
-    return Handle<ITransaction>(*client, guarded(*client, [&] { return att->startTransaction(&st, sizeof tpb, tpb); }));
+    return Handle<ITransaction>(
+        *client, guarded(*client, [&] { return att->startTransaction(&st, sizeof tpb, tpb); }));
 }
 
 void Connection::Impl::commitTra(Handle<ITransaction> &t)
@@ -185,7 +222,8 @@ void Connection::rollback()
 }
 
 ScopedTransaction::ScopedTransaction(Connection &connection)
-    : m_connection(connection), m_own(!connection.inTransaction())
+    : m_connection(connection)
+    , m_own(!connection.inTransaction())
 {
     if (m_own)
         m_connection.startTransaction();
@@ -207,7 +245,7 @@ void ScopedTransaction::commit()
     if (!m_own)
         return;
     m_own = false;
-    m_connection.commit();  // a failed commit rolls the transaction back itself
+    m_connection.commit(); // a failed commit rolls the transaction back itself
 }
 
 qint64 Connection::execute(const QString &sql)
@@ -224,13 +262,13 @@ qint64 Connection::execute(const QString &sql)
     {
         Handle<IStatement> stmt(c, guarded(c, [&] {
             return d->att->prepare(&st, t, unsigned(text.size()), text.constData(), fb::dialectOf(d->params),
-                                   IStatement::PREPARE_PREFETCH_METADATA);
+                IStatement::PREPARE_PREFETCH_METADATA);
         }));
         guarded(c, [&] {
             stmt->execute(&st, t, nullptr, nullptr, nullptr, nullptr);
             const unsigned type = stmt->getType(&st);
-            if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
-                type == isc_info_sql_stmt_delete)
+            if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update
+                || type == isc_info_sql_stmt_delete)
                 rows = qint64(stmt->getAffectedRecords(&st));
         });
         stmt.end([](IStatement *s, ThrowStatusWrapper *st2) { s->free(st2); });
@@ -274,7 +312,7 @@ Connection::~Connection()
     } catch (...) {
     }
     for (Query::Impl *q : d->queries)
-        q->conn = nullptr;  // a query that outlives its connection can only be destroyed
+        q->conn = nullptr; // a query that outlives its connection can only be destroyed
 }
 
 void Connection::close()
@@ -289,11 +327,11 @@ void Connection::close()
         }
         q->releaseStatement();
     }
-    d->tra.reset();  // rolled back, or released when that fails
+    d->tra.reset(); // rolled back, or released when that fails
     ++d->generation;
     d->closing = false;
     // A lost connection cannot detach cleanly; it is closed all the same.
     d->att.reset();
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-namespace vardel::fb {
+namespace vardel::fb
+{
 
 using SqlCodeFn = ISC_LONG (*)(const ISC_STATUS *);
 
@@ -36,9 +37,13 @@ struct Client {
 Client &loadClient(const QString &valorDll);
 
 // A status for one call, given back at the end of the scope.
-class Status {
+class Status
+{
 public:
-    explicit Status(Client &c) : m_wrapper(c.master->getStatus()) {}
+    explicit Status(Client &c)
+        : m_wrapper(c.master->getStatus())
+    {
+    }
     ~Status() { m_wrapper.dispose(); }
     Status(const Status &) = delete;
     Status &operator=(const Status &) = delete;
@@ -53,8 +58,7 @@ private:
 [[noreturn]] void raise(Client &c, const Firebird::FbException &e);
 
 // Runs f, turning a Firebird exception into FirebirdError.
-template <class F>
-auto guarded(Client &c, F &&f) -> decltype(f())
+template <class F> auto guarded(Client &c, F &&f) -> decltype(f())
 {
     try {
         return f();
@@ -68,12 +72,20 @@ auto guarded(Client &c, F &&f) -> decltype(f())
 // the same and the error is raised. Dropping a handle (destruction, reset, assignment) ends
 // it quietly: a transaction is rolled back, an attachment detached, a statement freed, a
 // cursor closed, a blob cancelled; other interfaces are released (builders disposed).
-template <class T>
-class Handle {
+template <class T> class Handle
+{
 public:
     Handle() = default;
-    Handle(Client &c, T *p) : m_client(&c), m_p(p) {}
-    Handle(Handle &&o) noexcept : m_client(o.m_client), m_p(std::exchange(o.m_p, nullptr)) {}
+    Handle(Client &c, T *p)
+        : m_client(&c)
+        , m_p(p)
+    {
+    }
+    Handle(Handle &&o) noexcept
+        : m_client(o.m_client)
+        , m_p(std::exchange(o.m_p, nullptr))
+    {
+    }
     Handle &operator=(Handle &&o) noexcept
     {
         if (this != &o) {
@@ -92,8 +104,7 @@ public:
     explicit operator bool() const { return m_p != nullptr; }
 
     // end([](T *p, Firebird::ThrowStatusWrapper *st) { p->commit(st); })
-    template <class Op>
-    void end(Op op)
+    template <class Op> void end(Op op)
     {
         T *p = std::exchange(m_p, nullptr);
         if (!p)
@@ -188,18 +199,19 @@ struct Column {
 QList<Column> describeColumns(Client &c, Firebird::IMessageMetadata *meta);
 // The current output message as values (blobs read through the attachment in t).
 QList<Value> decodeRow(Client &c, Firebird::IAttachment *att, Firebird::ITransaction *t,
-                       const QList<Column> &columns, const unsigned char *buffer, bool trimChar);
+    const QList<Column> &columns, const unsigned char *buffer, bool trimChar);
 
 // The input message for values, one per marker, against the statement's input metadata.
 // Blob values are written through the attachment in t. An empty handle when the statement
 // takes no parameters.
-Handle<Firebird::IMessageMetadata> bindValues(Client &c, Firebird::IAttachment *att, Firebird::ITransaction *t,
-                                              Firebird::IStatement *stmt, const QList<Value> &values,
-                                              const ConnectionParams &params, std::vector<unsigned char> &buffer);
+Handle<Firebird::IMessageMetadata> bindValues(Client &c, Firebird::IAttachment *att,
+    Firebird::ITransaction *t, Firebird::IStatement *stmt, const QList<Value> &values,
+    const ConnectionParams &params, std::vector<unsigned char> &buffer);
 
-}  // namespace vardel::fb
+} // namespace vardel::fb
 
-namespace vardel {
+namespace vardel
+{
 
 struct Connection::Impl {
     Connection *self = nullptr;
@@ -209,8 +221,8 @@ struct Connection::Impl {
     bool keepOpen = true;
     fb::Client *client = nullptr;
     fb::Handle<Firebird::IAttachment> att;
-    fb::Handle<Firebird::ITransaction> tra;  // explicit transaction
-    quint64 generation = 0;                  // changes at every attachment
+    fb::Handle<Firebird::ITransaction> tra; // explicit transaction
+    quint64 generation = 0; // changes at every attachment
     QList<Query::Impl *> queries;
     bool closing = false;
 
@@ -226,10 +238,10 @@ struct Query::Impl {
     Connection *conn = nullptr;
     QString sql;
     QString prepared;
-    QStringList markers;          // name per "?" (empty for a plain "?")
-    QStringList names;            // distinct names, in order
+    QStringList markers; // name per "?" (empty for a plain "?")
+    QStringList names; // distinct names, in order
     QHash<QString, Value> values;
-    QList<Value> positional;      // one value per marker (setParamValues)
+    QList<Value> positional; // one value per marker (setParamValues)
     bool byPosition = false;
 
     fb::Handle<Firebird::IStatement> stmt;
@@ -239,14 +251,14 @@ struct Query::Impl {
     // cursor
     bool active = false;
     fb::Handle<Firebird::IResultSet> rs;
-    Firebird::ITransaction *cursorTra = nullptr;  // the transaction the cursor reads in
-    fb::Handle<Firebird::ITransaction> ownTra;    // that transaction when the cursor started it
+    Firebird::ITransaction *cursorTra = nullptr; // the transaction the cursor reads in
+    fb::Handle<Firebird::ITransaction> ownTra; // that transaction when the cursor started it
     fb::Handle<Firebird::IMessageMetadata> outMeta;
     std::vector<unsigned char> outBuf;
     QList<fb::Column> columns;
     QList<QList<Value>> rows;
-    int pos = 0;              // current row index in rows
-    bool exhausted = false;   // the cursor gave its last row
+    int pos = 0; // current row index in rows
+    bool exhausted = false; // the cursor gave its last row
     bool forwardOnly = false; // rows left behind are let go
 
     fb::Client &client() { return *conn->d->client; }
@@ -255,10 +267,10 @@ struct Query::Impl {
     void releaseStatement();
     QList<Value> markerValues() const;
     void describeOutput();
-    bool fetchOne();           // appends a row; false at the end
+    bool fetchOne(); // appends a row; false at the end
     void fetchAll();
     void endCursor(bool commit);
     void closeCursor();
 };
 
-}  // namespace vardel
+} // namespace vardel

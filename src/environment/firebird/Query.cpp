@@ -4,20 +4,22 @@
 
 using namespace Firebird;
 
-namespace vardel {
+namespace vardel
+{
 
+using fb::guarded;
 using fb::Handle;
 using fb::Status;
-using fb::guarded;
 
-namespace {
+namespace
+{
 
 bool isSelect(unsigned type)
 {
     return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
 }
 
-}  // namespace
+} // namespace
 
 void Query::Impl::setSql(const QString &s)
 {
@@ -64,8 +66,8 @@ void Query::Impl::prepare(ITransaction *t)
     const QByteArray text = fb::statementText(prepared, conn->d->params);
     Status st(c);
     stmt = Handle<IStatement>(c, guarded(c, [&] {
-        return conn->d->att->prepare(&st, t, unsigned(text.size()), text.constData(), fb::dialectOf(conn->d->params),
-                                     IStatement::PREPARE_PREFETCH_METADATA);
+        return conn->d->att->prepare(&st, t, unsigned(text.size()), text.constData(),
+            fb::dialectOf(conn->d->params), IStatement::PREPARE_PREFETCH_METADATA);
     }));
     stmtGeneration = conn->d->generation;
     stmtType = guarded(c, [&] { return stmt->getType(&st); });
@@ -97,8 +99,7 @@ bool Query::Impl::fetchOne()
 
 void Query::Impl::fetchAll()
 {
-    while (fetchOne()) {
-    }
+    while (fetchOne()) { }
 }
 
 // Closes the Firebird cursor (rows already read stay) and ends its own transaction. Never
@@ -142,7 +143,8 @@ void Query::Impl::closeCursor()
     active = false;
 }
 
-Query::Query(Connection &connection, const QString &sql) : d(std::make_unique<Impl>())
+Query::Query(Connection &connection, const QString &sql)
+    : d(std::make_unique<Impl>())
 {
     d->conn = &connection;
     d->setSql(sql);
@@ -161,7 +163,10 @@ Query::~Query()
     d->conn->d->queries.removeAll(d.get());
 }
 
-Connection &Query::connection() const { return *d->conn; }
+Connection &Query::connection() const
+{
+    return *d->conn;
+}
 
 void Query::setSql(const QString &sql)
 {
@@ -170,9 +175,18 @@ void Query::setSql(const QString &sql)
     d->setSql(sql);
 }
 
-QString Query::sql() const { return d->sql; }
-QString Query::preparedSql() const { return d->prepared; }
-QStringList Query::paramNames() const { return d->names; }
+QString Query::sql() const
+{
+    return d->sql;
+}
+QString Query::preparedSql() const
+{
+    return d->prepared;
+}
+QStringList Query::paramNames() const
+{
+    return d->names;
+}
 
 Value &Query::param(const QString &name)
 {
@@ -209,8 +223,8 @@ qint64 Query::execute()
     ITransaction *t = cd.tra ? cd.tra.get() : own.get();
     d->prepare(t);
     std::vector<unsigned char> inBuf;
-    const Handle<IMessageMetadata> inMeta =
-        fb::bindValues(c, cd.att.get(), t, d->stmt.get(), d->markerValues(), cd.params, inBuf);
+    const Handle<IMessageMetadata> inMeta
+        = fb::bindValues(c, cd.att.get(), t, d->stmt.get(), d->markerValues(), cd.params, inBuf);
     Status st(c);
     qint64 rows = 0;
     {
@@ -219,8 +233,8 @@ qint64 Query::execute()
             std::vector<unsigned char> outBuf(out->getMessageLength(&st));
             d->stmt->execute(&st, t, inMeta.get(), inBuf.data(), out.get(), outBuf.data());
             const unsigned type = d->stmtType;
-            if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
-                type == isc_info_sql_stmt_delete || type == isc_info_sql_stmt_exec_procedure)
+            if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update
+                || type == isc_info_sql_stmt_delete || type == isc_info_sql_stmt_exec_procedure)
                 rows = qint64(d->stmt->getAffectedRecords(&st));
         });
     }
@@ -245,8 +259,8 @@ void Query::open()
         d->prepare(t);
         d->describeOutput();
         std::vector<unsigned char> inBuf;
-        const Handle<IMessageMetadata> inMeta =
-            fb::bindValues(c, cd.att.get(), t, d->stmt.get(), d->markerValues(), cd.params, inBuf);
+        const Handle<IMessageMetadata> inMeta
+            = fb::bindValues(c, cd.att.get(), t, d->stmt.get(), d->markerValues(), cd.params, inBuf);
         Status st(c);
         if (isSelect(d->stmtType)) {
             d->rs = Handle<IResultSet>(c, guarded(c, [&] {
@@ -254,9 +268,12 @@ void Query::open()
             }));
         } else {
             // A statement with one output row (EXECUTE PROCEDURE, RETURNING).
-            guarded(c, [&] { d->stmt->execute(&st, t, inMeta.get(), inBuf.data(), d->outMeta.get(), d->outBuf.data()); });
+            guarded(c, [&] {
+                d->stmt->execute(&st, t, inMeta.get(), inBuf.data(), d->outMeta.get(), d->outBuf.data());
+            });
             if (!d->columns.isEmpty())
-                d->rows << fb::decodeRow(c, cd.att.get(), t, d->columns, d->outBuf.data(), cd.params.trimChar);
+                d->rows << fb::decodeRow(
+                    c, cd.att.get(), t, d->columns, d->outBuf.data(), cd.params.trimChar);
         }
         if (!d->rs)
             d->endCursor(true);
@@ -264,7 +281,7 @@ void Query::open()
             d->fetchOne();
     } catch (...) {
         d->rs.reset();
-        d->ownTra.reset();  // rolled back
+        d->ownTra.reset(); // rolled back
         d->cursorTra = nullptr;
         d->exhausted = true;
         d->active = false;
@@ -283,10 +300,22 @@ void Query::close()
     d->conn->d->queryClosed();
 }
 
-bool Query::isOpen() const { return d->active; }
-bool Query::eof() const { return !d->active || d->pos >= d->rows.size(); }
-bool Query::bof() const { return d->pos == 0; }
-int Query::recNo() const { return eof() ? 0 : d->pos + 1; }
+bool Query::isOpen() const
+{
+    return d->active;
+}
+bool Query::eof() const
+{
+    return !d->active || d->pos >= d->rows.size();
+}
+bool Query::bof() const
+{
+    return d->pos == 0;
+}
+int Query::recNo() const
+{
+    return eof() ? 0 : d->pos + 1;
+}
 
 void Query::first()
 {
@@ -325,7 +354,10 @@ QList<FieldDef> Query::fields() const
     return out;
 }
 
-int Query::fieldCount() const { return int(d->columns.size()); }
+int Query::fieldCount() const
+{
+    return int(d->columns.size());
+}
 
 int Query::fieldIndex(const QString &name) const
 {
@@ -335,7 +367,10 @@ int Query::fieldIndex(const QString &name) const
     return -1;
 }
 
-bool Query::hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+bool Query::hasField(const QString &name) const
+{
+    return fieldIndex(name) >= 0;
+}
 
 Value Query::field(const QString &name) const
 {
@@ -363,4 +398,4 @@ QList<Value> Query::row() const
     return d->rows[d->pos];
 }
 
-}  // namespace vardel
+} // namespace vardel

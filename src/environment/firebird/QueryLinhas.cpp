@@ -6,9 +6,11 @@
 
 using namespace Firebird;
 
-namespace vardel::fb {
+namespace vardel::fb
+{
 
-namespace {
+namespace
+{
 
 qint64 pow10(int n)
 {
@@ -18,7 +20,7 @@ qint64 pow10(int n)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 QList<Column> describeColumns(Client &c, IMessageMetadata *meta)
 {
@@ -55,7 +57,7 @@ QList<Column> describeColumns(Client &c, IMessageMetadata *meta)
                     f.size = int(col.length);
                 } else {
                     f.type = col.type == SQL_SHORT ? FieldType::SmallInt
-                           : col.type == SQL_LONG  ? FieldType::Integer
+                        : col.type == SQL_LONG     ? FieldType::Integer
                                                    : FieldType::BigInt;
                     f.size = int(col.length);
                 }
@@ -93,7 +95,7 @@ QList<Column> describeColumns(Client &c, IMessageMetadata *meta)
 }
 
 QList<Value> decodeRow(Client &c, IAttachment *att, ITransaction *t, const QList<Column> &columns,
-                       const unsigned char *buffer, bool trimChar)
+    const unsigned char *buffer, bool trimChar)
 {
     QList<Value> row;
     row.reserve(columns.size());
@@ -157,7 +159,7 @@ QList<Value> decodeRow(Client &c, IAttachment *att, ITransaction *t, const QList
                 std::memcpy(&raw, at, sizeof raw);
             }
             if (col.scale < 0)
-                row << Value(Decimal{raw, -col.scale});
+                row << Value(Decimal { raw, -col.scale });
             else if (col.scale > 0)
                 row << Value(raw * pow10(col.scale));
             else
@@ -199,7 +201,8 @@ QList<Value> decodeRow(Client &c, IAttachment *att, ITransaction *t, const QList
             unsigned y, m, d, h, mi, s, frac;
             c.util->decodeDate(raw.timestamp_date, &y, &m, &d);
             c.util->decodeTime(raw.timestamp_time, &h, &mi, &s, &frac);
-            row << Value(QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(frac / 10))));
+            row << Value(
+                QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(frac / 10))));
             break;
         }
         case SQL_BOOLEAN: {
@@ -240,4 +243,4 @@ QList<Value> decodeRow(Client &c, IAttachment *att, ITransaction *t, const QList
     return row;
 }
 
-}  // namespace vardel::fb
+} // namespace vardel::fb

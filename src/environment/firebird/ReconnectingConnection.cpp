@@ -2,7 +2,8 @@
 
 #include "environment/firebird/Connection.h"
 
-namespace vardel {
+namespace vardel
+{
 
 void ReconnectingConnectionDM::setTag(int tag)
 {
@@ -24,4 +25,4 @@ void ReconnectingConnectionDM::open()
     m_conexao.open();
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -3,12 +3,14 @@
 // The data module owns one for its main connection; the program registers it with the
 // handler (errors/AppException), so neither library needs the other.
 
-namespace vardel {
+namespace vardel
+{
 
 class Connection;
 
 // Its tag (1: reopen with the database check; 33: reopen without it), closing and reopening.
-class ReconnectingConnection {
+class ReconnectingConnection
+{
 public:
     virtual ~ReconnectingConnection() = default;
     virtual void setTag(int tag) = 0;
@@ -18,9 +20,13 @@ public:
 };
 
 // A Connection (firebird/Connection.h) as a reconnection target.
-class ReconnectingConnectionDM : public ReconnectingConnection {
+class ReconnectingConnectionDM : public ReconnectingConnection
+{
 public:
-    explicit ReconnectingConnectionDM(Connection &conexao) : m_conexao(conexao) {}
+    explicit ReconnectingConnectionDM(Connection &conexao)
+        : m_conexao(conexao)
+    {
+    }
     void setTag(int tag) override;
     int tag() const override;
     void close() override;
@@ -30,4 +36,4 @@ private:
     Connection &m_conexao;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,58 +12,93 @@
 #include <QTime>
 #include <variant>
 
-namespace vardel {
+namespace vardel
+{
 
 enum class FieldType {
     Unknown,
-    String,     // CHAR / VARCHAR (size = characters)
+    String, // CHAR / VARCHAR (size = characters)
     SmallInt,
     Integer,
     BigInt,
-    Float,      // FLOAT / DOUBLE PRECISION
-    Numeric,    // NUMERIC / DECIMAL with a scale (Decimal)
+    Float, // FLOAT / DOUBLE PRECISION
+    Numeric, // NUMERIC / DECIMAL with a scale (Decimal)
     Date,
     Time,
     Timestamp,
-    Blob,       // binary blob (bytes)
-    Memo,       // text blob
+    Blob, // binary blob (bytes)
+    Memo, // text blob
     Boolean,
 };
 
 struct FieldDef {
-    QString name;           // upper-case as the database gives it
+    QString name; // upper-case as the database gives it
     FieldType type = FieldType::Unknown;
-    int size = 0;           // characters for String, bytes otherwise (0 = not relevant)
-    int scale = 0;          // decimal places of Numeric
-    bool required = false;  // NOT NULL
-    bool visible = true;    // shown to the user and written by the JSON row writer
+    int size = 0; // characters for String, bytes otherwise (0 = not relevant)
+    int scale = 0; // decimal places of Numeric
+    bool required = false; // NOT NULL
+    bool visible = true; // shown to the user and written by the JSON row writer
 };
 
-class Value {
+class Value
+{
 public:
     using Storage = std::variant<std::monostate, qint64, double, Decimal, QString, QDate, QTime, QDateTime,
-                                 QByteArray, bool>;
+        QByteArray, bool>;
 
     Value() = default;
-    Value(std::nullptr_t) {}
-    Value(int v) : m_v(qint64(v)) {}
-    Value(qint64 v) : m_v(v) {}
-    Value(double v) : m_v(v) {}
-    Value(const Decimal &v) : m_v(v) {}
-    Value(const QString &v) : m_v(v) {}
-    Value(const char *v) : m_v(QString::fromUtf8(v)) {}
-    Value(const QDate &v) : m_v(v) {}
-    Value(const QTime &v) : m_v(v) {}
-    Value(const QDateTime &v) : m_v(v) {}
-    Value(const QByteArray &v) : m_v(v) {}
-    Value(bool v) : m_v(v) {}
+    Value(std::nullptr_t) { }
+    Value(int v)
+        : m_v(qint64(v))
+    {
+    }
+    Value(qint64 v)
+        : m_v(v)
+    {
+    }
+    Value(double v)
+        : m_v(v)
+    {
+    }
+    Value(const Decimal &v)
+        : m_v(v)
+    {
+    }
+    Value(const QString &v)
+        : m_v(v)
+    {
+    }
+    Value(const char *v)
+        : m_v(QString::fromUtf8(v))
+    {
+    }
+    Value(const QDate &v)
+        : m_v(v)
+    {
+    }
+    Value(const QTime &v)
+        : m_v(v)
+    {
+    }
+    Value(const QDateTime &v)
+        : m_v(v)
+    {
+    }
+    Value(const QByteArray &v)
+        : m_v(v)
+    {
+    }
+    Value(bool v)
+        : m_v(v)
+    {
+    }
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_v); }
     const Storage &storage() const { return m_v; }
 
     // Conversions. A null gives the empty value (0, "", invalid date). A text that does
     // not convert raises ConversionError.
-    QString toString() const;  // numbers in plain form ("1234.5"), dates as yyyy-mm-dd
+    QString toString() const; // numbers in plain form ("1234.5"), dates as yyyy-mm-dd
     qint64 toInt() const;
     double toDouble() const;
     Decimal toDecimal(int scale = 2) const;
@@ -81,4 +116,4 @@ private:
     Storage m_v;
 };
 
-}  // namespace vardel
+} // namespace vardel

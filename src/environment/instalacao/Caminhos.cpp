@@ -5,10 +5,10 @@
 #include "environment/texto/Rotinas.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vardel
 {
@@ -400,7 +400,8 @@ bool criaPastaDestaMaquina(const QString &pasta)
 
 QString pastaDoArquivo(const QString &arquivo)
 {
-    const qsizetype i = std::max(arquivo.lastIndexOf(QLatin1Char('/')), arquivo.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype i
+        = std::max(arquivo.lastIndexOf(QLatin1Char('/')), arquivo.lastIndexOf(QLatin1Char('\\')));
     return i < 0 ? QString() : arquivo.left(i + 1);
 }
 

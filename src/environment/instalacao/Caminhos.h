@@ -4,7 +4,8 @@
 #include <QString>
 #include <functional>
 
-namespace vardel {
+namespace vardel
+{
 
 // The folder that stands for the program's own folder, ending with "/": the folder set
 // with definirDiretorioPrograma (--instalacao), else the environment variable
@@ -42,4 +43,4 @@ bool criaPastaDestaMaquina(const QString &pasta);
 // (empty without one).
 QString pastaDoArquivo(const QString &arquivo);
 
-}  // namespace vardel
+} // namespace vardel

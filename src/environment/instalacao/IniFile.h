@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
-class IniFile {
+class IniFile
+{
 public:
     // Opens path; when no file of that exact name exists, an existing file of the same
     // folder whose name differs only in case is used (see findFileIgnoringCase).
@@ -44,4 +46,4 @@ private:
 // there is none, dir + name (the name as given). dir may end with a separator or not.
 QString findFileIgnoringCase(const QString &dir, const QString &name);
 
-}  // namespace vardel
+} // namespace vardel

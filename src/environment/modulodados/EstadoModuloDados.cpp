@@ -1,19 +1,21 @@
 #include "environment/modulodados/EstadoModuloDados.h"
 
+#include "environment/base/UserInterface.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
-#include "environment/base/UserInterface.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <sys/stat.h>
-#include <QRegularExpression>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const QString kSecao = QStringLiteral("LUMET");
 
@@ -59,16 +61,16 @@ bool localServidor(const QString &local)
 {
     if (caminhoWindows(local))
         return false;
-    if (local.startsWith(QLatin1String("inet://"), Qt::CaseInsensitive) ||
-        local.startsWith(QLatin1String("inet4://"), Qt::CaseInsensitive) ||
-        local.startsWith(QLatin1String("inet6://"), Qt::CaseInsensitive))
+    if (local.startsWith(QLatin1String("inet://"), Qt::CaseInsensitive)
+        || local.startsWith(QLatin1String("inet4://"), Qt::CaseInsensitive)
+        || local.startsWith(QLatin1String("inet6://"), Qt::CaseInsensitive))
         return true;
     const int dois = int(local.indexOf(QLatin1Char(':')));
     if (dois <= 0)
         return false;
     const QString host = local.left(dois);
-    return !host.startsWith(QLatin1Char('/')) && !host.startsWith(QLatin1Char('.')) &&
-           !host.contains(QLatin1Char('\\'));
+    return !host.startsWith(QLatin1Char('/')) && !host.startsWith(QLatin1Char('.'))
+        && !host.contains(QLatin1Char('\\'));
 }
 
 // Common parameters of the connections, by the names the driver layer gives them.
@@ -76,7 +78,7 @@ void parametrosComuns(ConnectionParams &p)
 {
     p.user = QString::fromLatin1(kUsuarioBaseDados);
     p.password = senhaBaseDados();
-    p.role.clear();  // "RoleName" is the driver layer's placeholder for "no role"
+    p.role.clear(); // "RoleName" is the driver layer's placeholder for "no role"
     p.dialect = 3;
     p.connectTimeoutSeconds = kEsperaServidor;
     p.extra.insert(QStringLiteral("DriverName"), QStringLiteral("Firebird"));
@@ -141,8 +143,8 @@ void verificaBiblioteca(const QString &dll, const QString &mensagem)
 
 QString naoEncontrada(const QString &arquivo)
 {
-    return QStringLiteral("Base de Dados do sistema não encontrada ") + arquivo +
-           QStringLiteral("!!! O Sistema será finalizado.");
+    return QStringLiteral("Base de Dados do sistema não encontrada ") + arquivo
+        + QStringLiteral("!!! O Sistema será finalizado.");
 }
 
 // Creates the working folder (one level), when it names a folder of this machine.
@@ -154,7 +156,7 @@ void criaPastaTrabalho(const QString &pasta)
     local.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!QDir::isAbsolutePath(local) || QFileInfo(local).isDir())
         return;
-    QDir().mkdir(local);  // a failure is ignored
+    QDir().mkdir(local); // a failure is ignored
 }
 
 // Steps shared by the data module's two connections: library check, closing, the
@@ -168,7 +170,7 @@ QString inicioModulo(Connection &conexao, EstadoModuloDados &estado, const IniFi
     return dll;
 }
 
-}  // namespace
+} // namespace
 
 QString senhaBaseDados()
 {
@@ -295,7 +297,8 @@ void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
     const IniFile ini(iniDiretorioIni());
     const QString dll = inicioModulo(conexao, estado, ini);
 
-    const QString servidor = ini.readString(kSecao, QStringLiteral("Diretorio_Servidor"), QStringLiteral("C:\\LUMET_8\\"));
+    const QString servidor
+        = ini.readString(kSecao, QStringLiteral("Diretorio_Servidor"), QStringLiteral("C:\\LUMET_8\\"));
     estado.VarLocalServidor = servidor + QStringLiteral("QUIVAN\\");
     estado.VarLocalArquivos = estado.VarLocalServidor;
     criaPastaTrabalho(estado.VarLocalServidor);
@@ -354,4 +357,4 @@ void preparaConexaoPCASP(Connection &conexao, EstadoModuloDados &estado)
     conexao.setBeforeConnect([&estado](Connection &c) { DMConexaoPCASPBeforeConnect(c, estado); });
 }
 
-}  // namespace vardel
+} // namespace vardel

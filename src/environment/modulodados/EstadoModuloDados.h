@@ -8,7 +8,8 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 // Caption of the set-up failures that end the program.
 inline constexpr const char *kTituloErroBase = "Erro na Base de Dados";
@@ -38,9 +39,9 @@ bool arquivoLocalAusente(const QString &caminho);
 
 // What the data module's configurations set besides the connection.
 struct EstadoModuloDados {
-    QString mExercicio;        // the exercise year ("ano" of the installation file)
-    QString VarLocalServidor;  // Diretorio_Servidor + "QUIVAN\"
-    QString VarLocalArquivos;  // the same folder
+    QString mExercicio; // the exercise year ("ano" of the installation file)
+    QString VarLocalServidor; // Diretorio_Servidor + "QUIVAN\"
+    QString VarLocalArquivos; // the same folder
 };
 
 // Before-connect of the main window's Conexao (installation file of the program's own folder).
@@ -59,4 +60,4 @@ void preparaConexaoPCASP(Connection &conexao, EstadoModuloDados &estado);
 // Tag with which the error handler reopens the data module's connection after a lost one.
 inline constexpr int kTagReconexao = 33;
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,9 +7,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 // Columns the suite needs, in the order they are added, with their type.
 struct ColunaNecessaria {
@@ -19,24 +21,24 @@ struct ColunaNecessaria {
 };
 
 const ColunaNecessaria kColunas[] = {
-    {"CADCLI", "EST", "VARCHAR(2)"},
-    {"CADCLI", "MEXER", "VARCHAR(4)"},
-    {"CADCLI", "CGC", "VARCHAR(18)"},
-    {"CADCLI", "CLNT1", "VARCHAR(80)"},
-    {"CADCLI", "CONTROLE_RESERVA", "VARCHAR(1)"},
-    {"CADCLI", "CID", "VARCHAR(30)"},
-    {"CADCLI", "SEMXML", "VARCHAR(1)"},
-    {"CADCLI", "CICLO_PPA", "INTEGER"},
-    {"CADCLI", "PCASP", "VARCHAR(1)"},
-    {"CADCLI", "CIDADE_IBGE", "VARCHAR(7)"},
-    {"CADCLI", "CARREGA_XML", "VARCHAR(1)"},
-    {"CADCLI", "EMPRESA", "INTEGER"},
-    {"TABEMPRESA", "TIPO", "INTEGER"},
+    { "CADCLI", "EST", "VARCHAR(2)" },
+    { "CADCLI", "MEXER", "VARCHAR(4)" },
+    { "CADCLI", "CGC", "VARCHAR(18)" },
+    { "CADCLI", "CLNT1", "VARCHAR(80)" },
+    { "CADCLI", "CONTROLE_RESERVA", "VARCHAR(1)" },
+    { "CADCLI", "CID", "VARCHAR(30)" },
+    { "CADCLI", "SEMXML", "VARCHAR(1)" },
+    { "CADCLI", "CICLO_PPA", "INTEGER" },
+    { "CADCLI", "PCASP", "VARCHAR(1)" },
+    { "CADCLI", "CIDADE_IBGE", "VARCHAR(7)" },
+    { "CADCLI", "CARREGA_XML", "VARCHAR(1)" },
+    { "CADCLI", "EMPRESA", "INTEGER" },
+    { "TABEMPRESA", "TIPO", "INTEGER" },
 };
 
-const QString kSqlColunas = QStringLiteral(
-    "select trim(rdb$relation_name) as TABELA, trim(rdb$field_name) as CAMPO "
-    "from rdb$relation_fields where rdb$relation_name in ('CADCLI', 'TABEMPRESA')");
+const QString kSqlColunas
+    = QStringLiteral("select trim(rdb$relation_name) as TABELA, trim(rdb$field_name) as CAMPO "
+                     "from rdb$relation_fields where rdb$relation_name in ('CADCLI', 'TABEMPRESA')");
 
 bool sim(const Value &v)
 {
@@ -50,7 +52,7 @@ int inteiro(const Value &v)
     return int(v.toInt());
 }
 
-}  // namespace
+} // namespace
 
 QString textoCampo(const Value &valor)
 {
@@ -70,7 +72,10 @@ QString textoCampo(const Value &valor)
 }
 
 TCadCli::TCadCli(Connection &conexao, int db)
-    : FConexao(conexao), FDB(db), FQuery(std::make_unique<Query>(conexao)), FQryAux(std::make_unique<Query>(conexao))
+    : FConexao(conexao)
+    , FDB(db)
+    , FQuery(std::make_unique<Query>(conexao))
+    , FQryAux(std::make_unique<Query>(conexao))
 {
     refreshConnection(db);
 }
@@ -106,7 +111,8 @@ void TCadCli::setContextoDB(Connection &conexao)
     if (!conexao.isOpen())
         return;
     try {
-        conexao.execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', :DB)"), {Value(QString::number(FDB))});
+        conexao.execute(
+            QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', :DB)"), { Value(QString::number(FDB)) });
     } catch (...) {
         // A database without the procedure works without the context.
     }
@@ -135,8 +141,8 @@ QStringList TCadCli::alteracoesEstrutura(const QStringList &existentes)
         const QString tabela = QString::fromLatin1(c.tabela);
         const QString coluna = QString::fromLatin1(c.coluna);
         if (!tem.contains(tabela + QLatin1Char('.') + coluna))
-            comandos << QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + coluna + QLatin1Char(' ') +
-                            QString::fromLatin1(c.tipo);
+            comandos << QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + coluna
+                    + QLatin1Char(' ') + QString::fromLatin1(c.tipo);
     }
     return comandos;
 }
@@ -148,7 +154,8 @@ void TCadCli::atualizaEstrutura()
         FQryAux->setSql(kSqlColunas);
         FQryAux->open();
         for (; !FQryAux->eof(); FQryAux->next())
-            existentes << FQryAux->field(0).toString().trimmed() + QLatin1Char('.') + FQryAux->field(1).toString().trimmed();
+            existentes << FQryAux->field(0).toString().trimmed() + QLatin1Char('.')
+                    + FQryAux->field(1).toString().trimmed();
         FQryAux->close();
     } catch (...) {
         try {
@@ -172,8 +179,8 @@ void TCadCli::carregaValores()
     atualizaEstrutura();
     FQuery->setSql(QStringLiteral("select CC.EST, CC.MEXER, CC.CGC, CC.SEMXML, CC.CLNT1, CC.CICLO_PPA, "
                                   "CC.CONTROLE_RESERVA, CC.CID, CC.CGC, CC.ENDERE, CC.PCASP, CC.CIDADE_IBGE, "
-                                  "CC.CARREGA_XML, CC.EMPRESA, CC.ORDCRE from CADCLI CC") +
-                   FiltraDB(QStringLiteral("CC"), QStringLiteral("WHERE")));
+                                  "CC.CARREGA_XML, CC.EMPRESA, CC.ORDCRE from CADCLI CC")
+        + FiltraDB(QStringLiteral("CC"), QStringLiteral("WHERE")));
     FQuery->open();
     try {
         FAtualizado = true;
@@ -237,26 +244,29 @@ QString TCadCli::Empresa()
 {
     if (!FConexao.isOpen())
         return {};
-    return primeiroValor(QStringLiteral("select empresa from cadcli ") + FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")),
-                         QStringLiteral("EMPRESA"));
+    return primeiroValor(QStringLiteral("select empresa from cadcli ")
+            + FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")),
+        QStringLiteral("EMPRESA"));
 }
 
 QString TCadCli::EmpresaTipo()
 {
     if (!FConexao.isOpen())
         return {};
-    return primeiroValor(QStringLiteral("select a.tipo from tabempresa a inner join cadcli b on b.empresa = a.empresa ") +
-                             FiltraDB(QStringLiteral("B"), QStringLiteral("AND")),
-                         QStringLiteral("Tipo"));
+    return primeiroValor(
+        QStringLiteral("select a.tipo from tabempresa a inner join cadcli b on b.empresa = a.empresa ")
+            + FiltraDB(QStringLiteral("B"), QStringLiteral("AND")),
+        QStringLiteral("Tipo"));
 }
 
 bool TCadCli::Implantado()
 {
     if (!FConexao.isOpen())
         return false;
-    return primeiroValor(QStringLiteral("select coalesce(orcamento, 'IMPLANTADO') as orcamento from cadcli ") +
-                             FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")),
-                         QStringLiteral("ORCAMENTO")) == QLatin1String("IMPLANTADO");
+    return primeiroValor(QStringLiteral("select coalesce(orcamento, 'IMPLANTADO') as orcamento from cadcli ")
+                   + FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")),
+               QStringLiteral("ORCAMENTO"))
+        == QLatin1String("IMPLANTADO");
 }
 
 QString TCadCli::lei(const QString &coluna, const QString &tipoLei)
@@ -265,17 +275,32 @@ QString TCadCli::lei(const QString &coluna, const QString &tipoLei)
         return {};
     const QString filtro = FiltraDB(QStringLiteral("AUTORCAM"), QStringLiteral("WHERE"));
     const QString condicao = QStringLiteral("AUTORCAM.TIPOLEI = '") + tipoLei + QStringLiteral("'");
-    return primeiroValor(QStringLiteral("select AUTORCAM.") + coluna + QStringLiteral(" from AUTORCAM ") + filtro +
-                             (filtro.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + condicao,
-                         coluna);
+    return primeiroValor(QStringLiteral("select AUTORCAM.") + coluna + QStringLiteral(" from AUTORCAM ")
+            + filtro + (filtro.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + condicao,
+        coluna);
 }
 
-QString TCadCli::LeiPPAInicial() { return lei(QStringLiteral("LEI"), QStringLiteral("PPA")); }
-QString TCadCli::LeiLDOInicial() { return lei(QStringLiteral("LEI"), QStringLiteral("LDO")); }
+QString TCadCli::LeiPPAInicial()
+{
+    return lei(QStringLiteral("LEI"), QStringLiteral("PPA"));
+}
+QString TCadCli::LeiLDOInicial()
+{
+    return lei(QStringLiteral("LEI"), QStringLiteral("LDO"));
+}
 // The suite has always answered this one with the LDO law; its callers expect that.
-QString TCadCli::LeiLOAInicial() { return lei(QStringLiteral("LEI"), QStringLiteral("LDO")); }
-QString TCadCli::PKLeiPPAInicial() { return lei(QStringLiteral("PK_AUTORCAM"), QStringLiteral("PPA")); }
-QString TCadCli::PKLeiLDOInicial() { return lei(QStringLiteral("PK_AUTORCAM"), QStringLiteral("LDO")); }
+QString TCadCli::LeiLOAInicial()
+{
+    return lei(QStringLiteral("LEI"), QStringLiteral("LDO"));
+}
+QString TCadCli::PKLeiPPAInicial()
+{
+    return lei(QStringLiteral("PK_AUTORCAM"), QStringLiteral("PPA"));
+}
+QString TCadCli::PKLeiLDOInicial()
+{
+    return lei(QStringLiteral("PK_AUTORCAM"), QStringLiteral("LDO"));
+}
 
 QString TCadCli::trava(QString &cache, const QString &coluna)
 {
@@ -283,20 +308,34 @@ QString TCadCli::trava(QString &cache, const QString &coluna)
         return cache;
     if (!FConexao.isOpen())
         return {};
-    cache = primeiroValor(QStringLiteral("select ") + coluna + QStringLiteral(" FROM CADCLI ") + FiltraDB(QString(), QStringLiteral("WHERE")),
-                          coluna);
+    cache = primeiroValor(QStringLiteral("select ") + coluna + QStringLiteral(" FROM CADCLI ")
+            + FiltraDB(QString(), QStringLiteral("WHERE")),
+        coluna);
     return cache;
 }
 
-QString TCadCli::TRAVA() { return trava(FTRAVA, QStringLiteral("TRAVA")); }
-QString TCadCli::TRAVADIARIO() { return trava(FTRAVADIARIO, QStringLiteral("TRAVADIARIO")); }
-void TCadCli::setTRAVA(const QString &valor) { SetCampo(QStringLiteral("TRAVA"), valor); }
-void TCadCli::setTRAVADIARIO(const QString &valor) { SetCampo(QStringLiteral("TRAVADIARIO"), valor); }
+QString TCadCli::TRAVA()
+{
+    return trava(FTRAVA, QStringLiteral("TRAVA"));
+}
+QString TCadCli::TRAVADIARIO()
+{
+    return trava(FTRAVADIARIO, QStringLiteral("TRAVADIARIO"));
+}
+void TCadCli::setTRAVA(const QString &valor)
+{
+    SetCampo(QStringLiteral("TRAVA"), valor);
+}
+void TCadCli::setTRAVADIARIO(const QString &valor)
+{
+    SetCampo(QStringLiteral("TRAVADIARIO"), valor);
+}
 
 QString TCadCli::mensagemCampoInexistente(const QString &campo)
 {
-    return QStringLiteral("Campo: ") + campo + QStringLiteral(" não encontrado na tabela cadcli.") + QStringLiteral("\r\n") +
-           QStringLiteral("Por favor atualizar o sistema ou entra em contato com o nosso suporte");
+    return QStringLiteral("Campo: ") + campo + QStringLiteral(" não encontrado na tabela cadcli.")
+        + QStringLiteral("\r\n")
+        + QStringLiteral("Por favor atualizar o sistema ou entra em contato com o nosso suporte");
 }
 
 QString TCadCli::GetCampo(const QString &campo)
@@ -348,11 +387,12 @@ void TCadCli::SetCampo(const QString &campo, const QString &valor)
     if (coluna.isEmpty())
         throw VardelError(mensagemCampoInexistente(campo));
     static const QRegularExpression simples(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    const QString nome = simples.match(coluna).hasMatch()
-                             ? coluna
-                             : QLatin1Char('"') + QString(coluna).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    Query q(FConexao, QStringLiteral("UPDATE CADCLI SET ") + nome + QStringLiteral(" = :VALOR ") +
-                          FiltraDB(QString(), QStringLiteral("WHERE")));
+    const QString nome = simples.match(coluna).hasMatch() ? coluna
+                                                          : QLatin1Char('"')
+            + QString(coluna).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    Query q(FConexao,
+        QStringLiteral("UPDATE CADCLI SET ") + nome + QStringLiteral(" = :VALOR ")
+            + FiltraDB(QString(), QStringLiteral("WHERE")));
     q.param(QStringLiteral("VALOR")) = valor.isEmpty() ? Value() : Value(valor);
     q.execute();
 }
@@ -363,8 +403,9 @@ QString TCadCli::RETORNA_PARAMETRO(const QString &modulo, const QString &paramet
         return {};
     if (!FCdsConfig_LUMET || !FCdsConfig_LUMET->isOpen()) {
         auto tabela = std::make_unique<MemTable>(QStringLiteral("FCdsConfig_LUMET"));
-        Query q(FConexao, QStringLiteral("SELECT A.MODULO, A.PARAMETRO, A.VALOR FROM CONFIG_LUMET A ") +
-                              FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE")));
+        Query q(FConexao,
+            QStringLiteral("SELECT A.MODULO, A.PARAMETRO, A.VALOR FROM CONFIG_LUMET A ")
+                + FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE")));
         loadFromQuery(*tabela, q);
         tabela->addIndex(QStringLiteral("IDX_MODULO_PARAMETRO"), QStringLiteral("MODULO;PARAMETRO"));
         tabela->setIndexName(QStringLiteral("IDX_MODULO_PARAMETRO"));
@@ -372,7 +413,7 @@ QString TCadCli::RETORNA_PARAMETRO(const QString &modulo, const QString &paramet
     }
     // The index ignores trailing blanks; the pair must be the same text.
     MemTable &t = *FCdsConfig_LUMET;
-    if (!t.findKey({Value(modulo), Value(parametro)}))
+    if (!t.findKey({ Value(modulo), Value(parametro) }))
         return {};
     for (; !t.eof(); t.next()) {
         const QString m = t.value(QStringLiteral("MODULO")).toString();
@@ -385,4 +426,4 @@ QString TCadCli::RETORNA_PARAMETRO(const QString &modulo, const QString &paramet
     return {};
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -19,12 +19,14 @@
 #include <QStringList>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
 // First structure script of the multi-entity databases.
 inline constexpr int kScriptMultiEntidade = 15344;
 
-class TCadCli {
+class TCadCli
+{
 public:
     // Stores the connection (not owned) and the entity number and runs
     // refreshConnection(db). Database errors of the load propagate.
@@ -56,7 +58,7 @@ public:
     // empty when absent or when the connection is closed. Read once, then cached.
     QString RETORNA_PARAMETRO(const QString &modulo, const QString &parametro);
     // Kept for the suite's callers: the parameter cache lives as long as the object.
-    void FECHA_CDS_PARAMETRO() {}
+    void FECHA_CDS_PARAMETRO() { }
 
     // ---- Values loaded at creation
     const QString &Exercicio() const { return FExercicio; }
@@ -127,4 +129,4 @@ private:
 // NUMERIC values with the regional decimal separator, the rest as Value::toString.
 QString textoCampo(const Value &valor);
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,43 +1,46 @@
 #include "environment/modulodados/TDM.h"
 
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
-#include "environment/instalacao/IniFile.h"
-#include "environment/tabelas/QueryRowSource.h"
-#include "environment/tabelas/ConnectionUpdateExecutor.h"
-#include "environment/texto/Regional.h"
-#include "environment/texto/Rotinas.h"
 #include "environment/base/UserInterface.h"
 #include "environment/firebird/ReconnectingConnection.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/instalacao/IniFile.h"
+#include "environment/tabelas/ConnectionUpdateExecutor.h"
+#include "environment/tabelas/QueryRowSource.h"
+#include "environment/texto/Regional.h"
+#include "environment/texto/Rotinas.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <QFileInfo>
 #include <exception>
 #include <functional>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 TDM *g_dm = nullptr;
 
 const QString kSqlCliente = QStringLiteral("SELECT * FROM CADCLI");
-const QString kSqlTravaEntidade =
-    QStringLiteral("select EMPRESA, NOME, TRAVA, TRAVADIARIO, TIPO, INCORPORADO from TABEMPRESA");
+const QString kSqlTravaEntidade
+    = QStringLiteral("select EMPRESA, NOME, TRAVA, TRAVADIARIO, TIPO, INCORPORADO from TABEMPRESA");
 const QString kSqlXmlDb = QStringLiteral("select * from XMLFORFILES where NOMEARQUIVO = :NOME");
 const QString kSqlXmlDelete = QStringLiteral("DELETE FROM XMLFORFILES WHERE NOMEARQUIVO = :NOME");
 const QString kSqlConfig = QStringLiteral(
     "select MODULO, PARAMETRO, DESCRICAO, VALOR, TIPO, VALORESVALIDOS, DETALHAMENTO from CONFIG_LUMET "
     "where MODULO = :MODULO and PARAMETRO = :PARAMETRO");
-const QString kSqlUG =
-    QStringLiteral("select EMPRESA, TIPO, GERA_AUDESP, CODAUDESP from TABEMPRESA order by EMPRESA");
+const QString kSqlUG
+    = QStringLiteral("select EMPRESA, TIPO, GERA_AUDESP, CODAUDESP from TABEMPRESA order by EMPRESA");
 
 // Runs the statements of an applyUpdates run and keeps the first database error, so that
 // the caller gets the database's own exception (and its translation) rather than a text.
-class ExecutorComErro : public ConnectionUpdateExecutor {
+class ExecutorComErro : public ConnectionUpdateExecutor
+{
 public:
     using ConnectionUpdateExecutor::ConnectionUpdateExecutor;
     qint64 execute(const QString &sql, const NamedParams &params) override
@@ -85,10 +88,12 @@ qsizetype fimDaPasta(const QString &arquivo)
 // The data module's connection as the error handler reopens it: after the opening, what
 // the module had set up on its attachment at start is set up again (its entity query, which
 // keeps the connection attached, and the session's entity context).
-class ReconexaoModulo : public ReconnectingConnectionDM {
+class ReconexaoModulo : public ReconnectingConnectionDM
+{
 public:
     ReconexaoModulo(Connection &conexao, std::function<void()> aposAbrir)
-        : ReconnectingConnectionDM(conexao), m_aposAbrir(std::move(aposAbrir))
+        : ReconnectingConnectionDM(conexao)
+        , m_aposAbrir(std::move(aposAbrir))
     {
     }
     void open() override
@@ -111,7 +116,7 @@ void abreQrCliente(TDM &dm)
     dm.qrCliente.first();
 }
 
-}  // namespace
+} // namespace
 
 TDM *DM()
 {
@@ -119,13 +124,13 @@ TDM *DM()
 }
 
 TDM::TDM()
-    : qrCliente(Conexao, kSqlCliente),
-      cdsCliente(QStringLiteral("cdsCliente")),
-      CdsTravaEntidade(QStringLiteral("CdsTravaEntidade")),
-      cdsXML_DB(QStringLiteral("cdsXML_DB")),
-      CdsConfig_LUMET(QStringLiteral("CdsConfig_LUMET")),
-      CdsAssinatura(QStringLiteral("CdsAssinatura")),
-      CDSUG(QStringLiteral("CDSUG"))
+    : qrCliente(Conexao, kSqlCliente)
+    , cdsCliente(QStringLiteral("cdsCliente"))
+    , CdsTravaEntidade(QStringLiteral("CdsTravaEntidade"))
+    , cdsXML_DB(QStringLiteral("cdsXML_DB"))
+    , CdsConfig_LUMET(QStringLiteral("CdsConfig_LUMET"))
+    , CdsAssinatura(QStringLiteral("CdsAssinatura"))
+    , CDSUG(QStringLiteral("CDSUG"))
 {
     preparaConexaoModulo(Conexao, Estado);
     preparaConexaoPCASP(ConexaoPCASP, Estado);
@@ -178,7 +183,7 @@ void TDM::PoeTravaEntidade(const QString &tipo, const QString &empresa, const QS
     if (coluna.isEmpty())
         return;
     abreTravaEntidade();
-    if (!CdsTravaEntidade.findKey({Value(numeroEmpresa(empresa))}))
+    if (!CdsTravaEntidade.findKey({ Value(numeroEmpresa(empresa)) }))
         return;
     if (data.trimmed().isEmpty())
         return;
@@ -188,7 +193,7 @@ void TDM::PoeTravaEntidade(const QString &tipo, const QString &empresa, const QS
         throw ConversionError(QStringLiteral("'%1' não é uma data válida.").arg(data));
     const Value atual = CdsTravaEntidade.value(coluna);
     if (!atual.isNull() && atual.toDate() > nova)
-        return;  // a lock only moves forward
+        return; // a lock only moves forward
 
     CdsTravaEntidade.edit();
     CdsTravaEntidade.setValue(coluna, Value(nova));
@@ -207,7 +212,7 @@ void TDM::TiraTravaEntidade(const QString &tipo, const QString &empresa)
     if (coluna.isEmpty())
         return;
     abreTravaEntidade();
-    if (!CdsTravaEntidade.findKey({Value(numeroEmpresa(empresa))}))
+    if (!CdsTravaEntidade.findKey({ Value(numeroEmpresa(empresa)) }))
         return;
     if (CdsTravaEntidade.value(coluna).isNull())
         return;
@@ -259,7 +264,8 @@ void TDM::gravaEMoveDoDisco(const QString &chave, const QByteArray &conteudo, co
         transacao.commit();
     } catch (...) {
         if (!noDisco.isEmpty())
-            ::rename(QFile::encodeName(caminhoImportado(noDisco)).constData(), QFile::encodeName(noDisco).constData());
+            ::rename(QFile::encodeName(caminhoImportado(noDisco)).constData(),
+                QFile::encodeName(noDisco).constData());
         throw;
     }
 }
@@ -398,16 +404,16 @@ void TDM::defineCamposAssinatura(MemTable &tabela)
 {
     tabela.close();
     tabela.clearFieldDefs();
-    tabela.addFieldDef({QStringLiteral("COD_EMPRESA"), FieldType::String, 6});
-    for (const char *posicao : {"ESQUERDA", "CENTRO", "DIREITA"}) {
+    tabela.addFieldDef({ QStringLiteral("COD_EMPRESA"), FieldType::String, 6 });
+    for (const char *posicao : { "ESQUERDA", "CENTRO", "DIREITA" }) {
         const QString p = QString::fromLatin1(posicao);
-        tabela.addFieldDef({QStringLiteral("FAZ_") + p, FieldType::Boolean});
-        tabela.addFieldDef({QStringLiteral("NOME_") + p, FieldType::String, 200});
-        tabela.addFieldDef({QStringLiteral("CARGO_") + p, FieldType::String, 200});
-        tabela.addFieldDef({QStringLiteral("CPF_") + p, FieldType::String, 20});
+        tabela.addFieldDef({ QStringLiteral("FAZ_") + p, FieldType::Boolean });
+        tabela.addFieldDef({ QStringLiteral("NOME_") + p, FieldType::String, 200 });
+        tabela.addFieldDef({ QStringLiteral("CARGO_") + p, FieldType::String, 200 });
+        tabela.addFieldDef({ QStringLiteral("CPF_") + p, FieldType::String, 20 });
     }
-    for (const char *posicao : {"ESQUERDA", "CENTRO", "DIREITA"})
-        tabela.addFieldDef({QStringLiteral("TIPO_") + QString::fromLatin1(posicao), FieldType::Integer});
+    for (const char *posicao : { "ESQUERDA", "CENTRO", "DIREITA" })
+        tabela.addFieldDef({ QStringLiteral("TIPO_") + QString::fromLatin1(posicao), FieldType::Integer });
 }
 
 bool TDM::VerificaAssinatura(const QString &codEmpresa)
@@ -431,11 +437,11 @@ bool TDM::VerificaAssinatura(const QString &codEmpresa)
     if (CdsAssinatura.recordCount() > 0)
         return true;
 
-    const MsgButton resposta = userInterface().messageBox(
-        QStringLiteral("Definir Assinaturas?"),
-        QStringLiteral("Relatório sem Assinatura definida para a Entidade: \"") + codigo + QStringLiteral("\" ") +
-            QStringLiteral("\r\n") + QStringLiteral("Deseja definir as assinaturas agora?") + QStringLiteral("\r\n\r\n") +
-            QStringLiteral("Obs.: Caso escolha \"NÃO\" o relatório será apresentado sem as assinaturas."),
+    const MsgButton resposta = userInterface().messageBox(QStringLiteral("Definir Assinaturas?"),
+        QStringLiteral("Relatório sem Assinatura definida para a Entidade: \"") + codigo
+            + QStringLiteral("\" ") + QStringLiteral("\r\n")
+            + QStringLiteral("Deseja definir as assinaturas agora?") + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("Obs.: Caso escolha \"NÃO\" o relatório será apresentado sem as assinaturas."),
         MsgIcon::Question, Yes | No, No);
     return resposta != Yes;
 }
@@ -455,7 +461,7 @@ QString TDM::UG_MESMO_COD_AUDESP()
     Query q(Conexao, kSqlUG);
     loadFromQuery(CDSUG, q);
     QString codigo;
-    if (!empresa.isNull() && CDSUG.locate(QStringLiteral("EMPRESA"), {empresa}))
+    if (!empresa.isNull() && CDSUG.locate(QStringLiteral("EMPRESA"), { empresa }))
         codigo = CDSUG.value(QStringLiteral("CODAUDESP")).toString();
 
     QStringList lista;
@@ -463,8 +469,8 @@ QString TDM::UG_MESMO_COD_AUDESP()
         if (CDSUG.value(QStringLiteral("CODAUDESP")).toString() != codigo)
             continue;
         const bool gera = CDSUG.value(QStringLiteral("GERA_AUDESP")).toString() == QLatin1String("S");
-        const bool propria = CDSUG.value(QStringLiteral("TIPO")).toString() == QLatin1String("1") &&
-                             Value::compare(CDSUG.value(QStringLiteral("EMPRESA")), empresa) == 0;
+        const bool propria = CDSUG.value(QStringLiteral("TIPO")).toString() == QLatin1String("1")
+            && Value::compare(CDSUG.value(QStringLiteral("EMPRESA")), empresa) == 0;
         if (gera || propria)
             lista << CDSUG.value(QStringLiteral("EMPRESA")).toString();
     }
@@ -473,4 +479,4 @@ QString TDM::UG_MESMO_COD_AUDESP()
     return QLatin1Char('(') + lista.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-}  // namespace vardel
+} // namespace vardel

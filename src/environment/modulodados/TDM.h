@@ -16,25 +16,27 @@
 //   dm.PoeTravaEntidade("TRA", "1", "31/01/2025");
 //   if (!dm.VerificaAssinatura("0007")) ...   // the user wants to define signatures
 
-#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/firebird/Query.h"
-#include "environment/tabelas/MemTable.h"
+#include "environment/modulodados/EstadoModuloDados.h"
 #include "environment/modulodados/TCadCli.h"
+#include "environment/tabelas/MemTable.h"
 
 #include <QString>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
-class ReconnectingConnection;  // firebird/ReconnectingConnection.h
-class TFluxoLUMET;          // ponte/TFluxoLUMET.h (not linked here)
+class ReconnectingConnection; // firebird/ReconnectingConnection.h
+class TFluxoLUMET; // ponte/TFluxoLUMET.h (not linked here)
 
 // Key of the report signatures in the file store (after the folder of path code "D").
 inline constexpr const char *kArquivoAssinaturas = "ASSINATURA_RELATORIO.XML";
 // Prefix a disk file takes once it has been written into the file store.
 inline constexpr const char *kPrefixoImportado = "_IMPORTADO_";
 
-class TDM {
+class TDM
+{
 public:
     // DataModuleCreate: opens qrCliente (and so Conexao), then creates CadCli with entity -1.
     // Errors propagate (the module is then not created).
@@ -45,21 +47,21 @@ public:
     TDM &operator=(const TDM &) = delete;
 
     // ---- Components
-    EstadoModuloDados Estado;  // mExercicio, VarLocalServidor, VarLocalArquivos (set at each connect)
-    Connection Conexao;        // the yearly database (WIN1252, trimmed CHAR)
-    Connection ConexaoPCASP;   // the table-definition database (opened on demand)
-    Query qrCliente;           // "SELECT * FROM CADCLI", kept open while the module lives
-    MemTable cdsCliente;       // the entity row (UG_MESMO_COD_AUDESP, the "Cliente" pipeline)
+    EstadoModuloDados Estado; // mExercicio, VarLocalServidor, VarLocalArquivos (set at each connect)
+    Connection Conexao; // the yearly database (WIN1252, trimmed CHAR)
+    Connection ConexaoPCASP; // the table-definition database (opened on demand)
+    Query qrCliente; // "SELECT * FROM CADCLI", kept open while the module lives
+    MemTable cdsCliente; // the entity row (UG_MESMO_COD_AUDESP, the "Cliente" pipeline)
     MemTable CdsTravaEntidade; // entity locks, from TABEMPRESA, indexed on EMPRESA
-    MemTable cdsXML_DB;        // the file store's row of one key
-    MemTable CdsConfig_LUMET;  // one parameter row of CONFIG_LUMET
-    MemTable CdsAssinatura;    // report signatures (pipeline "DBPAssinatura")
-    MemTable CDSUG;            // entities and their AUDESP codes
+    MemTable cdsXML_DB; // the file store's row of one key
+    MemTable CdsConfig_LUMET; // one parameter row of CONFIG_LUMET
+    MemTable CdsAssinatura; // report signatures (pipeline "DBPAssinatura")
+    MemTable CDSUG; // entities and their AUDESP codes
     std::unique_ptr<TCadCli> CadCli;
     // The workflow bridge. Nothing in this module assigns it; whoever does hands over the
     // bridge's own deleter with it (TFluxoLUMET::Novo), so the module frees it without
     // linking the bridge.
-    std::unique_ptr<TFluxoLUMET, void (*)(TFluxoLUMET *)> FluxoLUMET{nullptr, nullptr};
+    std::unique_ptr<TFluxoLUMET, void (*)(TFluxoLUMET *)> FluxoLUMET { nullptr, nullptr };
 
     // Conexao as the error handler reopens it: after the opening, the entity query and the
     // session's entity context are set up again.
@@ -70,9 +72,9 @@ public:
     const QString &VarLocalArquivos() const { return Estado.VarLocalArquivos; }
 
     // ---- Services
-    QString GET_USUARIO() const { return {}; }  // this module has no login
+    QString GET_USUARIO() const { return {}; } // this module has no login
     QString GET_MODULO() const { return QStringLiteral("CONTAS"); }
-    void CaptionForm(void * /*form*/) {}
+    void CaptionForm(void * /*form*/) { }
 
     // Kind "TRA" (TRAVA) or "TDO" (TRAVADIARIO); other kinds do nothing. The lock moves only
     // forward: a date before the current one leaves it. Date as "dd/mm/yyyy".
@@ -94,9 +96,12 @@ public:
     // "(1,4)": the entities reporting to AUDESP under this entity's code.
     QString UG_MESMO_COD_AUDESP();
 
-    void SALVA_WEB_TCE(const QString &, const QString &, const QString &, const QString &, const QString &) {}
-    void SALVA_WEB(const QString &, const QString &, const QString &, const QString &, const QString &,
-                   const QString &) {}
+    void SALVA_WEB_TCE(const QString &, const QString &, const QString &, const QString &, const QString &) {
+    }
+    void SALVA_WEB(
+        const QString &, const QString &, const QString &, const QString &, const QString &, const QString &)
+    {
+    }
 
     // ---- Helpers (public for the suite's tools and tests)
     static QString chaveArquivo(const QString &arquivo);
@@ -124,4 +129,4 @@ private:
 // The process-wide data module; nullptr while none exists.
 TDM *DM();
 
-}  // namespace vardel
+} // namespace vardel

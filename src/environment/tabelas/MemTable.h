@@ -9,8 +9,8 @@
 // layer's English texts ("Key violation", "Field 'X' must have a value", ...), which the
 // application's exception handler translates.
 
-#include "environment/tabelas/FilterExpression.h"
 #include "environment/firebird/Value.h"
+#include "environment/tabelas/FilterExpression.h"
 
 #include <QByteArray>
 #include <QHash>

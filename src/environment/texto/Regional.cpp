@@ -186,7 +186,6 @@ QString decodificaTexto(const QByteArray &bytes)
     return texto;
 }
 
-
 // The formats read the default locale, which is the system's regional settings unless a
 // caller (a test) sets another with QLocale::setDefault.
 QString formataDecimal(const Decimal &valor, int casas)
@@ -218,7 +217,8 @@ QDate leDataDigitada(const QString &texto)
 {
     const QString t = texto.trimmed();
     const QString separadores = QStringLiteral("/") + separadorData();
-    const QStringList partes = t.split(QRegularExpression(QStringLiteral("[%1]").arg(QRegularExpression::escape(separadores))));
+    const QStringList partes
+        = t.split(QRegularExpression(QStringLiteral("[%1]").arg(QRegularExpression::escape(separadores))));
     if (partes.size() != 3)
         return {};
     const auto numero = [](const QString &p, int minimo, int maximo) {

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 QString SoNumeros(const QString &texto);
 QString TrocaTexto(const QString &texto, const QString &caractere, const QString &troca);
@@ -25,4 +26,4 @@ void MensagemSemXML(const QString &mensagem, MsgIcon tipo, MsgButtons botoes);
 // Trim as the routines above use it (codes 32 and below at both ends).
 QString trimControl(const QString &texto);
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,9 +7,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
-TFrmErro::TFrmErro(QWidget *parent) : QDialog(parent)
+TFrmErro::TFrmErro(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmErro"));
     setWindowTitle(QStringLiteral("Listagem de Erros"));
@@ -72,4 +74,4 @@ void TFrmErro::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-}  // namespace vardel
+} // namespace vardel

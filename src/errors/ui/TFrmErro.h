@@ -7,9 +7,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QFrame;
 
-namespace vardel {
+namespace vardel
+{
 
-class TFrmErro : public QDialog {
+class TFrmErro : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFrmErro(QWidget *parent = nullptr);
@@ -33,4 +35,4 @@ private:
     bool m_centralizado = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

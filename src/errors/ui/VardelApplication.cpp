@@ -2,9 +2,11 @@
 
 #include "errors/AppException.h"
 
-namespace vardel {
+namespace vardel
+{
 
-VardelApplication::VardelApplication(int &argc, char **argv) : QApplication(argc, argv)
+VardelApplication::VardelApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
 {
     InstalaGanchoAppException();
 }
@@ -22,4 +24,4 @@ bool VardelApplication::notify(QObject *receiver, QEvent *event)
     return true;
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 
-namespace vardel {
+namespace vardel
+{
 
-class VardelApplication : public QApplication {
+class VardelApplication : public QApplication
+{
     Q_OBJECT
 public:
     // Also hooks the handler into DiretorioIni (InstalaGanchoAppException).
@@ -15,4 +17,4 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-}  // namespace vardel
+} // namespace vardel

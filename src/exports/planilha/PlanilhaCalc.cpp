@@ -30,23 +30,25 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <cmath>
 #include <mutex>
 
 using namespace com::sun::star;
-using rtl::OUString;
 using com::sun::star::uno::Reference;
 using com::sun::star::uno::UNO_QUERY;
 using com::sun::star::uno::UNO_QUERY_THROW;
+using rtl::OUString;
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 OUString ou(const QString &s)
 {
@@ -111,24 +113,29 @@ Reference<frame::XDesktop2> desktop(const OpcoesPlanilhaCalc &opcoes)
         qputenv("UNO_PATH", QByteArrayLiteral(VARDEL_LO_PROGRAM));
     // Without LibreOffice the bootstrap only answers "unknown error!": say what is missing.
     if (!QFileInfo(QDir(qEnvironmentVariable("UNO_PATH")).filePath(QStringLiteral("soffice"))).isFile())
-        throw VardelError(QStringLiteral("O LibreOffice Calc não está instalado neste computador (pacote libreoffice-calc): "
-                                         "não é possível abrir a planilha de adiantamentos."));
+        throw VardelError(QStringLiteral(
+            "O LibreOffice Calc não está instalado neste computador (pacote libreoffice-calc): "
+            "não é possível abrir a planilha de adiantamentos."));
     if (o.opcoes.perfilProprio && !o.perfil) {
         o.perfil = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vardel-calc-XXXXXX"));
         if (!o.perfil->isValid())
-            throw VardelError(QStringLiteral("Não foi possível criar a pasta de trabalho do programa de planilhas."));
+            throw VardelError(
+                QStringLiteral("Não foi possível criar a pasta de trabalho do programa de planilhas."));
         // The office takes its profile folder from the environment it inherits.
-        qputenv("UserInstallation", QUrl::fromLocalFile(o.perfil->path()).toString(QUrl::FullyEncoded).toUtf8());
+        qputenv(
+            "UserInstallation", QUrl::fromLocalFile(o.perfil->path()).toString(QUrl::FullyEncoded).toUtf8());
     }
     try {
         o.contexto = cppu::bootstrap();
         o.desktop = frame::Desktop::create(o.contexto);
     } catch (const cppu::BootstrapException &e) {
-        throw VardelError(QStringLiteral("Não foi possível iniciar o programa de planilhas (LibreOffice Calc): ") +
-                          qs(e.getMessage()));
+        throw VardelError(
+            QStringLiteral("Não foi possível iniciar o programa de planilhas (LibreOffice Calc): ")
+            + qs(e.getMessage()));
     } catch (const uno::Exception &e) {
-        throw VardelError(QStringLiteral("Não foi possível iniciar o programa de planilhas (LibreOffice Calc): ") +
-                          qs(e.Message));
+        throw VardelError(
+            QStringLiteral("Não foi possível iniciar o programa de planilhas (LibreOffice Calc): ")
+            + qs(e.Message));
     }
     return o.desktop;
 }
@@ -144,10 +151,12 @@ QString filtroPara(const QString &caminho)
         return QStringLiteral("calc8");
     if (ext == QLatin1String("csv"))
         return QStringLiteral("Text - txt - csv (StarCalc)");
-    throw VardelError(QStringLiteral("Formato de planilha desconhecido: \"%1\" (use xls, xlsx ou ods).").arg(nativo(caminho)));
+    throw VardelError(QStringLiteral("Formato de planilha desconhecido: \"%1\" (use xls, xlsx ou ods).")
+                          .arg(nativo(caminho)));
 }
 
-class PlanilhaCalc : public Planilha {
+class PlanilhaCalc : public Planilha
+{
 public:
     explicit PlanilhaCalc(const OpcoesPlanilhaCalc &opcoes)
         : m_opcoes(opcoes)
@@ -177,12 +186,15 @@ public:
         try {
             Reference<frame::XComponentLoader> loader(m_desktop, UNO_QUERY_THROW);
             componente = loader->loadComponentFromURL(
-                ou(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)), "_blank", 0, props);
+                ou(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)), "_blank", 0,
+                props);
         } catch (const uno::Exception &e) {
-            throw VardelError(QStringLiteral("Não foi possível abrir a planilha \"%1\": %2").arg(nativo(caminho), qs(e.Message)));
+            throw VardelError(QStringLiteral("Não foi possível abrir a planilha \"%1\": %2")
+                                  .arg(nativo(caminho), qs(e.Message)));
         }
         if (!componente.is())
-            throw VardelError(QStringLiteral("Não foi possível abrir a planilha \"%1\".").arg(nativo(caminho)));
+            throw VardelError(
+                QStringLiteral("Não foi possível abrir a planilha \"%1\".").arg(nativo(caminho)));
         m_documento.set(componente, UNO_QUERY);
         // A damaged workbook is not refused by the office: it falls back to importing the
         // bytes as text. Only a workbook read by a workbook filter counts as opened.
@@ -190,8 +202,10 @@ public:
         if (!m_documento.is() || filtro.startsWith(QLatin1String("Text"), Qt::CaseInsensitive)) {
             m_documento.clear();
             fechaComponente(componente);
-            throw VardelError(QStringLiteral("Não foi possível abrir a planilha \"%1\": o arquivo não é uma pasta de trabalho "
-                                             "do Excel ou do Calc.").arg(nativo(caminho)));
+            throw VardelError(QStringLiteral(
+                "Não foi possível abrir a planilha \"%1\": o arquivo não é uma pasta de trabalho "
+                "do Excel ou do Calc.")
+                                  .arg(nativo(caminho)));
         }
     }
 
@@ -201,7 +215,8 @@ public:
         try {
             Reference<sheet::XSpreadsheets> abas = m_documento->getSheets();
             if (!abas->hasByName(ou(nome)))
-                throw VardelError(QStringLiteral("A planilha \"%1\" não tem a aba \"%2\".").arg(nativo(m_caminho), nome));
+                throw VardelError(
+                    QStringLiteral("A planilha \"%1\" não tem a aba \"%2\".").arg(nativo(m_caminho), nome));
             m_aba.set(abas->getByName(ou(nome)), UNO_QUERY_THROW);
             m_nomeAba = nome;
             Reference<frame::XModel> modelo(m_documento, UNO_QUERY);
@@ -219,7 +234,7 @@ public:
     {
         m_visivel = visivel;
         if (!m_opcoes.mostraJanela)
-            return;  // no screen: the office runs without windows
+            return; // no screen: the office runs without windows
         try {
             Reference<frame::XModel> modelo(m_documento, UNO_QUERY);
             if (modelo.is() && modelo->getCurrentController().is()) {
@@ -244,9 +259,10 @@ public:
         case ConteudoCelula::Tipo::Formula:
             // A formula that gives a text is not a number (its numeric value would read as 0).
             if (c.resultadoTexto)
-                throw VardelError(QStringLiteral("A célula %1 da aba \"%2\" contém uma fórmula cujo resultado é um texto, "
-                                                 "não um número: \"%3\".")
-                                      .arg(celula, m_nomeAba, c.texto));
+                throw VardelError(
+                    QStringLiteral("A célula %1 da aba \"%2\" contém uma fórmula cujo resultado é um texto, "
+                                   "não um número: \"%3\".")
+                        .arg(celula, m_nomeAba, c.texto));
             v = c.numero;
             break;
         case ConteudoCelula::Tipo::Numero:
@@ -266,7 +282,8 @@ public:
         }
         }
         if (!std::isfinite(v) || std::fabs(v) > 9.0e15)
-            throw VardelError(QStringLiteral("A célula %1 da aba \"%2\" não contém um número inteiro.").arg(celula, m_nomeAba));
+            throw VardelError(QStringLiteral("A célula %1 da aba \"%2\" não contém um número inteiro.")
+                                  .arg(celula, m_nomeAba));
         return qint64(std::nearbyint(v));
     }
 
@@ -285,7 +302,7 @@ public:
         Reference<table::XCell> c = cell(celula);
         try {
             if (texto.isEmpty()) {
-                c->setFormula(OUString());  // an empty cell, as the empty text leaves it
+                c->setFormula(OUString()); // an empty cell, as the empty text leaves it
                 return;
             }
             Reference<text::XText> t(c, UNO_QUERY_THROW);
@@ -306,9 +323,12 @@ public:
         props[1].Value <<= true;
         try {
             Reference<frame::XStorable> s(m_documento, UNO_QUERY_THROW);
-            s->storeToURL(ou(QUrl::fromLocalFile(QFileInfo(caminho).absoluteFilePath()).toString(QUrl::FullyEncoded)), props);
+            s->storeToURL(
+                ou(QUrl::fromLocalFile(QFileInfo(caminho).absoluteFilePath()).toString(QUrl::FullyEncoded)),
+                props);
         } catch (const uno::Exception &e) {
-            throw VardelError(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2").arg(nativo(caminho), qs(e.Message)));
+            throw VardelError(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2")
+                                  .arg(nativo(caminho), qs(e.Message)));
         }
     }
 
@@ -344,7 +364,8 @@ public:
             default:
                 r.tipo = ConteudoCelula::Tipo::Formula;
                 if (c->getError() != 0)
-                    throw VardelError(QStringLiteral("A célula %1 da aba \"%2\" contém um erro de fórmula.").arg(celula, m_nomeAba));
+                    throw VardelError(QStringLiteral("A célula %1 da aba \"%2\" contém um erro de fórmula.")
+                                          .arg(celula, m_nomeAba));
                 r.numero = c->getValue();
                 r.texto = qs(c->getFormula());
                 r.resultadoTexto = resultadoTexto(c);
@@ -390,7 +411,8 @@ private:
 
     VardelError erroUno(const QString &acao, const uno::Exception &e) const
     {
-        QString t = QStringLiteral("Erro do programa de planilhas ao %1 da planilha \"%2\"").arg(acao, nativo(m_caminho));
+        QString t = QStringLiteral("Erro do programa de planilhas ao %1 da planilha \"%2\"")
+                        .arg(acao, nativo(m_caminho));
         if (!e.Message.isEmpty())
             t += QStringLiteral(": ") + qs(e.Message);
         return VardelError(t + QLatin1Char('.'));
@@ -434,7 +456,7 @@ private:
     bool m_visivel = false;
 };
 
-}  // namespace
+} // namespace
 
 ProgramaPlanilha programaPlanilhaCalc(const OpcoesPlanilhaCalc &opcoes)
 {
@@ -501,4 +523,4 @@ ConteudoCelula conteudoCelula(Planilha &planilha, const QString &celula)
     return calc->conteudo(celula);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,11 +12,12 @@
 
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
 struct OpcoesPlanilhaCalc {
-    bool perfilProprio = false;  // private profile; the office is ended by encerraProgramaPlanilha
-    bool mostraJanela = false;   // setVisivel shows the office's window (needs a screen)
+    bool perfilProprio = false; // private profile; the office is ended by encerraProgramaPlanilha
+    bool mostraJanela = false; // setVisivel shows the office's window (needs a screen)
 };
 
 // The program as the advances annex asks for it. The options of the first call that
@@ -34,10 +35,10 @@ bool programaPlanilhaAtivo();
 struct ConteudoCelula {
     enum class Tipo { Vazia, Numero, Texto, Formula } tipo = Tipo::Vazia;
     double numero = 0;
-    QString texto;                // the text, or a formula's formula
-    bool resultadoTexto = false;  // a formula whose result is a text
+    QString texto; // the text, or a formula's formula
+    bool resultadoTexto = false; // a formula whose result is a text
 };
 // The contents of a cell of the sheet selected in a workbook opened by programaPlanilhaCalc.
 ConteudoCelula conteudoCelula(Planilha &planilha, const QString &celula);
 
-}  // namespace vardel
+} // namespace vardel

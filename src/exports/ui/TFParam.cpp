@@ -22,9 +22,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const char *const kEstilo = R"(
 QGroupBox { font-weight: bold; color: #34495E; border: 1px solid #C9D3DD; border-radius: 5px; margin-top: 10px;
@@ -89,10 +91,11 @@ QTableView *grade(const QString &nome, QWidget *pai)
     return g;
 }
 
-}  // namespace
+} // namespace
 
 TFParam::TFParam(Connection &conexao, QWidget *parent)
-    : QDialog(parent), m_cadastro(std::make_unique<CadastroSiops>(conexao))
+    : QDialog(parent)
+    , m_cadastro(std::make_unique<CadastroSiops>(conexao))
 {
     setObjectName(QStringLiteral("FParam"));
     setWindowTitle(QStringLiteral("Dados Cadastrais - SIOPS"));
@@ -128,9 +131,12 @@ void TFParam::montaTela()
     raiz->addWidget(PG, 1);
 
     auto *botoes = new QHBoxLayout;
-    BitBtn1 = botao(QStringLiteral("BitBtn1"), QStringLiteral("&Incluir"), QStringLiteral("Inclui novo Destino"), this);
-    BitBtn2 = botao(QStringLiteral("BitBtn2"), QStringLiteral("&Alterar"), QStringLiteral("Altera Destino"), this);
-    BitBtn3 = botao(QStringLiteral("BitBtn3"), QStringLiteral("&Excluir"), QStringLiteral("Exclui Destino"), this);
+    BitBtn1 = botao(
+        QStringLiteral("BitBtn1"), QStringLiteral("&Incluir"), QStringLiteral("Inclui novo Destino"), this);
+    BitBtn2 = botao(
+        QStringLiteral("BitBtn2"), QStringLiteral("&Alterar"), QStringLiteral("Altera Destino"), this);
+    BitBtn3 = botao(
+        QStringLiteral("BitBtn3"), QStringLiteral("&Excluir"), QStringLiteral("Exclui Destino"), this);
     btnOK = botao(QStringLiteral("btnOK"), QStringLiteral("&OK"), QString(), this);
     btncancelar = botao(QStringLiteral("btncancelar"), QStringLiteral("&Cancela"), QString(), this);
     botoes->addWidget(BitBtn1);
@@ -159,7 +165,7 @@ QWidget *TFParam::criaDadosGerais()
     gbDadosCadastrais = new QGroupBox(QStringLiteral(" Dados Cadastrais "), pagina);
     gbDadosCadastrais->setObjectName(QStringLiteral("gbDadosCadastrais"));
     auto *g = new QGridLayout(gbDadosCadastrais);
-    const QStringList saoPaulo{QStringLiteral("São Paulo")};
+    const QStringList saoPaulo { QStringLiteral("São Paulo") };
     cbUF = lista(QStringLiteral("cbUF"), saoPaulo, gbDadosCadastrais);
     cbMunicipio = lista(QStringLiteral("cbMunicipio"), saoPaulo, gbDadosCadastrais);
     g->addWidget(new QLabel(QStringLiteral("UF"), gbDadosCadastrais), 0, 0);
@@ -171,7 +177,8 @@ QWidget *TFParam::criaDadosGerais()
     new ComboBoxBinder(m_fontePar1, QStringLiteral("MUNICIPIO"), cbMunicipio);
     l->addWidget(gbDadosCadastrais);
 
-    gbResponsaveis = new QGroupBox(QStringLiteral(" Responsáveis pelo Preenchimento das Informações "), pagina);
+    gbResponsaveis
+        = new QGroupBox(QStringLiteral(" Responsáveis pelo Preenchimento das Informações "), pagina);
     gbResponsaveis->setObjectName(QStringLiteral("gbResponsaveis"));
     auto *lr = new QVBoxLayout(gbResponsaveis);
     pgResponsaveis = new QTabWidget(gbResponsaveis);
@@ -184,11 +191,12 @@ QWidget *TFParam::criaDadosGerais()
         const char *sufixo;
     };
     const Pessoa pessoas[] = {
-        {"Receita", "NOMEREC", "EMAILREC", "FONEREC", "CPFREC", &edNomeRec, &edEmailRec, &edFoneRec, &edCpfRec, "Rec"},
-        {"Despesa Saúde", "NOMEDPSAU", "EMAILDPSAU", "FONESAU", "CPFSAU", &edNomeSau, &edEmailSau, &edFoneSau,
-         &edCpfSau, "Sau"},
-        {"Despesa Saneamento", "NOMEDPSAN", "EMAILDPSAN", "FONESAN", "CPFSAN", &edNomeSan, &edEmailSan, &edFoneSan,
-         &edCpfSan, "San"},
+        { "Receita", "NOMEREC", "EMAILREC", "FONEREC", "CPFREC", &edNomeRec, &edEmailRec, &edFoneRec,
+            &edCpfRec, "Rec" },
+        { "Despesa Saúde", "NOMEDPSAU", "EMAILDPSAU", "FONESAU", "CPFSAU", &edNomeSau, &edEmailSau,
+            &edFoneSau, &edCpfSau, "Sau" },
+        { "Despesa Saneamento", "NOMEDPSAN", "EMAILDPSAN", "FONESAN", "CPFSAN", &edNomeSan, &edEmailSan,
+            &edFoneSan, &edCpfSan, "San" },
     };
     for (const Pessoa &p : pessoas) {
         const QString sufixo = QString::fromLatin1(p.sufixo);
@@ -215,8 +223,9 @@ QWidget *TFParam::criaDadosGerais()
     l->addWidget(gbResponsaveis);
 
     grdPar1 = grade(QStringLiteral("grdPar1"), pagina);
-    m_modeloPar1 = new MemTableModel(
-        m_fontePar1, {{QStringLiteral("UF"), QStringLiteral("UF")}, {QStringLiteral("MUNICIPIO"), QStringLiteral("Município")}},
+    m_modeloPar1 = new MemTableModel(m_fontePar1,
+        { { QStringLiteral("UF"), QStringLiteral("UF") },
+            { QStringLiteral("MUNICIPIO"), QStringLiteral("Município") } },
         this);
     m_modeloPar1->attach(grdPar1);
     grdPar1->horizontalHeader()->resizeSection(0, 300);
@@ -240,7 +249,8 @@ QWidget *TFParam::criaAdministracao()
     auto *f = new QFormLayout(pnEntrada);
     f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    cbTipo = lista(QStringLiteral("cbTipo"), {QStringLiteral("Saúde"), QStringLiteral("Saneamento")}, pnEntrada);
+    cbTipo = lista(
+        QStringLiteral("cbTipo"), { QStringLiteral("Saúde"), QStringLiteral("Saneamento") }, pnEntrada);
     cbTipo->setMaximumWidth(220);
     edInstituicao = campoTexto(QStringLiteral("edInstituicao"), pnEntrada);
     edCnpj = campoTexto(QStringLiteral("edCnpj"), pnEntrada);
@@ -264,15 +274,15 @@ QWidget *TFParam::criaAdministracao()
 
     grdPar2 = grade(QStringLiteral("grdPar2"), gbAdministracao);
     m_modeloPar2 = new MemTableModel(m_fontePar2,
-                                     {{QStringLiteral("TIPO"), QStringLiteral("Tipo")},
-                                      {QStringLiteral("INSTITUICAO"), QStringLiteral("Instituição")},
-                                      {QStringLiteral("CNPJ"), QStringLiteral("CNPJ")},
-                                      {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável")},
-                                      {QStringLiteral("EMAIL"), QStringLiteral("Email")},
-                                      {QStringLiteral("FONE"), QStringLiteral("Telefone")}},
-                                     this);
+        { { QStringLiteral("TIPO"), QStringLiteral("Tipo") },
+            { QStringLiteral("INSTITUICAO"), QStringLiteral("Instituição") },
+            { QStringLiteral("CNPJ"), QStringLiteral("CNPJ") },
+            { QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável") },
+            { QStringLiteral("EMAIL"), QStringLiteral("Email") },
+            { QStringLiteral("FONE"), QStringLiteral("Telefone") } },
+        this);
     m_modeloPar2->attach(grdPar2);
-    const int larguras[] = {90, 200, 130, 170, 190};
+    const int larguras[] = { 90, 200, 130, 170, 190 };
     for (int i = 0; i < 5; ++i)
         grdPar2->horizontalHeader()->resizeSection(i, larguras[i]);
     la->addWidget(grdPar2, 1);
@@ -347,8 +357,8 @@ void TFParam::BitBtn2Click()
 void TFParam::BitBtn3Click()
 {
     modoEdicao();
-    const MsgButton resposta = userInterface().messageBox(QStringLiteral("Aviso"), QStringLiteral("Deseja excluir o Parâmetro ?"),
-                                                          MsgIcon::Question, Yes | No, No);
+    const MsgButton resposta = userInterface().messageBox(QStringLiteral("Aviso"),
+        QStringLiteral("Deseja excluir o Parâmetro ?"), MsgIcon::Question, Yes | No, No);
     if (resposta == Yes) {
         MemTable &tabela = tabelaAtual();
         try {
@@ -443,4 +453,4 @@ void TFParam::keyPressEvent(QKeyEvent *event)
     }
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -26,7 +26,8 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 
-namespace vardel {
+namespace vardel
+{
 
 class Connection;
 class DataSource;
@@ -37,7 +38,8 @@ class MemTableModel;
 // digits; the text keeps the literal characters ("(17) 3841-1234").
 inline constexpr const char *kMascaraTelefone = "(00) 9999-9999;_";
 
-class TFParam : public QDialog {
+class TFParam : public QDialog
+{
     Q_OBJECT
 public:
     // conexao is not owned and must outlive the dialog.
@@ -51,28 +53,28 @@ public:
     QWidget *tsAdministracao;
 
     // "Dados Gerais"
-    QGroupBox *gbDadosCadastrais;  // " Dados Cadastrais ": UF and Município, shown while editing
+    QGroupBox *gbDadosCadastrais; // " Dados Cadastrais ": UF and Município, shown while editing
     QComboBox *cbUF;
     QComboBox *cbMunicipio;
-    QGroupBox *gbResponsaveis;     // " Responsáveis pelo Preenchimento das Informações "
-    QTabWidget *pgResponsaveis;    // "Receita", "Despesa Saúde", "Despesa Saneamento"
+    QGroupBox *gbResponsaveis; // " Responsáveis pelo Preenchimento das Informações "
+    QTabWidget *pgResponsaveis; // "Receita", "Despesa Saúde", "Despesa Saneamento"
     QLineEdit *edNomeRec, *edEmailRec, *edFoneRec, *edCpfRec;
     QLineEdit *edNomeSau, *edEmailSau, *edFoneSau, *edCpfSau;
     QLineEdit *edNomeSan, *edEmailSan, *edFoneSan, *edCpfSan;
     QTableView *grdPar1;
 
     // "Administração Direta"
-    QGroupBox *gbAdministracao;    // " Despesa - Administração Direta "
-    QFrame *pnEntrada;             // the body fields, shown while editing
+    QGroupBox *gbAdministracao; // " Despesa - Administração Direta "
+    QFrame *pnEntrada; // the body fields, shown while editing
     QComboBox *cbTipo;
     QLineEdit *edInstituicao, *edCnpj, *edResponsavel, *edEmail, *edFone;
     QTableView *grdPar2;
 
-    QPushButton *BitBtn1;      // "&Incluir"
-    QPushButton *BitBtn2;      // "&Alterar"
-    QPushButton *BitBtn3;      // "&Excluir"
-    QPushButton *btnOK;        // "&OK"
-    QPushButton *btncancelar;  // "&Cancela"
+    QPushButton *BitBtn1; // "&Incluir"
+    QPushButton *BitBtn2; // "&Alterar"
+    QPushButton *BitBtn3; // "&Excluir"
+    QPushButton *btnOK; // "&OK"
+    QPushButton *btncancelar; // "&Cancela"
 
     // The table of the tab shown, and its source.
     MemTable &tabelaAtual();
@@ -112,4 +114,4 @@ private:
     bool m_voltandoAba = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

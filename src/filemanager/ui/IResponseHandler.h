@@ -5,9 +5,11 @@
 
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
-class IResponseHandler {
+class IResponseHandler
+{
 public:
     virtual ~IResponseHandler() = default;
     // Shows the collector; true for a success.
@@ -16,4 +18,4 @@ public:
 
 using IResponseHandlerRef = std::shared_ptr<IResponseHandler>;
 
-}  // namespace vardel
+} // namespace vardel

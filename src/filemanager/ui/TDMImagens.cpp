@@ -5,46 +5,90 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 struct FileKind {
-    const char *label;   // the text on the page's band; nullptr for the plain page
-    const char *colour;  // the band's colour
+    const char *label; // the text on the page's band; nullptr for the plain page
+    const char *colour; // the band's colour
 };
 
 // Indices 0..23, in the table's order.
 constexpr FileKind kKinds[TDMImagens::Count] = {
-    {"AI", "#E8710A"},   {"AVI", "#8E44AD"},  {"CSS", "#2965F1"},  {"CSV", "#3A8F5C"},
-    {"DOC", "#2B579A"},  {"EXE", "#5C2D91"},  {"HTML", "#E34C26"}, {"ISO", "#6B6B6B"},
-    {"JPG", "#0F9D58"},  {"JS", "#B89600"},   {"JSON", "#7A6A00"}, {"MP3", "#D81B60"},
-    {"MP4", "#6A1B9A"},  {"PDF", "#D13438"},  {"PNG", "#00897B"},  {"PPT", "#C43E1C"},
-    {"PSD", "#0A6EBD"},  {"RTF", "#4E6E8E"},  {"SVG", "#E67E22"},  {"TXT", "#605E5C"},
-    {nullptr, nullptr},  {"XLS", "#217346"},  {"XML", "#00838F"},  {"ZIP", "#A67C00"},
+    { "AI", "#E8710A" },
+    { "AVI", "#8E44AD" },
+    { "CSS", "#2965F1" },
+    { "CSV", "#3A8F5C" },
+    { "DOC", "#2B579A" },
+    { "EXE", "#5C2D91" },
+    { "HTML", "#E34C26" },
+    { "ISO", "#6B6B6B" },
+    { "JPG", "#0F9D58" },
+    { "JS", "#B89600" },
+    { "JSON", "#7A6A00" },
+    { "MP3", "#D81B60" },
+    { "MP4", "#6A1B9A" },
+    { "PDF", "#D13438" },
+    { "PNG", "#00897B" },
+    { "PPT", "#C43E1C" },
+    { "PSD", "#0A6EBD" },
+    { "RTF", "#4E6E8E" },
+    { "SVG", "#E67E22" },
+    { "TXT", "#605E5C" },
+    { nullptr, nullptr },
+    { "XLS", "#217346" },
+    { "XML", "#00838F" },
+    { "ZIP", "#A67C00" },
 };
 
 const QHash<QString, int> &extensionTable()
 {
     static const QHash<QString, int> table = {
-        {".AI", 0},   {".AVI", 1},  {".CSS", 2},  {".CSV", 3},  {".DOC", 4},  {".DOCX", 4},
-        {".EXE", 5},  {".HTML", 6}, {".ISO", 7},  {".JPG", 8},  {".JPEG", 8}, {".JS", 9},
-        {".JSON", 10}, {".MP3", 11}, {".MP4", 12}, {".PDF", 13}, {".PNG", 14}, {".PPT", 15},
-        {".PPTX", 15}, {".PSD", 16}, {".RTF", 17}, {".SVG", 18}, {".TXT", 19}, {".XLS", 21},
-        {".XLSX", 21}, {".XML", 22}, {".ZIP", 23}, {".RAR", 23},
+        { ".AI", 0 },
+        { ".AVI", 1 },
+        { ".CSS", 2 },
+        { ".CSV", 3 },
+        { ".DOC", 4 },
+        { ".DOCX", 4 },
+        { ".EXE", 5 },
+        { ".HTML", 6 },
+        { ".ISO", 7 },
+        { ".JPG", 8 },
+        { ".JPEG", 8 },
+        { ".JS", 9 },
+        { ".JSON", 10 },
+        { ".MP3", 11 },
+        { ".MP4", 12 },
+        { ".PDF", 13 },
+        { ".PNG", 14 },
+        { ".PPT", 15 },
+        { ".PPTX", 15 },
+        { ".PSD", 16 },
+        { ".RTF", 17 },
+        { ".SVG", 18 },
+        { ".TXT", 19 },
+        { ".XLS", 21 },
+        { ".XLSX", 21 },
+        { ".XML", 22 },
+        { ".ZIP", 23 },
+        { ".RAR", 23 },
     };
     return table;
 }
 
 // Every file kind is the same page with a folded corner; the kind is told by a coloured band
 // with its name. The plain page (any other kind) has grey lines instead.
-const char *const kPage =
-    R"(<path d="M7 2.5h12.5l6 6V29.5H7z" fill="#FFFFFF" stroke="#8A8886" stroke-width="1"/>)"
-    R"(<path d="M19.5 2.5v6h6" fill="#E1DFDD" stroke="#8A8886" stroke-width="1" stroke-linejoin="round"/>)";
+const char *const kPage
+    = R"(<path d="M7 2.5h12.5l6 6V29.5H7z" fill="#FFFFFF" stroke="#8A8886" stroke-width="1"/>)"
+      R"(<path d="M19.5 2.5v6h6" fill="#E1DFDD" stroke="#8A8886" stroke-width="1" stroke-linejoin="round"/>)";
 
 QByteArray svgDocument(const QByteArray &body)
 {
-    return QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)")
+    return QByteArray(
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)")
         + body + "</svg>";
 }
 
@@ -53,12 +97,14 @@ QByteArray kindSvg(int index)
     QByteArray body(kPage);
     const FileKind &kind = kKinds[index];
     if (!kind.label) {
-        body += R"(<path d="M10 14h12M10 18h12M10 22h12M10 26h8" stroke="#A19F9D" stroke-width="1.5" stroke-linecap="round"/>)";
+        body
+            += R"(<path d="M10 14h12M10 18h12M10 22h12M10 26h8" stroke="#A19F9D" stroke-width="1.5" stroke-linecap="round"/>)";
         return svgDocument(body);
     }
     const QByteArray label(kind.label);
     const QByteArray fontSize = label.size() >= 4 ? "5.6" : "7";
-    body += QByteArray(R"(<rect x="3" y="15" width="21" height="10" rx="1.5" fill=")") + kind.colour + R"("/>)";
+    body += QByteArray(R"(<rect x="3" y="15" width="21" height="10" rx="1.5" fill=")") + kind.colour
+        + R"("/>)";
     body += R"(<text x="13.5" y=")" + QByteArray(label.size() >= 4 ? "22.2" : "22.6")
         + R"(" text-anchor="middle" font-family="DejaVu Sans, Arial, sans-serif" font-weight="bold" font-size=")"
         + fontSize + R"(" fill="#FFFFFF">)" + label + "</text>";
@@ -109,7 +155,7 @@ QPixmap render(const QByteArray &svg, int size)
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 int TDMImagens::IndexOf(const QString &extension)
 {
@@ -142,4 +188,4 @@ QPixmap TDMImagens::Picture(Figure figure, int size)
     return render(Svg(figure), size);
 }
 
-}  // namespace vardel
+} // namespace vardel

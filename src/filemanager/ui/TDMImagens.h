@@ -7,12 +7,14 @@
 #include <QPixmap>
 #include <QString>
 
-namespace vardel {
+namespace vardel
+{
 
-class TDMImagens {
+class TDMImagens
+{
 public:
     static constexpr int Count = 24;
-    static constexpr int Other = 20;  // any extension outside the table
+    static constexpr int Other = 20; // any extension outside the table
 
     enum class Figure { Folder, Drop, Back, Close, Edit, Remove, Ok };
 
@@ -31,4 +33,4 @@ public:
     static QPixmap Picture(Figure figure, int size = 16);
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,9 +12,11 @@
 #include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
-TOverlay::TOverlay(QWidget *target) : QWidget(target)
+TOverlay::TOverlay(QWidget *target)
+    : QWidget(target)
 {
     setObjectName(QStringLiteral("Overlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -37,7 +39,8 @@ void TOverlay::paintEvent(QPaintEvent *)
     p.fillRect(rect(), QColor(0, 0, 0, 110));
 }
 
-namespace {
+namespace
+{
 
 QString caption()
 {
@@ -57,7 +60,7 @@ MsgButton box(const QString &message, MsgIcon icon, MsgButtons buttons, MsgButto
     return answer;
 }
 
-}  // namespace
+} // namespace
 
 QWidget *TDialogs::MainWindow()
 {
@@ -101,8 +104,8 @@ QWidget *TDialogs::TimerInfo(const QString &message, int stayMs)
         notice->setObjectName(QStringLiteral("TimerInfo"));
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->setAttribute(Qt::WA_ShowWithoutActivating);
-        notice->setStyleSheet(QStringLiteral(
-            "#TimerInfo { background: #323130; border-radius: 4px; } QLabel { color: white; padding: 10px 18px; }"));
+        notice->setStyleSheet(QStringLiteral("#TimerInfo { background: #323130; border-radius: 4px; } QLabel "
+                                             "{ color: white; padding: 10px 18px; }"));
         auto *layout = new QVBoxLayout(notice);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(message, notice);
@@ -145,4 +148,4 @@ QWidget *TDialogs::TimerInfo(const QString &message, int stayMs)
     return result;
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -8,11 +8,13 @@
 #include <QString>
 #include <QWidget>
 
-namespace vardel {
+namespace vardel
+{
 
 // A translucent black layer over a window while something else has the user's attention.
 // It follows the window's size and goes with it.
-class TOverlay : public QWidget {
+class TOverlay : public QWidget
+{
     Q_OBJECT
 public:
     explicit TOverlay(QWidget *target);
@@ -22,7 +24,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-class TDialogs {
+class TDialogs
+{
 public:
     static void Error(const QString &message);
     static void Warning(const QString &message);
@@ -38,4 +41,4 @@ public:
     static QWidget *MainWindow();
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -9,9 +9,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
-TFrmInput::TFrmInput(QWidget *owner) : QDialog(owner)
+TFrmInput::TFrmInput(QWidget *owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("FrmInput"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -68,4 +70,4 @@ bool TDialogsInput::Show(const QString &title, QString &description, const QStri
     return ok && !description.trimmed().isEmpty();
 }
 
-}  // namespace vardel
+} // namespace vardel

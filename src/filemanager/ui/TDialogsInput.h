@@ -11,9 +11,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vardel {
+namespace vardel
+{
 
-class TFrmInput : public QDialog {
+class TFrmInput : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFrmInput(QWidget *owner = nullptr);
@@ -27,11 +29,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-class TDialogsInput {
+class TDialogsInput
+{
 public:
     // Shows TFrmInput modally. description receives the edit's text whatever the outcome; true
     // when closed with "Salvar" and the trimmed text is not blank.
     static bool Show(const QString &title, QString &description, const QString &defaultText);
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 
-namespace vardel {
+namespace vardel
+{
 
 QStringList TFileCatcher::LocalFiles(const QMimeData *data)
 {
@@ -22,12 +23,15 @@ QStringList TFileCatcher::LocalFiles(const QMimeData *data)
 }
 
 TFileCatcher::TFileCatcher(QDropEvent *event)
-    : m_event(event), m_files(LocalFiles(event->mimeData())), m_point(event->position().toPoint())
+    : m_event(event)
+    , m_files(LocalFiles(event->mimeData()))
+    , m_point(event->position().toPoint())
 {
 }
 
 TFileCatcher::TFileCatcher(const QMimeData *data, QPoint dropPoint)
-    : m_files(LocalFiles(data)), m_point(dropPoint)
+    : m_files(LocalFiles(data))
+    , m_point(dropPoint)
 {
 }
 
@@ -41,4 +45,4 @@ TFileCatcher::~TFileCatcher()
         m_event->acceptProposedAction();
 }
 
-}  // namespace vardel
+} // namespace vardel

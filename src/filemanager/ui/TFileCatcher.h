@@ -11,9 +11,11 @@
 class QDropEvent;
 class QMimeData;
 
-namespace vardel {
+namespace vardel
+{
 
-class TFileCatcher {
+class TFileCatcher
+{
 public:
     explicit TFileCatcher(QDropEvent *event);
     TFileCatcher(const QMimeData *data, QPoint dropPoint);
@@ -35,4 +37,4 @@ private:
     QPoint m_point;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,16 +1,18 @@
 #include "filemanager/ui/TFrameArquivo.h"
 
 #include "filemanager/TFunctions.h"
-#include "filemanager/ui/TDialogsInput.h"
 #include "filemanager/ui/TDMImagens.h"
+#include "filemanager/ui/TDialogsInput.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace frames {
+namespace frames
+{
 
 TClickLabel *ImageButton(QWidget *parent, int figure, const QString &tip)
 {
@@ -32,10 +34,11 @@ void HideKeepingPlace(QWidget *w)
     w->hide();
 }
 
-}  // namespace frames
+} // namespace frames
 
 TFrameArquivo::TFrameArquivo(QWidget *owner)
-    : TFrameFileManagerBase(owner), m_file(std::make_unique<TGrArquivo>())
+    : TFrameFileManagerBase(owner)
+    , m_file(std::make_unique<TGrArquivo>())
 {
     setFixedHeight(TListColumns::RowHeight);
     imgFile = new QLabel(this);
@@ -92,8 +95,8 @@ void TFrameArquivo::SetFile(std::unique_ptr<TGrArquivo> file)
     lblName->setToolTip(TFunctions::TextoVisivel(m_file->Nome()));
     lblSize->setText(TFunctions::FormatFileSize(m_file->Tamanho));
     lblDate->setText(m_file->DataInclusao.isValid()
-                         ? m_file->DataInclusao.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))
-                         : QString());
+            ? m_file->DataInclusao.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))
+            : QString());
     m_imageIndex = TDMImagens::IndexOfFile(m_file->Nome());
     imgFile->setPixmap(TDMImagens::Picture(m_imageIndex, 28));
     m_permissions.clear();
@@ -103,8 +106,8 @@ void TFrameArquivo::SetFile(std::unique_ptr<TGrArquivo> file)
         m_permissions.insert(TFilePermission::DELETE);
     if (m_file->Download == QLatin1String("S"))
         m_permissions.insert(TFilePermission::DOWNLOAD);
-    lblName->setCursor(m_permissions.contains(TFilePermission::DOWNLOAD) ? Qt::PointingHandCursor
-                                                                         : Qt::ArrowCursor);
+    lblName->setCursor(
+        m_permissions.contains(TFilePermission::DOWNLOAD) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     HoverChanged(Hovered());
 }
 
@@ -153,4 +156,4 @@ void TFrameArquivo::edit()
     });
 }
 
-}  // namespace vardel
+} // namespace vardel

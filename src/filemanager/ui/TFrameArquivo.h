@@ -8,7 +8,8 @@
 
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
 // Column widths shared by the list rows and the list page's column header.
 struct TListColumns {
@@ -19,7 +20,8 @@ struct TListColumns {
     static constexpr int RowHeight = 40;
 };
 
-class TFrameArquivo : public TFrameFileManagerBase {
+class TFrameArquivo : public TFrameFileManagerBase
+{
     Q_OBJECT
 public:
     explicit TFrameArquivo(QWidget *owner = nullptr);
@@ -54,9 +56,10 @@ private:
 };
 
 // Helpers shared by the list rows.
-namespace frames {
+namespace frames
+{
 TClickLabel *ImageButton(QWidget *parent, int figure, const QString &tip);
 void HideKeepingPlace(QWidget *w);
-}  // namespace frames
+} // namespace frames
 
-}  // namespace vardel
+} // namespace vardel

@@ -4,9 +4,11 @@
 #include <QPainter>
 #include <QTimer>
 
-namespace vardel {
+namespace vardel
+{
 
-TClickLabel::TClickLabel(QWidget *parent) : QLabel(parent)
+TClickLabel::TClickLabel(QWidget *parent)
+    : QLabel(parent)
 {
 }
 
@@ -53,7 +55,10 @@ void TClickLabel::leaveEvent(QEvent *event)
 }
 
 TActivityIndicator::TActivityIndicator(QWidget *parent, int size, QColor colour)
-    : QWidget(parent), m_timer(new QTimer(this)), m_size(size), m_colour(colour)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
+    , m_size(size)
+    , m_colour(colour)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -94,7 +99,8 @@ void TActivityIndicator::paintEvent(QPaintEvent *)
     p.drawArc(r, -m_angle * 16, 100 * 16);
 }
 
-TFrameFileManagerBase::TFrameFileManagerBase(QWidget *owner) : QFrame(owner)
+TFrameFileManagerBase::TFrameFileManagerBase(QWidget *owner)
+    : QFrame(owner)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -133,9 +139,7 @@ void TFrameFileManagerBase::SetHovered(bool hovered)
     HoverChanged(hovered);
 }
 
-void TFrameFileManagerBase::HoverChanged(bool)
-{
-}
+void TFrameFileManagerBase::HoverChanged(bool) { }
 
 void TFrameFileManagerBase::SetUnderline(QLabel *label, bool underline)
 {
@@ -146,4 +150,4 @@ void TFrameFileManagerBase::SetUnderline(QLabel *label, bool underline)
     }
 }
 
-}  // namespace vardel
+} // namespace vardel

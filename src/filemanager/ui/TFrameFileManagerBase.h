@@ -11,10 +11,12 @@
 
 class QTimer;
 
-namespace vardel {
+namespace vardel
+{
 
 // A label that can be clicked: names that open something and the rows' images.
-class TClickLabel : public QLabel {
+class TClickLabel : public QLabel
+{
     Q_OBJECT
 public:
     explicit TClickLabel(QWidget *parent = nullptr);
@@ -38,14 +40,15 @@ private:
 };
 
 // A small spinning ring shown while an item is being sent.
-class TActivityIndicator : public QWidget {
+class TActivityIndicator : public QWidget
+{
     Q_OBJECT
 public:
     explicit TActivityIndicator(QWidget *parent = nullptr, int size = 20, QColor colour = QColor(0x0078D4));
     void Start();
     void Stop();
     bool Animating() const;
-    QSize sizeHint() const override { return {m_size, m_size}; }
+    QSize sizeHint() const override { return { m_size, m_size }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,10 +60,11 @@ private:
     int m_angle = 0;
 };
 
-class TFrameFileManagerBase : public QFrame {
+class TFrameFileManagerBase : public QFrame
+{
     Q_OBJECT
 public:
-    static QColor HoverColour() { return QColor(0xF3, 0xF2, 0xF1); }  // 15856371 as BGR
+    static QColor HoverColour() { return QColor(0xF3, 0xF2, 0xF1); } // 15856371 as BGR
     static QColor NormalColour() { return QColor(Qt::white); }
 
     explicit TFrameFileManagerBase(QWidget *owner = nullptr);
@@ -82,4 +86,4 @@ private:
     bool m_hovered = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

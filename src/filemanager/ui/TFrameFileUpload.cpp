@@ -1,17 +1,19 @@
 #include "filemanager/ui/TFrameFileUpload.h"
 
 #include "filemanager/TFunctions.h"
-#include "filemanager/ui/TDialogsInput.h"
 #include "filemanager/ui/TDMImagens.h"
+#include "filemanager/ui/TDialogsInput.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 TClickLabel *imageButton(QWidget *parent, TDMImagens::Figure figure, const QString &tip)
 {
@@ -31,10 +33,11 @@ qint64 folderIdNumber(const QString &folderId)
     return ok ? id : 0;
 }
 
-}  // namespace
+} // namespace
 
 TFrameFileUpload::TFrameFileUpload(QWidget *owner)
-    : TFrameFileManagerBase(owner), m_file(std::make_shared<TGrArquivo>())
+    : TFrameFileManagerBase(owner)
+    , m_file(std::make_shared<TGrArquivo>())
 {
     imgFile = new QLabel(this);
     imgFile->setAlignment(Qt::AlignCenter);
@@ -56,14 +59,14 @@ TFrameFileUpload::TFrameFileUpload(QWidget *owner)
     imgOk->setAlignment(Qt::AlignCenter);
     imgOk->hide();
     aiUpload = new TActivityIndicator(this, 18);
-    for (QWidget *w : {static_cast<QWidget *>(imgOk), static_cast<QWidget *>(aiUpload)}) {
+    for (QWidget *w : { static_cast<QWidget *>(imgOk), static_cast<QWidget *>(aiUpload) }) {
         QSizePolicy sp = w->sizePolicy();
         sp.setRetainSizeWhenHidden(true);
         w->setSizePolicy(sp);
     }
 
     connect(lblFileName, &TClickLabel::hoverChanged, this,
-            [this](bool over) { SetUnderline(lblFileName, over); });
+        [this](bool over) { SetUnderline(lblFileName, over); });
     connect(lblFileName, &TClickLabel::clicked, this, [this] {
         if (!m_file->Path.isEmpty())
             TFunctions::AbreDocumento(m_file->Path);
@@ -112,8 +115,8 @@ void TFrameFileUpload::applyLayout()
     row->addWidget(imgRemove);
 }
 
-void TFrameFileUpload::LoadFileData(const QString &path, const QString &folderId, TViewMode viewMode,
-                                    const TFilePermissions &permissions)
+void TFrameFileUpload::LoadFileData(
+    const QString &path, const QString &folderId, TViewMode viewMode, const TFilePermissions &permissions)
 {
     const QFileInfo info(path);
     const QString fileName = info.fileName();
@@ -215,4 +218,4 @@ void TFrameFileUpload::editDescription()
     lblFileName->setText(TFunctions::TextoVisivel(text));
 }
 
-}  // namespace vardel
+} // namespace vardel

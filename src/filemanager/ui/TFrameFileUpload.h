@@ -13,12 +13,14 @@
 #include <functional>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
 class TFrameFileUpload;
 using TDeleteUploadCallBack = std::function<void(TFrameFileUpload *)>;
 
-class TFrameFileUpload : public TFrameFileManagerBase, public IUploadItem {
+class TFrameFileUpload : public TFrameFileManagerBase, public IUploadItem
+{
     Q_OBJECT
 public:
     static constexpr int LargeHeight = 50;
@@ -28,7 +30,7 @@ public:
 
     // Fills the row and its record from a local file (see the header comment).
     void LoadFileData(const QString &path, const QString &folderId, TViewMode viewMode,
-                      const TFilePermissions &permissions);
+        const TFilePermissions &permissions);
     std::shared_ptr<TGrArquivo> GetFile() const { return m_file; }
     void SetDeleteFile(TDeleteUploadCallBack callback) { m_delete = std::move(callback); }
     void SetFolderId(const QString &folderId);
@@ -72,4 +74,4 @@ private:
     int m_imageIndex = -1;
 };
 
-}  // namespace vardel
+} // namespace vardel

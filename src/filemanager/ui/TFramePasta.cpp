@@ -1,16 +1,17 @@
 #include "filemanager/ui/TFramePasta.h"
 
 #include "filemanager/TFunctions.h"
+#include "filemanager/ui/TDMImagens.h"
 #include "filemanager/ui/TDialogsInput.h"
 #include "filemanager/ui/TFrameArquivo.h"
-#include "filemanager/ui/TDMImagens.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
 
-namespace vardel {
+namespace vardel
+{
 
 QString FormatListDate(const QString &isoText)
 {
@@ -24,7 +25,8 @@ QString FormatListDate(const QString &isoText)
     return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-TFramePasta::TFramePasta(QWidget *owner) : TFrameFileManagerBase(owner)
+TFramePasta::TFramePasta(QWidget *owner)
+    : TFrameFileManagerBase(owner)
 {
     setFixedHeight(TListColumns::RowHeight);
     imgFolder = new QLabel(this);
@@ -86,8 +88,8 @@ void TFramePasta::LoadFolderData(const QJsonObject &folder)
         m_permissions.insert(TFolderPermission::DELETE);
     if (folder.value(QLatin1String("abrir_pas")).toString() == QLatin1String("S"))
         m_permissions.insert(TFolderPermission::OPEN);
-    lblName->setCursor(m_permissions.contains(TFolderPermission::OPEN) ? Qt::PointingHandCursor
-                                                                       : Qt::ArrowCursor);
+    lblName->setCursor(
+        m_permissions.contains(TFolderPermission::OPEN) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     HoverChanged(Hovered());
 }
 
@@ -141,4 +143,4 @@ void TFramePasta::edit()
     });
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -8,9 +8,11 @@
 
 #include <QJsonObject>
 
-namespace vardel {
+namespace vardel
+{
 
-class TFramePasta : public TFrameFileManagerBase {
+class TFramePasta : public TFrameFileManagerBase
+{
     Q_OBJECT
 public:
     explicit TFramePasta(QWidget *owner = nullptr);
@@ -46,4 +48,4 @@ private:
 // "dd/mm/yyyy" in local time of an ISO date or date-time text ("" when it is not one).
 QString FormatListDate(const QString &isoText);
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,20 +1,23 @@
 #include "filemanager/ui/TFrmDragDropArea.h"
 
-#include "filemanager/ui/TFileCatcher.h"
 #include "filemanager/ui/TDMImagens.h"
+#include "filemanager/ui/TFileCatcher.h"
 
 #include <QDragEnterEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 const QString kInvite = QStringLiteral("Arraste os arquivos para cá");
 }
 
 TFrmDragDropArea::TFrmDragDropArea(QWidget *owner, TAddFile addFile)
-    : QWidget(owner), m_addFile(std::move(addFile))
+    : QWidget(owner)
+    , m_addFile(std::move(addFile))
 {
     setObjectName(QStringLiteral("FrmDragDropArea"));
     setAcceptDrops(true);
@@ -71,7 +74,7 @@ void TFrmDragDropArea::dropEvent(QDropEvent *event)
     update();
     QStringList files;
     {
-        TFileCatcher catcher(event);  // finishes the drop when it goes
+        TFileCatcher catcher(event); // finishes the drop when it goes
         for (int i = 0; i < catcher.FileCount(); ++i)
             files << catcher.GetFile(i);
     }
@@ -100,14 +103,14 @@ void TFrmDragDropArea::paintEvent(QPaintEvent *)
         picture = QRectF(room.center().x() - side / 2.0, room.center().y() - side / 2.0, side, side);
     } else {
         const int side = qMax(0, qMin(96, qMin(area.width(), area.height()) - textHeight - 40));
-        picture = QRectF(area.center().x() - side / 2.0, area.center().y() - side / 2.0 - textHeight / 2.0 - 6,
-                         side, side);
+        picture = QRectF(area.center().x() - side / 2.0,
+            area.center().y() - side / 2.0 - textHeight / 2.0 - 6, side, side);
     }
     QSvgRenderer(TDMImagens::Svg(TDMImagens::Figure::Drop)).render(&p, picture);
     p.setFont(f);
     p.setPen(QColor(0x605E5C));
     p.drawText(QRectF(area.left(), picture.bottom() + 8, area.width(), textHeight + 4),
-               Qt::AlignHCenter | Qt::AlignTop, kInvite);
+        Qt::AlignHCenter | Qt::AlignTop, kInvite);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -7,11 +7,13 @@
 #include <QWidget>
 #include <functional>
 
-namespace vardel {
+namespace vardel
+{
 
 using TAddFile = std::function<void(const QString &path)>;
 
-class TFrmDragDropArea : public QWidget {
+class TFrmDragDropArea : public QWidget
+{
     Q_OBJECT
 public:
     TFrmDragDropArea(QWidget *owner, TAddFile addFile);
@@ -35,4 +37,4 @@ private:
     bool m_dragActive = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

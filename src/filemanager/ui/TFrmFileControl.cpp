@@ -3,15 +3,15 @@
 #include "environment/base/UserInterface.h"
 #include "filemanager/TFileManagerConfig.h"
 #include "filemanager/TFunctions.h"
+#include "filemanager/ui/TDMImagens.h"
+#include "filemanager/ui/TDialogs.h"
 #include "filemanager/ui/TDialogsInput.h"
 #include "filemanager/ui/TFrameArquivo.h"
 #include "filemanager/ui/TFrameFileUpload.h"
 #include "filemanager/ui/TFramePasta.h"
-#include "filemanager/ui/TDMImagens.h"
 #include "filemanager/ui/TFrmDragDropArea.h"
-#include "filemanager/ui/TWait.h"
-#include "filemanager/ui/TDialogs.h"
 #include "filemanager/ui/TResponseHandler.h"
+#include "filemanager/ui/TWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,9 +27,11 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const char *const kStyle = R"(
 #FrmFileControl { background: #FFFFFF; }
@@ -113,9 +115,10 @@ QPushButton *button(QWidget *parent, const QString &caption, const QString &name
     return b;
 }
 
-}  // namespace
+} // namespace
 
-TFrmFileControl::TFrmFileControl(QWidget *owner) : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+TFrmFileControl::TFrmFileControl(QWidget *owner)
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmFileControl"));
     setWindowTitle(QStringLiteral("File Control"));
@@ -133,7 +136,7 @@ TFrmFileControl::TFrmFileControl(QWidget *owner) : QDialog(nullptr, Qt::Dialog |
     pclFileControl->addWidget(tabFilesList);
     pclFileControl->addWidget(tabUploadFiles);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);  // the border is painted
+    layout->setContentsMargins(1, 1, 1, 1); // the border is painted
     layout->addWidget(pclFileControl);
 
     DragDropArea = new TFrmDragDropArea(pnlDragToUpload, [this](const QString &path) { AddFileItem(path); });
@@ -160,8 +163,9 @@ QWidget *TFrmFileControl::makeListPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabFilesList"));
     imgPreviousFolder = headerImage(page, TDMImagens::Figure::Back, QStringLiteral("imgPreviousFolder"),
-                                    QStringLiteral("Voltar à pasta anterior"));
-    imgClose01 = headerImage(page, TDMImagens::Figure::Close, QStringLiteral("imgClose01"), QStringLiteral("Fechar"));
+        QStringLiteral("Voltar à pasta anterior"));
+    imgClose01 = headerImage(
+        page, TDMImagens::Figure::Close, QStringLiteral("imgClose01"), QStringLiteral("Fechar"));
     auto *top = header(page, imgPreviousFolder, QStringLiteral("Lista de Documentos"), imgClose01);
 
     lblCurrentPath = new QLabel(QStringLiteral("Arquivos"), page);
@@ -230,8 +234,10 @@ QWidget *TFrmFileControl::makeUploadPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabUploadFiles"));
-    imgBack = headerImage(page, TDMImagens::Figure::Back, QStringLiteral("imgBack"), QStringLiteral("Voltar à lista"));
-    imgClose02 = headerImage(page, TDMImagens::Figure::Close, QStringLiteral("imgClose02"), QStringLiteral("Fechar"));
+    imgBack = headerImage(
+        page, TDMImagens::Figure::Back, QStringLiteral("imgBack"), QStringLiteral("Voltar à lista"));
+    imgClose02 = headerImage(
+        page, TDMImagens::Figure::Close, QStringLiteral("imgClose02"), QStringLiteral("Fechar"));
     auto *top = header(page, imgBack, QStringLiteral("Manutenção de Documentos"), imgClose02);
 
     lblCurrentPath2 = new QLabel(page);
@@ -346,7 +352,7 @@ void TFrmFileControl::AddFileItem(const QString &path)
     if (m_callbacks.GetNewFrameName)
         item->setObjectName(m_callbacks.GetNewFrameName());
     item->LoadFileData(path, m_callbacks.GetCurrentFolder ? m_callbacks.GetCurrentFolder() : QString(),
-                       m_viewMode, m_filePermissions);
+        m_viewMode, m_filePermissions);
     item->SetDeleteFile([this](TFrameFileUpload *f) { RemoveFileItem(f); });
     m_uploadLayout->insertWidget(m_uploadLayout->count() - 1, item);
     m_uploads.append(item);
@@ -375,8 +381,8 @@ QList<IUploadItem *> TFrmFileControl::uploadList() const
 
 void TFrmFileControl::browse()
 {
-    const std::optional<QStringList> files =
-        userInterface().openFiles(QStringLiteral("Selecionar arquivos"), m_chooserFolder);
+    const std::optional<QStringList> files
+        = userInterface().openFiles(QStringLiteral("Selecionar arquivos"), m_chooserFolder);
     if (!files)
         return;
     for (const QString &file : *files)
@@ -436,8 +442,8 @@ void TFrmFileControl::RemoveFrame(FrameHandle frame)
     }
 }
 
-FrameHandle TFrmFileControl::AddFolderFrame(const QString &name, const QJsonObject &folder,
-                                            const FolderFrameCallbacks &callbacks)
+FrameHandle TFrmFileControl::AddFolderFrame(
+    const QString &name, const QJsonObject &folder, const FolderFrameCallbacks &callbacks)
 {
     auto *frame = new TFramePasta(pnlFileList);
     frame->setObjectName(name);
@@ -448,8 +454,8 @@ FrameHandle TFrmFileControl::AddFolderFrame(const QString &name, const QJsonObje
     return frame;
 }
 
-FrameHandle TFrmFileControl::AddFileFrame(const QString &name, std::unique_ptr<TGrArquivo> file,
-                                          const FileFrameCallbacks &callbacks)
+FrameHandle TFrmFileControl::AddFileFrame(
+    const QString &name, std::unique_ptr<TGrArquivo> file, const FileFrameCallbacks &callbacks)
 {
     auto *frame = new TFrameArquivo(pnlFileList);
     frame->setObjectName(name);
@@ -528,4 +534,4 @@ void RegistraJanelaArquivos()
     RegisterFileControlViewFactory([] { return std::make_unique<TFrmFileControl>(); });
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -17,14 +17,16 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace vardel {
+namespace vardel
+{
 
 class TClickLabel;
 class TFrameFileUpload;
 class TFrmDragDropArea;
 class TOverlay;
 
-class TFrmFileControl : public QDialog, public IFileControlView {
+class TFrmFileControl : public QDialog, public IFileControlView
+{
     Q_OBJECT
 public:
     // owner: the window dimmed while this one is up (default: the program's main window); it
@@ -42,10 +44,10 @@ public:
     void SetUploadVisible(bool visible) override;
     void SetNovaPastaVisible(bool visible) override;
     void SetFolderOpen(bool open) override;
-    FrameHandle AddFolderFrame(const QString &name, const QJsonObject &folder,
-                               const FolderFrameCallbacks &callbacks) override;
-    FrameHandle AddFileFrame(const QString &name, std::unique_ptr<TGrArquivo> file,
-                             const FileFrameCallbacks &callbacks) override;
+    FrameHandle AddFolderFrame(
+        const QString &name, const QJsonObject &folder, const FolderFrameCallbacks &callbacks) override;
+    FrameHandle AddFileFrame(
+        const QString &name, std::unique_ptr<TGrArquivo> file, const FileFrameCallbacks &callbacks) override;
     void RemoveFrame(FrameHandle frame) override;
     QString PathText() const override;
     void SetPathText(const QString &text) override;
@@ -123,4 +125,4 @@ private:
 // open the file manager call it once at start.
 void RegistraJanelaArquivos();
 
-}  // namespace vardel
+} // namespace vardel

@@ -1,7 +1,7 @@
 #include "filemanager/ui/TFrmWait.h"
 
-#include "filemanager/ui/TFrameFileManagerBase.h"
 #include "filemanager/ui/TDialogs.h"
+#include "filemanager/ui/TFrameFileManagerBase.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,9 +11,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
-TFrmWait::TFrmWait(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+TFrmWait::TFrmWait(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmWait"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -32,9 +34,9 @@ TFrmWait::TFrmWait(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
     pbProgress = new QProgressBar(this);
     pbProgress->setFixedHeight(5);
     pbProgress->setTextVisible(false);
-    pbProgress->setStyleSheet(QStringLiteral(
-        "QProgressBar { background: rgba(255,255,255,40); border: none; }"
-        "QProgressBar::chunk { background: white; }"));
+    pbProgress->setStyleSheet(
+        QStringLiteral("QProgressBar { background: rgba(255,255,255,40); border: none; }"
+                       "QProgressBar::chunk { background: white; }"));
     pbProgress->hide();
 
     auto *outer = new QVBoxLayout(this);
@@ -117,4 +119,4 @@ void TFrmWait::showEvent(QShowEvent *event)
     move(area.center() - rect().center());
 }
 
-}  // namespace vardel
+} // namespace vardel

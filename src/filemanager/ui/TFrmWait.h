@@ -8,11 +8,13 @@
 class QLabel;
 class QProgressBar;
 
-namespace vardel {
+namespace vardel
+{
 
 class TActivityIndicator;
 
-class TFrmWait : public QDialog {
+class TFrmWait : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFrmWait(QWidget *owner = nullptr);
@@ -41,4 +43,4 @@ private:
     bool m_finished = false;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -11,9 +11,11 @@
 #include <QTextEdit>
 #include <algorithm>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 bool isEditable(QWidget *w)
 {
@@ -43,7 +45,7 @@ QWidget *firstEdit(QWidget *owner)
     return edits.first();
 }
 
-}  // namespace
+} // namespace
 
 IResponseHandlerRef TResponseHandler::New(QWidget *owner)
 {
@@ -117,4 +119,4 @@ bool TResponseHandler::HandleResponse(const IResponse &response)
     return false;
 }
 
-}  // namespace vardel
+} // namespace vardel

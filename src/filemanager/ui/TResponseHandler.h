@@ -13,12 +13,17 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace vardel {
+namespace vardel
+{
 
-class TResponseHandler : public IResponseHandler {
+class TResponseHandler : public IResponseHandler
+{
 public:
     static IResponseHandlerRef New(QWidget *owner);
-    explicit TResponseHandler(QWidget *owner) : m_owner(owner) {}
+    explicit TResponseHandler(QWidget *owner)
+        : m_owner(owner)
+    {
+    }
 
     bool HandleResponse(const IResponse &response) override;
 
@@ -29,4 +34,4 @@ private:
     QPointer<QWidget> m_owner;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -2,17 +2,19 @@
 
 #include "environment/base/PassagemEntreThreads.h"
 #include "filemanager/Sincroniza.h"
-#include "filemanager/ui/TFrmWait.h"
 #include "filemanager/ui/TDialogs.h"
+#include "filemanager/ui/TFrmWait.h"
 
 #include <QEventLoop>
 #include <QThreadPool>
 #include <exception>
 #include <memory>
 
-namespace vardel {
+namespace vardel
+{
 
-TWait::TWait(const QString &title) : m_form(new TFrmWait(TDialogs::MainWindow()))
+TWait::TWait(const QString &title)
+    : m_form(new TFrmWait(TDialogs::MainWindow()))
 {
     SetTitle(title);
 }
@@ -104,7 +106,7 @@ void TWait::Start(const std::function<void()> &process)
     QPointer<QEventLoop> loopGuard(&loop);
     QPointer<TFrmWait> form = m_form;
     bool finished = false;
-    QObject receiver;  // lives on this (the interface) thread: the task's completion lands here
+    QObject receiver; // lives on this (the interface) thread: the task's completion lands here
 
     QThreadPool::globalInstance()->start(
         PassagemEntreThreads::marcada([work, shared, &receiver, &finished, form, loopGuard] {
@@ -126,7 +128,7 @@ void TWait::Start(const std::function<void()> &process)
 
     if (m_showScreen && m_form) {
         m_form->SetSubTitle({});
-        m_form->exec();  // ends through Finish()
+        m_form->exec(); // ends through Finish()
     }
     // Without a window (or if it closed early) the loop turns until the task has reported.
     if (!finished)
@@ -140,4 +142,4 @@ void TWait::Start(const std::function<void()> &process)
         std::rethrow_exception(shared->error);
 }
 
-}  // namespace vardel
+} // namespace vardel

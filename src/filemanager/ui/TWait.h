@@ -15,11 +15,13 @@
 #include <QString>
 #include <functional>
 
-namespace vardel {
+namespace vardel
+{
 
 class TFrmWait;
 
-class TWait {
+class TWait
+{
 public:
     explicit TWait(const QString &title);
     ~TWait();
@@ -56,4 +58,4 @@ private:
     std::function<void()> m_main, m_finally;
 };
 
-}  // namespace vardel
+} // namespace vardel

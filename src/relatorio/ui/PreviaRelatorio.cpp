@@ -1,8 +1,8 @@
 #include "relatorio/ui/PreviaRelatorio.h"
 
 #include "environment/base/Errors.h"
-#include "relatorio/PdfRelatorio.h"
 #include "environment/base/UserInterface.h"
+#include "relatorio/PdfRelatorio.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,12 +18,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace vardel {
+namespace vardel
+{
 
 // One page of the report at the chosen zoom.
-class PaginaPrevia : public QWidget {
+class PaginaPrevia : public QWidget
+{
 public:
-    explicit PaginaPrevia(const PaginasRelatorio &report, QWidget *parent) : QWidget(parent), m_report(report)
+    explicit PaginaPrevia(const PaginasRelatorio &report, QWidget *parent)
+        : QWidget(parent)
+        , m_report(report)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -61,7 +65,9 @@ private:
 };
 
 PreviaRelatorio::PreviaRelatorio(const PaginasRelatorio &report, const QString &title, QWidget *parent)
-    : QDialog(parent), m_report(report), m_title(title)
+    : QDialog(parent)
+    , m_report(report)
+    , m_title(title)
 {
     setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização do relatório") : title);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -71,9 +77,10 @@ PreviaRelatorio::PreviaRelatorio(const PaginasRelatorio &report, const QString &
     bar->setIconSize(QSize(20, 20));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QStyle *st = style();
-    bar->addAction(st->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("Primeira"), this, [this] { showPage(0); });
+    bar->addAction(st->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("Primeira"), this,
+        [this] { showPage(0); });
     bar->addAction(st->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Anterior"), this,
-                   [this] { showPage(currentPage() - 1); });
+        [this] { showPage(currentPage() - 1); });
     m_pageBox = new QSpinBox(this);
     m_pageBox->setRange(1, qMax(1, report.pageCount()));
     m_pageBox->setObjectName(QStringLiteral("spPagina"));
@@ -81,22 +88,23 @@ PreviaRelatorio::PreviaRelatorio(const PaginasRelatorio &report, const QString &
     m_pageCount = new QLabel(QStringLiteral(" de %1 ").arg(report.pageCount()), this);
     bar->addWidget(m_pageCount);
     bar->addAction(st->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("Próxima"), this,
-                   [this] { showPage(currentPage() + 1); });
+        [this] { showPage(currentPage() + 1); });
     bar->addAction(st->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Última"), this,
-                   [this] { showPage(m_report.pageCount() - 1); });
+        [this] { showPage(m_report.pageCount() - 1); });
     bar->addSeparator();
     m_zoom = new QComboBox(this);
-    m_zoom->addItems({QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"),
-                      QStringLiteral("150%"), QStringLiteral("200%")});
+    m_zoom->addItems({ QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
+        QStringLiteral("125%"), QStringLiteral("150%"), QStringLiteral("200%") });
     m_zoom->setCurrentIndex(2);
     bar->addWidget(m_zoom);
     bar->addSeparator();
     bar->addAction(st->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Salvar PDF"), this,
-                   &PreviaRelatorio::saveAsPdf);
+        &PreviaRelatorio::saveAsPdf);
     bar->addAction(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Imprimir"), this,
-                   &PreviaRelatorio::print);
+        &PreviaRelatorio::print);
     bar->addSeparator();
-    bar->addAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Fechar"), this, &QDialog::accept);
+    bar->addAction(
+        st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Fechar"), this, &QDialog::accept);
 
     m_page = new PaginaPrevia(report, this);
     m_scroll = new QScrollArea(this);
@@ -141,8 +149,8 @@ void PreviaRelatorio::applyZoom()
 
 void PreviaRelatorio::saveAsPdf()
 {
-    auto path = userInterface().saveFile(QStringLiteral("Salvar relatório em PDF"), QStringLiteral("relatorio.pdf"),
-                                         QStringLiteral("PDF (*.pdf)"));
+    auto path = userInterface().saveFile(QStringLiteral("Salvar relatório em PDF"),
+        QStringLiteral("relatorio.pdf"), QStringLiteral("PDF (*.pdf)"));
     if (!path)
         return;
     try {
@@ -174,4 +182,4 @@ void PreviaRelatorio::print()
     }
 }
 
-}  // namespace vardel
+} // namespace vardel

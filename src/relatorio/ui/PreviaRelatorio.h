@@ -11,16 +11,18 @@ class QSpinBox;
 class QComboBox;
 class QScrollArea;
 
-namespace vardel {
+namespace vardel
+{
 
 class PaginaPrevia;
 
-class PreviaRelatorio : public QDialog {
+class PreviaRelatorio : public QDialog
+{
     Q_OBJECT
 public:
     PreviaRelatorio(const PaginasRelatorio &report, const QString &title, QWidget *parent = nullptr);
 
-    int currentPage() const;  // 0-based
+    int currentPage() const; // 0-based
     void showPage(int index);
 
 private:
@@ -37,4 +39,4 @@ private:
     QComboBox *m_zoom;
 };
 
-}  // namespace vardel
+} // namespace vardel

@@ -12,7 +12,8 @@ TEST(CliVersao, MostraAVersaoDoProjetoEAAjudaCitaAOpcao)
     EXPECT_EQ(versao.codigo, cli::Sucesso);
     EXPECT_EQ(versao.out, QStringLiteral("vardel-cli " VARDEL_VERSAO "\n"));
     EXPECT_TRUE(versao.err.isEmpty());
-    EXPECT_TRUE(QStringLiteral(VARDEL_VERSAO).contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_TRUE(QStringLiteral(VARDEL_VERSAO)
+                    .contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))));
 
     // Before or after a command, --version wins like --help; the command does not run.
     const teste::Saida antes = teste::roda({ QStringLiteral("--version"), QStringLiteral("sisocp") });

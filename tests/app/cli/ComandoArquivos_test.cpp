@@ -1,10 +1,10 @@
 // vardel-cli arquivos: listing a register's folder, uploads (with compression) and downloads
 // against the fake files area.
 #include "ExecutaCli.h"
+#include "filemanager/TFileManagerConfig.h"
 #include "support/AreaArquivosFalsa.h"
 #include "support/QtPrinters.h"
 #include "support/ServicoWendraFalso.h"
-#include "filemanager/TFileManagerConfig.h"
 #include "workflow/TWendraConfig.h"
 
 #include <QDir>
@@ -78,7 +78,8 @@ TEST_F(ComandoArquivos, ListarPastasDepoisArquivos)
 
     qputenv("TZ", "America/Sao_Paulo");
     tzset();
-    const Saida s = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
+    const Saida s
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad) });
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString() << s.erros.join('\n').toStdString();
     EXPECT_EQ(s.out,
         QStringLiteral("PASTA\t%1\tNotas\t\t%3\nARQUIVO\t%2\tContrato?assinado\t1,5 KB\t07/03/2025\n")
@@ -91,21 +92,25 @@ TEST_F(ComandoArquivos, ListarPastasDepoisArquivos)
     tzset();
     semSegredos(s);
     // Basic of the service account: no user token
-    EXPECT_EQ(servico.ultima().cabecalho("Authorization"), "Basic " + QByteArray("servico:senha-do-servico").toBase64());
+    EXPECT_EQ(servico.ultima().cabecalho("Authorization"),
+        "Basic " + QByteArray("servico:senha-do-servico").toBase64());
 
-    const Saida sub = arquivos(
-        { QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad), QStringLiteral("--pasta"), QString::number(notas) });
+    const Saida sub = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(cad),
+        QStringLiteral("--pasta"), QString::number(notas) });
     EXPECT_EQ(sub.codigo, 0);
-    EXPECT_TRUE(sub.out.startsWith(QStringLiteral("ARQUIVO\t%1\tnf.pdf\t3 Bytes\t").arg(b))) << sub.out.toStdString();
+    EXPECT_TRUE(sub.out.startsWith(QStringLiteral("ARQUIVO\t%1\tnf.pdf\t3 Bytes\t").arg(b)))
+        << sub.out.toStdString();
 
     // empty folders answered with 404 list nothing
     area.listaVaziaEm404(true);
     const qint64 vazio = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("2"));
-    const Saida nada = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(vazio) });
+    const Saida nada
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QString::number(vazio) });
     EXPECT_EQ(nada.codigo, 0);
     EXPECT_TRUE(nada.out.isEmpty());
 
-    const Saida falta = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QStringLiteral("999999") });
+    const Saida falta
+        = arquivos({ QStringLiteral("listar"), QStringLiteral("--cadastro"), QStringLiteral("999999") });
     EXPECT_EQ(falta.codigo, 1);
     EXPECT_EQ(falta.erros, QStringList { QString::fromUtf8("Cadastro não encontrado") });
     EXPECT_EQ(arquivos({ QStringLiteral("listar") }).codigo, 2);
@@ -131,7 +136,8 @@ TEST_F(ComandoArquivos, EnviarSegueDepoisDeUmaFalha)
     EXPECT_TRUE(area.conteudo(idPdf).startsWith("%PDF-1.4 comprimido")); // compressed before sending
     EXPECT_EQ(area.conteudo(idTxt), QByteArray("texto"));
     EXPECT_EQ(area.compressoes(), 1); // the text file is not compressed
-    EXPECT_EQ(s.erros, QStringList { falta + QString::fromUtf8(": o arquivo não existe ou não pode ser lido.") });
+    EXPECT_EQ(
+        s.erros, QStringList { falta + QString::fromUtf8(": o arquivo não existe ou não pode ser lido.") });
     semSegredos(s);
 
     // a failing compression: the file is reported, not sent
@@ -143,7 +149,8 @@ TEST_F(ComandoArquivos, EnviarSegueDepoisDeUmaFalha)
     EXPECT_EQ(c.erros, QStringList { pdf + QString::fromUtf8(": Não foi possível comprimir o arquivo") });
     EXPECT_EQ(area.envios(), 2);
 
-    const Saida semPasta = arquivos({ QStringLiteral("enviar"), QStringLiteral("--pasta"), QStringLiteral("999999"), txt });
+    const Saida semPasta
+        = arquivos({ QStringLiteral("enviar"), QStringLiteral("--pasta"), QStringLiteral("999999"), txt });
     EXPECT_EQ(semPasta.codigo, 1);
     EXPECT_EQ(semPasta.erros, QStringList { txt + QString::fromUtf8(": Pasta não encontrada") });
 }
@@ -171,13 +178,15 @@ TEST_F(ComandoArquivos, BaixarComNomeSeguro)
     EXPECT_EQ(ruim.codigo, 1);
     EXPECT_TRUE(ruim.out.isEmpty());
     ASSERT_EQ(ruim.erros.size(), 1);
-    EXPECT_TRUE(ruim.erros.first().contains(QString::fromUtf8("não é válido"))) << ruim.erros.first().toStdString();
+    EXPECT_TRUE(ruim.erros.first().contains(QString::fromUtf8("não é válido")))
+        << ruim.erros.first().toStdString();
 
-    const Saida falta = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"), QStringLiteral("999999"),
-        QStringLiteral("--destino"), destino });
+    const Saida falta = arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"),
+        QStringLiteral("999999"), QStringLiteral("--destino"), destino });
     EXPECT_EQ(falta.codigo, 1);
     EXPECT_EQ(falta.erros, QStringList { QString::fromUtf8("Arquivo não encontrado") });
-    EXPECT_EQ(arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(id) }).codigo, 2);
+    EXPECT_EQ(
+        arquivos({ QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(id) }).codigo, 2);
 }
 
 // Answers the service did not give as data (a sign-in page, broken JSON) are failures, never
@@ -360,10 +369,10 @@ TEST_F(ComandoArquivos, SemEnderecoDoServicoNaoContataNenhum)
     ini.write("[LUMET]\r\nAno=2025\r\n");
     ini.close();
     const QString arquivo = escreve("a.pdf", "%PDF");
-    for (const QStringList &args : { QStringList { "listar", "--cadastro", "1" },
-             QStringList { "enviar", "--pasta", "1", arquivo },
-             QStringList { "baixar", "--arquivo", "1", "--destino", dir.path() },
-             QStringList { "listar", "--cadastro", "1", "--api", " " } }) {
+    for (const QStringList &args :
+        { QStringList { "listar", "--cadastro", "1" }, QStringList { "enviar", "--pasta", "1", arquivo },
+            QStringList { "baixar", "--arquivo", "1", "--destino", dir.path() },
+            QStringList { "listar", "--cadastro", "1", "--api", " " } }) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const Saida s = roda(QStringList { "--instalacao", instalacao.path(), "arquivos" } + args);
         EXPECT_EQ(s.codigo, 2);

@@ -1,17 +1,21 @@
 // vardel-cli diagnostico on real installations: what it prints about the installation file,
 // the databases, the connections and the entity, and the translated message of a failure.
 #include "app/cli/Cli.h"
-#include "environment/instalacao/Caminhos.h"
 #include "environment/firebird/Connection.h"
+#include "environment/instalacao/Caminhos.h"
 #include "support/Instalacao.h"
 
 #include <gtest/gtest.h>
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 struct Saida {
     int codigo = -1;
@@ -19,7 +23,8 @@ struct Saida {
     QString err;
 };
 
-class ComandoDiagnosticoTest : public ::testing::Test {
+class ComandoDiagnosticoTest : public ::testing::Test
+{
 protected:
     teste::Instalacao inst;
 
@@ -28,7 +33,8 @@ protected:
         Saida s;
         QTextStream out(&s.out);
         QTextStream err(&s.err);
-        s.codigo = cli::run({QStringLiteral("--instalacao"), inst.programa, QStringLiteral("diagnostico")}, out, err);
+        s.codigo = cli::run(
+            { QStringLiteral("--instalacao"), inst.programa, QStringLiteral("diagnostico") }, out, err);
         out.flush();
         err.flush();
         return s;
@@ -41,7 +47,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ComandoDiagnosticoTest, TellsWhatTheStartUpFound)
 {
@@ -50,7 +56,7 @@ TEST_F(ComandoDiagnosticoTest, TellsWhatTheStartUpFound)
         bool tabelas;
         const char *multi;
     };
-    for (const Caso &k : {Caso{15343, true, "não"}, Caso{15344, false, "sim"}}) {
+    for (const Caso &k : { Caso { 15343, true, "não" }, Caso { 15344, false, "sim" } }) {
         SCOPED_TRACE(k.script);
         QFile::remove(inst.caminhoAnual());
         QFile::remove(inst.caminhoTabelas());
@@ -59,17 +65,18 @@ TEST_F(ComandoDiagnosticoTest, TellsWhatTheStartUpFound)
             inst.criaTabelas();
         const Saida s = roda();
         EXPECT_EQ(s.codigo, cli::Sucesso) << s.err.toStdString();
-        EXPECT_EQ(s.out, u("Arquivo de instalação: ") + inst.programa + "Lumet.ini\n" +
-                             u("Exercício do arquivo de instalação: 2025\n") +
-                             "Base anual: " + inst.caminhoAnual() + u(" - abre\n") +
-                             "Base de tabelas: " + inst.caminhoTabelas() + (k.tabelas ? u(" - abre\n") : u(" - não abre\n")) +
-                             u("Conexão da janela principal (Conexao): ") + inst.caminhoAnual() + u(" - aberta\n") +
-                             u("Conexão do módulo de dados (DM.Conexao): ") + inst.caminhoAnual() + u(" - aberta\n") +
-                             u("Entidade: Prefeitura Municipal de São João\n"
-                               "CNPJ: 12.345.678/0001-90\n"
-                               "Exercício: 2025\n"
-                               "Script de estrutura: ") + QString::number(k.script) + "\n" +
-                             u("Multientidade: ") + u(k.multi) + "\n");
+        EXPECT_EQ(s.out,
+            u("Arquivo de instalação: ") + inst.programa + "Lumet.ini\n"
+                + u("Exercício do arquivo de instalação: 2025\n") + "Base anual: " + inst.caminhoAnual()
+                + u(" - abre\n") + "Base de tabelas: " + inst.caminhoTabelas()
+                + (k.tabelas ? u(" - abre\n") : u(" - não abre\n"))
+                + u("Conexão da janela principal (Conexao): ") + inst.caminhoAnual() + u(" - aberta\n")
+                + u("Conexão do módulo de dados (DM.Conexao): ") + inst.caminhoAnual() + u(" - aberta\n")
+                + u("Entidade: Prefeitura Municipal de São João\n"
+                    "CNPJ: 12.345.678/0001-90\n"
+                    "Exercício: 2025\n"
+                    "Script de estrutura: ")
+                + QString::number(k.script) + "\n" + u("Multientidade: ") + u(k.multi) + "\n");
         EXPECT_TRUE(s.err.isEmpty()) << s.err.toStdString();
     }
 }
@@ -80,7 +87,8 @@ TEST_F(ComandoDiagnosticoTest, DatabaseWithoutTheEntityTableIsAStructureError)
     executa("drop table CADCLI");
     const Saida s = roda();
     EXPECT_EQ(s.codigo, cli::Erro);
-    EXPECT_TRUE(s.err.startsWith(u("ERRO DE ESTRUTURA: A Tabela \"CADCLI\" não foi encontrada no banco de dados !! ")))
+    EXPECT_TRUE(s.err.startsWith(
+        u("ERRO DE ESTRUTURA: A Tabela \"CADCLI\" não foi encontrada no banco de dados !! ")))
         << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(u("Conexão da janela principal (Conexao): ")));
     EXPECT_FALSE(s.out.contains("Entidade:"));
@@ -92,7 +100,8 @@ TEST_F(ComandoDiagnosticoTest, EntityRowWithoutAColumnTheLoadNeeds)
     executa("alter table CADCLI drop ORDCRE");
     const Saida s = roda();
     EXPECT_EQ(s.codigo, cli::Erro);
-    EXPECT_TRUE(s.err.startsWith(u("ERRO DE ESTRUTURA: O Campo \"CC.ORDCRE\" não foi encontrado na tabela !! ")))
+    EXPECT_TRUE(
+        s.err.startsWith(u("ERRO DE ESTRUTURA: O Campo \"CC.ORDCRE\" não foi encontrado na tabela !! ")))
         << s.err.toStdString();
 }
 
@@ -101,7 +110,9 @@ TEST_F(ComandoDiagnosticoTest, MissingDatabaseEndsTheStartUp)
     const Saida s = roda();
     EXPECT_EQ(s.codigo, cli::Erro);
     EXPECT_TRUE(s.out.contains("Base anual: " + inst.caminhoAnual() + u(" - não abre\n")));
-    EXPECT_EQ(s.err, u("Erro na Base de Dados: Base de Dados do sistema não encontrada LUMET2025.FDB!!! O Sistema será finalizado.\n"));
+    EXPECT_EQ(s.err,
+        u("Erro na Base de Dados: Base de Dados do sistema não encontrada LUMET2025.FDB!!! O Sistema será "
+          "finalizado.\n"));
     EXPECT_FALSE(s.out.contains(u("Conexão da janela principal")));
 }
 
@@ -110,9 +121,10 @@ TEST_F(ComandoDiagnosticoTest, TakesNoArguments)
     Saida s;
     QTextStream out(&s.out);
     QTextStream err(&s.err);
-    EXPECT_EQ(cli::run({QStringLiteral("--instalacao"), inst.programa, QStringLiteral("diagnostico"), QStringLiteral("x")},
-                       out, err),
-              cli::Uso);
+    EXPECT_EQ(cli::run({ QStringLiteral("--instalacao"), inst.programa, QStringLiteral("diagnostico"),
+                           QStringLiteral("x") },
+                  out, err),
+        cli::Uso);
 }
 
 TEST(ComandoDiagnosticoDemo, DemoInstallationStartsUp)
@@ -128,20 +140,22 @@ TEST(ComandoDiagnosticoDemo, DemoInstallationStartsUp)
         return codigo;
     };
     QString out, err;
-    ASSERT_EQ(roda({QStringLiteral("criar-base-demo"), pasta, QStringLiteral("--ano"), QStringLiteral("2025"),
-                    QStringLiteral("--empenhos"), QStringLiteral("20")},
-                   out, err),
-              cli::Sucesso)
+    ASSERT_EQ(roda({ QStringLiteral("criar-base-demo"), pasta, QStringLiteral("--ano"),
+                       QStringLiteral("2025"), QStringLiteral("--empenhos"), QStringLiteral("20") },
+                  out, err),
+        cli::Sucesso)
         << err.toStdString();
     out.clear();
     err.clear();
-    const int codigo = roda({QStringLiteral("--instalacao"), pasta, QStringLiteral("diagnostico")}, out, err);
+    const int codigo
+        = roda({ QStringLiteral("--instalacao"), pasta, QStringLiteral("diagnostico") }, out, err);
     definirDiretorioPrograma(QString());
     EXPECT_EQ(codigo, cli::Sucesso) << err.toStdString();
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
-    for (const QString &linha : {u("Conexão do módulo de dados (DM.Conexao): ") + pasta + u("/ARQ2025/LUMET2025.FDB - aberta\n"),
-                                 u("Entidade: PREFEITURA MUNICIPAL DE SANTA RITA D'OESTE\n"), u("CNPJ: 46.523.106/0001-59\n"),
-                                 u("Exercício: 2025\n"), u("Script de estrutura: 15210\n"), u("Multientidade: não\n"),
-                                 u("Base de tabelas: ") + pasta + u("/TABDEF/TCE_PCASP.FDB - abre\n")})
+    for (const QString &linha :
+        { u("Conexão do módulo de dados (DM.Conexao): ") + pasta + u("/ARQ2025/LUMET2025.FDB - aberta\n"),
+            u("Entidade: PREFEITURA MUNICIPAL DE SANTA RITA D'OESTE\n"), u("CNPJ: 46.523.106/0001-59\n"),
+            u("Exercício: 2025\n"), u("Script de estrutura: 15210\n"), u("Multientidade: não\n"),
+            u("Base de tabelas: ") + pasta + u("/TABDEF/TCE_PCASP.FDB - abre\n") })
         EXPECT_TRUE(out.contains(linha)) << linha.toStdString() << "\n" << out.toStdString();
 }

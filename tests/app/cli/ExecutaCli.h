@@ -3,8 +3,8 @@
 // messages of the exceptions that ended the command (recorded instead of shown).
 
 #include "app/cli/Cli.h"
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
+#include "environment/instalacao/Caminhos.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,8 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
 struct Saida {
     int codigo = -1;
@@ -40,11 +41,14 @@ inline Saida roda(const QStringList &args)
 
 // For one test: the user's home folder (so the documents folder is <home>/Documents) and
 // the working folder are the given folders; both come back afterwards.
-class PastasDoUsuario {
+class PastasDoUsuario
+{
 public:
     PastasDoUsuario(const QString &casa, const QString &trabalho)
-        : m_casa(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME")), m_tinhaConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
-          m_trabalho(QDir::currentPath())
+        : m_casa(qgetenv("HOME"))
+        , m_config(qgetenv("XDG_CONFIG_HOME"))
+        , m_tinhaConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+        , m_trabalho(QDir::currentPath())
     {
         qputenv("HOME", QFile::encodeName(casa));
         qunsetenv("XDG_CONFIG_HOME");
@@ -66,4 +70,4 @@ private:
     QString m_trabalho;
 };
 
-}  // namespace vardel::teste
+} // namespace vardel::teste

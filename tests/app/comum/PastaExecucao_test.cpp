@@ -13,10 +13,12 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
 // Unsets XDG_RUNTIME_DIR for a test and puts the session's value back afterwards.
-class SemPastaExecucao : public ::testing::Test {
+class SemPastaExecucao : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -47,7 +49,7 @@ void guardaAviso(QtMsgType, const QMessageLogContext &, const QString &texto)
     g_avisos << texto;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(SemPastaExecucao, CriaPastaPrivadaEQtNaoAvisa)
 {
@@ -55,9 +57,10 @@ TEST_F(SemPastaExecucao, CriaPastaPrivadaEQtNaoAvisa)
     EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(esperado));
     const QFileInfo info(esperado);
     EXPECT_TRUE(info.isDir());
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                    QFile::WriteOther | QFile::ExeOther),
-              QFile::Permissions());
+    EXPECT_EQ(info.permissions()
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                | QFile::ExeOther),
+        QFile::Permissions());
 
     g_avisos.clear();
     const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
@@ -67,8 +70,8 @@ TEST_F(SemPastaExecucao, CriaPastaPrivadaEQtNaoAvisa)
     EXPECT_TRUE(g_avisos.isEmpty()) << g_avisos.join(QLatin1Char('\n')).toStdString();
 
     // A second start reuses it; a folder that became too open is closed again.
-    QFile::setPermissions(esperado, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                        QFile::ExeOther);
+    QFile::setPermissions(esperado,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     qunsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(preparaPastaExecucao(base.path()), esperado);
     EXPECT_FALSE(QFileInfo(esperado).permissions() & QFile::ReadOther);

@@ -1,10 +1,10 @@
 // "Dados Cadastrais" of the SIOPS page: the registration dialog, modal over the main window,
 // on its connection, freed when it closes.
 #include "app/ui/ComandosExportacao.h"
-#include "support/ScriptedUserInterface.h"
 #include "exports/BaseSiopsTeste.h"
 #include "exports/ui/TFParam.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -14,7 +14,8 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
 // The main window's command opens the dialog modally on its connection and frees it.
 TEST(ComandoSiops, abreODialogoModalNaConexaoDaJanela)
@@ -46,4 +47,4 @@ TEST(ComandoSiops, abreODialogoModalNaConexaoDaJanela)
     EXPECT_TRUE(principal.findChildren<TFParam *>().isEmpty());
 }
 
-}  // namespace
+} // namespace

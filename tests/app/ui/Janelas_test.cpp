@@ -1,11 +1,11 @@
 // Browse and edit mode of registration forms, the small windows, the image module and the
 // folder check.
-#include "support/QtPrinters.h"
-#include "app/ui/TFrmAguarde.h"
-#include "environment/texto/ui/Edicao.h"
-#include "app/ui/TForm1.h"
-#include "app/ui/TFrmPrincipalSP.h"
 #include "app/ui/TDMImg.h"
+#include "app/ui/TForm1.h"
+#include "app/ui/TFrmAguarde.h"
+#include "app/ui/TFrmPrincipalSP.h"
+#include "environment/texto/ui/Edicao.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QAction>
@@ -32,7 +32,8 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
 const QColor kCinza(232, 232, 232);
 
@@ -70,16 +71,16 @@ struct Cadastro {
         marcaCampoDados(dbCombo, QStringLiteral("UF"));
         marcaCampoDados(dbCheck, QStringLiteral("ATIVO"));
         marcaCampoDados(dbMemo, QStringLiteral("OBS"));
-        dbCombo->addItems({QStringLiteral("SP"), QStringLiteral("RJ")});
-        combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        dbCombo->addItems({ QStringLiteral("SP"), QStringLiteral("RJ") });
+        combo->addItems({ QStringLiteral("a"), QStringLiteral("b") });
         comboEditavel->setEditable(true);
-        comboEditavel->addItems({QStringLiteral("x")});
+        comboEditavel->addItems({ QStringLiteral("x") });
         comboEditavel->setEditText(QStringLiteral("texto livre"));
         mascara->setInputMask(QStringLiteral("99/99/9999"));
         mascara->setText(QStringLiteral("01022025"));
         ok->setObjectName(QStringLiteral("btnOK"));
         cancelar->setObjectName(QStringLiteral("btncancelar"));
-        okMaiusculo->setObjectName(QStringLiteral("BTNOK"));  // the name must match exactly
+        okMaiusculo->setObjectName(QStringLiteral("BTNOK")); // the name must match exactly
         incluir->setObjectName(QStringLiteral("btnIncluir"));
         numero->setValue(7);
     }
@@ -95,23 +96,23 @@ TEST(Edicao, modoNavegacaoEModoEdicao)
         QWidget *w;
         bool habilitadoNavegacao;
         bool habilitadoEdicao;
-        bool cinzaNavegacao;  // and window colour in edit mode
+        bool cinzaNavegacao; // and window colour in edit mode
     };
     const Caso casos[] = {
-        {"data-bound edit", c.dbEdit, false, true, true},
-        {"data-bound combo", c.dbCombo, false, true, true},
-        {"data-bound check", c.dbCheck, false, true, false},
-        {"data-bound memo", c.dbMemo, false, true, true},
-        {"memo", c.memo, false, true, true},
-        {"masked edit", c.mascara, false, true, true},
-        {"edit", c.edit, false, true, true},
-        {"combo", c.combo, false, true, true},
-        {"check", c.check, false, true, false},
-        {"speed button", c.speed, false, true, false},
-        {"btnOK", c.ok, false, true, false},
-        {"btncancelar", c.cancelar, false, true, false},
-        {"BTNOK (other name)", c.okMaiusculo, true, false, false},
-        {"other button", c.incluir, true, false, false},
+        { "data-bound edit", c.dbEdit, false, true, true },
+        { "data-bound combo", c.dbCombo, false, true, true },
+        { "data-bound check", c.dbCheck, false, true, false },
+        { "data-bound memo", c.dbMemo, false, true, true },
+        { "memo", c.memo, false, true, true },
+        { "masked edit", c.mascara, false, true, true },
+        { "edit", c.edit, false, true, true },
+        { "combo", c.combo, false, true, true },
+        { "check", c.check, false, true, false },
+        { "speed button", c.speed, false, true, false },
+        { "btnOK", c.ok, false, true, false },
+        { "btncancelar", c.cancelar, false, true, false },
+        { "BTNOK (other name)", c.okMaiusculo, true, false, false },
+        { "other button", c.incluir, true, false, false },
     };
 
     DesabilitaEdicao(&c.form);
@@ -176,7 +177,7 @@ TEST(PackForm, pacoteFechaComEscapeDeQualquerControle)
     f->show();
     QTest::keyClick(f->TreeView1, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(f.isNull());  // freed itself
+    EXPECT_TRUE(f.isNull()); // freed itself
 }
 
 TEST(Aguarde, cursorDeEsperaEnquantoVisivel)
@@ -209,8 +210,8 @@ TEST(UImg, listasComAsPastas)
     EXPECT_FALSE(img.Img16x16.at(TDMImg::kPastaDesabilitada).isNull());
     EXPECT_FALSE(img.icone16(TDMImg::kPasta, TDMImg::kPastaDesabilitada).isNull());
     EXPECT_TRUE(img.icone16(99, 0).isNull());
-    for (const QList<QIcon> *lista : {&img.ImgImpressao, &img.ImgCadastro32x32, &img.Img24x24, &img.ImgCadastro26x26,
-                                      &img.ImgGeral32x32, &img.ImgGeral26x26, &img.ImgGeral48x48})
+    for (const QList<QIcon> *lista : { &img.ImgImpressao, &img.ImgCadastro32x32, &img.Img24x24,
+             &img.ImgCadastro26x26, &img.ImgGeral32x32, &img.ImgGeral26x26, &img.ImgGeral48x48 })
         EXPECT_FALSE(lista->isEmpty());
     EXPECT_FALSE(iconeVardel(QStringLiteral("ok")).isNull());
     EXPECT_TRUE(iconeVardel(QStringLiteral("nenhum")).isNull());
@@ -227,13 +228,13 @@ TEST(VerificaDiretorio, existeOuCria)
         bool existeDepois;
     };
     const Caso casos[] = {
-        {dir.path(), false, true, true},
-        {nova, false, false, false},
-        {nova, true, true, true},
-        {nova + QLatin1Char('/'), false, true, true},
-        {QStringLiteral("relativa/x"), true, false, false},
-        {QStringLiteral("c:\\pasta\\"), true, false, false},
-        {QString(), true, false, false},
+        { dir.path(), false, true, true },
+        { nova, false, false, false },
+        { nova, true, true, true },
+        { nova + QLatin1Char('/'), false, true, true },
+        { QStringLiteral("relativa/x"), true, false, false },
+        { QStringLiteral("c:\\pasta\\"), true, false, false },
+        { QString(), true, false, false },
     };
     for (const Caso &c : casos) {
         EXPECT_EQ(VerificaDiretorio(c.pasta, c.criar), c.resposta) << c.pasta.toStdString();
@@ -241,4 +242,4 @@ TEST(VerificaDiretorio, existeOuCria)
     }
 }
 
-}  // namespace
+} // namespace

@@ -10,12 +10,12 @@ TEST(UserInterface, MascaraOValorDeCadaChaveNoEndereco)
         const char *endereco;
         const char *mostrado;
     } casos[] = {
-        {"https://fluxo.test//credentials/login?sys=ZOV&key=SEGREDO&continueTo=%2Fadmin",
-         "https://fluxo.test//credentials/login?sys=ZOV&key=***&continueTo=%2Fadmin"},
-        {"https://fluxo.test/login?key=abc", "https://fluxo.test/login?key=***"},
-        {"https://fluxo.test/login?KEY=abc#x", "https://fluxo.test/login?KEY=***#x"},
-        {"https://fluxo.test/login?monkey=abc", "https://fluxo.test/login?monkey=abc"},
-        {"https://fluxo.test/semchave", "https://fluxo.test/semchave"},
+        { "https://fluxo.test//credentials/login?sys=ZOV&key=SEGREDO&continueTo=%2Fadmin",
+            "https://fluxo.test//credentials/login?sys=ZOV&key=***&continueTo=%2Fadmin" },
+        { "https://fluxo.test/login?key=abc", "https://fluxo.test/login?key=***" },
+        { "https://fluxo.test/login?KEY=abc#x", "https://fluxo.test/login?KEY=***#x" },
+        { "https://fluxo.test/login?monkey=abc", "https://fluxo.test/login?monkey=abc" },
+        { "https://fluxo.test/semchave", "https://fluxo.test/semchave" },
     };
     for (const auto &c : casos)
         EXPECT_EQ(maskUrlKeys(QString::fromUtf8(c.endereco)), QString::fromUtf8(c.mostrado)) << c.endereco;

@@ -1,9 +1,9 @@
 // Connections, queries and transactions against real databases (embedded engine; the
 // server form when a loopback server is configured).
-#include "environment/firebird/Query.h"
-#include "environment/tabelas/MemTable.h"
-#include "environment/tabelas/ConnectionUpdateExecutor.h"
 #include "ServidorTeste.h"
+#include "environment/firebird/Query.h"
+#include "environment/tabelas/ConnectionUpdateExecutor.h"
+#include "environment/tabelas/MemTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,9 +15,13 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 // A fresh database in a temporary folder, created through the embedded engine.
 struct TempDb {
@@ -38,26 +42,25 @@ struct TempDb {
     }
 };
 
-const char *kTiposDdl =
-    "create table tipos ("
-    " id integer not null primary key,"
-    " pequeno smallint,"
-    " grande bigint,"
-    " valor numeric(18,2),"
-    " valor15 numeric(15,2),"
-    " taxa numeric(9,4),"
-    " duplo double precision,"
-    " simples float,"
-    " data date,"
-    " hora time,"
-    " momento timestamp,"
-    " fixo char(10),"
-    " texto varchar(60),"
-    " memo blob sub_type text,"
-    " bin blob sub_type 0,"
-    " logico boolean)";
+const char *kTiposDdl = "create table tipos ("
+                        " id integer not null primary key,"
+                        " pequeno smallint,"
+                        " grande bigint,"
+                        " valor numeric(18,2),"
+                        " valor15 numeric(15,2),"
+                        " taxa numeric(9,4),"
+                        " duplo double precision,"
+                        " simples float,"
+                        " data date,"
+                        " hora time,"
+                        " momento timestamp,"
+                        " fixo char(10),"
+                        " texto varchar(60),"
+                        " memo blob sub_type text,"
+                        " bin blob sub_type 0,"
+                        " logico boolean)";
 
-}  // namespace
+} // namespace
 
 TEST(Database, EveryFieldTypeRoundTripsThroughParameters)
 {
@@ -67,18 +70,19 @@ TEST(Database, EveryFieldTypeRoundTripsThroughParameters)
     c.execute(QString::fromLatin1(kTiposDdl));
 
     QByteArray binario;
-    for (int i = 0; i < 100000; ++i)  // more than one blob segment
+    for (int i = 0; i < 100000; ++i) // more than one blob segment
         binario.append(char(i % 251));
     const QString memo = u("Razão social: Prefeitura Municipal de São João\nLinha 2 ção");
 
-    Query ins(c, "insert into tipos values (:ID, :PEQUENO, :GRANDE, :VALOR, :VALOR15, :TAXA, :DUPLO, :SIMPLES,"
-                 " :DATA, :HORA, :MOMENTO, :FIXO, :TEXTO, :MEMO, :BIN, :LOGICO)");
+    Query ins(c,
+        "insert into tipos values (:ID, :PEQUENO, :GRANDE, :VALOR, :VALOR15, :TAXA, :DUPLO, :SIMPLES,"
+        " :DATA, :HORA, :MOMENTO, :FIXO, :TEXTO, :MEMO, :BIN, :LOGICO)");
     ins.param("ID") = 1;
     ins.param("PEQUENO") = -32768;
     ins.param("GRANDE") = qint64(9223372036854775807LL);
-    ins.param("VALOR") = Decimal{999999999999999999LL, 2};  // 9.999.999.999.999.999,99: beyond a double
-    ins.param("VALOR15") = Decimal{-123456789012345LL, 2};
-    ins.param("TAXA") = Decimal{12345, 4};
+    ins.param("VALOR") = Decimal { 999999999999999999LL, 2 }; // 9.999.999.999.999.999,99: beyond a double
+    ins.param("VALOR15") = Decimal { -123456789012345LL, 2 };
+    ins.param("TAXA") = Decimal { 12345, 4 };
     ins.param("DUPLO") = 0.1;
     ins.param("SIMPLES") = 2.5;
     ins.param("DATA") = QDate(2025, 3, 7);
@@ -92,7 +96,7 @@ TEST(Database, EveryFieldTypeRoundTripsThroughParameters)
     EXPECT_EQ(ins.execute(), 1);
 
     ins.clearParams();
-    ins.param("ID") = 2;  // everything else null
+    ins.param("ID") = 2; // everything else null
     EXPECT_EQ(ins.execute(), 1);
 
     Query q(c, "select * from tipos order by id");
@@ -150,14 +154,22 @@ TEST(Database, FieldDefinitionsDescribeTheColumns)
         bool obrigatorio;
     };
     const Esperado esperados[] = {
-        {"ID", FieldType::Integer, 4, 0, true},       {"PEQUENO", FieldType::SmallInt, 2, 0, false},
-        {"GRANDE", FieldType::BigInt, 8, 0, false},   {"VALOR", FieldType::Numeric, 8, 2, false},
-        {"VALOR15", FieldType::Numeric, 8, 2, false}, {"TAXA", FieldType::Numeric, 4, 4, false},
-        {"DUPLO", FieldType::Float, 8, 0, false},     {"SIMPLES", FieldType::Float, 4, 0, false},
-        {"DATA", FieldType::Date, 0, 0, false},       {"HORA", FieldType::Time, 0, 0, false},
-        {"MOMENTO", FieldType::Timestamp, 0, 0, false}, {"FIXO", FieldType::String, 10, 0, false},
-        {"TEXTO", FieldType::String, 60, 0, false},   {"MEMO", FieldType::Memo, 0, 0, false},
-        {"BIN", FieldType::Blob, 0, 0, false},        {"LOGICO", FieldType::Boolean, 0, 0, false},
+        { "ID", FieldType::Integer, 4, 0, true },
+        { "PEQUENO", FieldType::SmallInt, 2, 0, false },
+        { "GRANDE", FieldType::BigInt, 8, 0, false },
+        { "VALOR", FieldType::Numeric, 8, 2, false },
+        { "VALOR15", FieldType::Numeric, 8, 2, false },
+        { "TAXA", FieldType::Numeric, 4, 4, false },
+        { "DUPLO", FieldType::Float, 8, 0, false },
+        { "SIMPLES", FieldType::Float, 4, 0, false },
+        { "DATA", FieldType::Date, 0, 0, false },
+        { "HORA", FieldType::Time, 0, 0, false },
+        { "MOMENTO", FieldType::Timestamp, 0, 0, false },
+        { "FIXO", FieldType::String, 10, 0, false },
+        { "TEXTO", FieldType::String, 60, 0, false },
+        { "MEMO", FieldType::Memo, 0, 0, false },
+        { "BIN", FieldType::Blob, 0, 0, false },
+        { "LOGICO", FieldType::Boolean, 0, 0, false },
     };
     const QList<FieldDef> defs = q.fields();
     ASSERT_EQ(defs.size(), int(std::size(esperados)));
@@ -185,7 +197,7 @@ TEST(Database, TextIsStoredAsWindows1252AndConvertedAtTheBoundary)
     {
         Connection c(db.params("WIN1252"));
         c.execute("create table t (nome varchar(20), fixo char(6))");
-        c.execute("insert into t values (?, ?)", {u("Ação"), u("ção")});
+        c.execute("insert into t values (?, ?)", { u("Ação"), u("ção") });
     }
     // The bytes in the database are Windows-1252.
     Connection c(db.params("WIN1252"));
@@ -194,7 +206,7 @@ TEST(Database, TextIsStoredAsWindows1252AndConvertedAtTheBoundary)
     EXPECT_EQ(bytes.field("B").toBytes(), QByteArray("A\xE7\xE3o"));
 
     // Read through each connection character set.
-    for (const char *cs : {"WIN1252", "UTF8", "NONE", ""}) {
+    for (const char *cs : { "WIN1252", "UTF8", "NONE", "" }) {
         SCOPED_TRACE(cs);
         Connection outra(db.params(QString::fromLatin1(cs)));
         Query q(outra, "select nome, fixo from t");
@@ -202,14 +214,15 @@ TEST(Database, TextIsStoredAsWindows1252AndConvertedAtTheBoundary)
         EXPECT_EQ(q.field("NOME").toString(), u("Ação"));
         EXPECT_EQ(q.field("FIXO").toString(), u("ção   "));
         // And written through it.
-        outra.execute("insert into t (nome) values (:N)", {u("São ") + QString::fromLatin1(cs)});
+        outra.execute("insert into t (nome) values (:N)", { u("São ") + QString::fromLatin1(cs) });
         Query r(outra, "select nome from t where nome = :N");
         r.param("N") = u("São ") + QString::fromLatin1(cs);
         r.open();
         EXPECT_FALSE(r.eof());
         // A literal written into the statement text arrives as the same characters.
         outra.execute(u("insert into t (nome) values ('Saúde ") + QString::fromLatin1(cs) + u("')"));
-        Query l(outra, u("select count(*) as n from t where nome = 'Saúde ") + QString::fromLatin1(cs) + u("'"));
+        Query l(
+            outra, u("select count(*) as n from t where nome = 'Saúde ") + QString::fromLatin1(cs) + u("'"));
         l.open();
         EXPECT_EQ(l.field("N").toInt(), 1);
         Query p(outra, "select nome from t where nome starting with :P");
@@ -260,8 +273,8 @@ TEST(Database, TrimCharRemovesTrailingBlanksOfCharFieldsOnly)
         bool trim;
         const char *fixo;
     };
-    for (const Caso &k : {Caso{"WIN1252", false, "AB      "}, Caso{"WIN1252", true, "AB"},
-                          Caso{"UTF8", false, "AB      "}, Caso{"UTF8", true, "AB"}}) {
+    for (const Caso &k : { Caso { "WIN1252", false, "AB      " }, Caso { "WIN1252", true, "AB" },
+             Caso { "UTF8", false, "AB      " }, Caso { "UTF8", true, "AB" } }) {
         SCOPED_TRACE(std::string(k.charset) + (k.trim ? " trim" : ""));
         Connection c(db.params(QString::fromLatin1(k.charset), k.trim));
         Query q(c, "select fixo, livre from t");
@@ -279,15 +292,17 @@ TEST(Database, NamedParametersBecomePositionalMarkers)
         QStringList nomes;
     };
     const Caso casos[] = {
-        {"select * from t where a = :A and b = :b_2", "select * from t where a = ? and b = ?", {"A", "B_2"}},
-        {"where x = :X or y = :x", "where x = ? or y = ?", {"X", "X"}},
-        {"select ':X', 'it''s :Y', \"A:B\" from t where z = :Z", "select ':X', 'it''s :Y', \"A:B\" from t where z = ?",
-         {"Z"}},
-        {"select 1 -- :C comment\nfrom t where w = :W", "select 1 -- :C comment\nfrom t where w = ?", {"W"}},
-        {"select /* :D */ 1 from t where v = :V", "select /* :D */ 1 from t where v = ?", {"V"}},
-        {"update t set a = ? where b = :B", "update t set a = ? where b = ?", {"", "B"}},
-        {"select '12:30' from t", "select '12:30' from t", {}},
-        {"select 'unterminated :X", "select 'unterminated :X", {}},
+        { "select * from t where a = :A and b = :b_2", "select * from t where a = ? and b = ?",
+            { "A", "B_2" } },
+        { "where x = :X or y = :x", "where x = ? or y = ?", { "X", "X" } },
+        { "select ':X', 'it''s :Y', \"A:B\" from t where z = :Z",
+            "select ':X', 'it''s :Y', \"A:B\" from t where z = ?", { "Z" } },
+        { "select 1 -- :C comment\nfrom t where w = :W", "select 1 -- :C comment\nfrom t where w = ?",
+            { "W" } },
+        { "select /* :D */ 1 from t where v = :V", "select /* :D */ 1 from t where v = ?", { "V" } },
+        { "update t set a = ? where b = :B", "update t set a = ? where b = ?", { "", "B" } },
+        { "select '12:30' from t", "select '12:30' from t", {} },
+        { "select 'unterminated :X", "select 'unterminated :X", {} },
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.sql);
@@ -307,7 +322,7 @@ TEST(Database, RepeatedParameterAndLiteralColonAgainstTheDatabase)
     c.execute("insert into t values (3, 3)");
 
     Query q(c, "select ':X' as lit, count(*) as n from t where id = :ID or outro = :id");
-    EXPECT_EQ(q.paramNames(), QStringList{"ID"});
+    EXPECT_EQ(q.paramNames(), QStringList { "ID" });
     q.param("id") = 1;
     q.open();
     EXPECT_EQ(q.field("LIT").toString(), QStringLiteral(":X"));
@@ -324,13 +339,15 @@ TEST(Database, ParametersAreConvertedToTheStatementsTypes)
 {
     TempDb db;
     Connection c(db.params());
-    c.execute("create table t (id integer, valor numeric(15,2), data date, momento timestamp, nome varchar(10))");
+    c.execute(
+        "create table t (id integer, valor numeric(15,2), data date, momento timestamp, nome varchar(10))");
     // Text into an integer and a numeric column; the regional decimal comma is understood.
     c.execute("insert into t values (:I, :V, :D, :M, :N)",
-              {QStringLiteral("12"), QStringLiteral("1.234,56"), QStringLiteral("07/03/2025"), QDate(2025, 3, 8),
-               42});
+        { QStringLiteral("12"), QStringLiteral("1.234,56"), QStringLiteral("07/03/2025"), QDate(2025, 3, 8),
+            42 });
     // A Decimal with more places is rounded by the column; an empty date text is null.
-    c.execute("insert into t values (?, ?, ?, ?, ?)", {13, Decimal{123455, 3}, QString(), Value(), Value()});
+    c.execute(
+        "insert into t values (?, ?, ?, ?, ?)", { 13, Decimal { 123455, 3 }, QString(), Value(), Value() });
 
     Query q(c, "select * from t order by id");
     q.open();
@@ -345,12 +362,12 @@ TEST(Database, ParametersAreConvertedToTheStatementsTypes)
 
     // Untyped markers take the value's own type.
     Query u1(c, "select cast(:A as numeric(18,2)) + 0 as s, :B is null as n from rdb$database");
-    u1.param("A") = Decimal{100000000000000001LL, 2};
+    u1.param("A") = Decimal { 100000000000000001LL, 2 };
     u1.open();
     EXPECT_EQ(u1.field("S").toDecimal(2).value, 100000000000000001LL);
     EXPECT_TRUE(u1.field("N").toBool());
-    const QList<Value> deCadaTipo = {qint64(7), true, 2.5, Decimal{-1234, 2}, QDate(2025, 3, 7), QTime(8, 5, 1),
-                                     QDateTime(QDate(2025, 3, 7), QTime(14, 30)), u("ação"), QByteArray("\x01\x02")};
+    const QList<Value> deCadaTipo = { qint64(7), true, 2.5, Decimal { -1234, 2 }, QDate(2025, 3, 7),
+        QTime(8, 5, 1), QDateTime(QDate(2025, 3, 7), QTime(14, 30)), u("ação"), QByteArray("\x01\x02") };
     for (const Value &v : deCadaTipo) {
         Query u2(c, "select :V is null as n from rdb$database");
         u2.param("V") = v;
@@ -359,7 +376,7 @@ TEST(Database, ParametersAreConvertedToTheStatementsTypes)
     }
 
     // A text that is not a number does not reach the database.
-    EXPECT_THROW(c.execute("insert into t (id) values (?)", {QStringLiteral("doze")}), ConversionError);
+    EXPECT_THROW(c.execute("insert into t (id) values (?)", { QStringLiteral("doze") }), ConversionError);
 }
 
 TEST(Database, CursorMovesAndGoesBackToTheFirstRow)
@@ -368,13 +385,13 @@ TEST(Database, CursorMovesAndGoesBackToTheFirstRow)
     Connection c(db.params());
     c.execute("create table t (id integer)");
     for (int i = 1; i <= 5; ++i)
-        c.execute("insert into t values (?)", {i});
+        c.execute("insert into t values (?)", { i });
     Query q(c, "select id from t order by id");
     q.open();
     QList<qint64> lidos;
     for (; !q.eof(); q.next())
         lidos << q.field("ID").toInt();
-    EXPECT_EQ(lidos, (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(lidos, (QList<qint64> { 1, 2, 3, 4, 5 }));
     EXPECT_TRUE(q.field("ID").isNull());
     q.first();
     EXPECT_TRUE(q.bof());
@@ -452,7 +469,7 @@ TEST(Database, RawStatementsKeepProcedureVariables)
     p.open();
     EXPECT_EQ(p.field("S").toInt(), 5);
     EXPECT_EQ(c.execute("update t set id = id + 1"), 1);
-    EXPECT_EQ(c.execute("delete from t where id > ?", {100}), 0);
+    EXPECT_EQ(c.execute("delete from t where id > ?", { 100 }), 0);
 }
 
 TEST(Database, ExplicitTransactionsCommitAndRollBack)
@@ -472,7 +489,7 @@ TEST(Database, ExplicitTransactionsCommitAndRollBack)
     EXPECT_TRUE(c.inTransaction());
     EXPECT_THROW(c.startTransaction(), VardelError);
     c.execute("insert into t values (1)");
-    EXPECT_EQ(conta(), 0);  // read committed: not seen before the commit
+    EXPECT_EQ(conta(), 0); // read committed: not seen before the commit
     c.rollback();
     EXPECT_FALSE(c.inTransaction());
     EXPECT_EQ(conta(), 0);
@@ -492,7 +509,7 @@ TEST(Database, ExplicitTransactionsCommitAndRollBack)
     // Outside a transaction every statement is committed at once.
     c.execute("insert into t values (4)");
     EXPECT_EQ(conta(), 3);
-    c.commit();  // nothing to do
+    c.commit(); // nothing to do
     c.rollback();
 }
 
@@ -530,14 +547,19 @@ TEST(Database, AFailedCommitRollsTheTransactionBackAndReleasesIt)
         },
         [&] {
             MemTable m("M");
-            m.addFieldDef({"ID", FieldType::Integer});
+            m.addFieldDef({ "ID", FieldType::Integer });
             m.createDataSet();
             m.setUpdateTableName("T");
             m.append();
             m.setValue("ID", 3);
             m.post();
             struct Marcador : ConnectionUpdateExecutor {
-                Marcador(Connection &conexao, const char *m) : ConnectionUpdateExecutor(conexao), c(conexao), marca(m) {}
+                Marcador(Connection &conexao, const char *m)
+                    : ConnectionUpdateExecutor(conexao)
+                    , c(conexao)
+                    , marca(m)
+                {
+                }
                 Connection &c;
                 const char *marca;
                 void startApply() override
@@ -547,7 +569,7 @@ TEST(Database, AFailedCommitRollsTheTransactionBackAndReleasesIt)
                 }
             } executor(c, marca);
             m.applyUpdates(executor, 0);
-            EXPECT_TRUE(m.hasChanges());  // nothing was applied: the row stays pending
+            EXPECT_TRUE(m.hasChanges()); // nothing was applied: the row stays pending
         },
     };
     for (size_t i = 0; i < formas.size(); ++i) {
@@ -600,25 +622,25 @@ TEST(Database, BeforeConnectRunsAtEveryOpeningAndKeepOpenDecidesTheClosing)
         con.params().charset = QStringLiteral("WIN1252");
     });
     c.open();
-    c.open();  // already open: nothing runs
+    c.open(); // already open: nothing runs
     EXPECT_EQ(chamadas, 1);
     c.close();
     c.setKeepOpen(false);
     {
         Query q(c, "select 1 as um from rdb$database");
-        q.open();  // opens the connection
+        q.open(); // opens the connection
         EXPECT_EQ(chamadas, 2);
         EXPECT_TRUE(c.isOpen());
         Query r(c, "select 2 as dois from rdb$database");
         r.open();
         q.close();
-        EXPECT_TRUE(c.isOpen());  // r is still open
+        EXPECT_TRUE(c.isOpen()); // r is still open
         r.close();
         EXPECT_FALSE(c.isOpen());
         q.open();
         EXPECT_EQ(chamadas, 3);
     }
-    EXPECT_FALSE(c.isOpen());  // the query's destruction closed it
+    EXPECT_FALSE(c.isOpen()); // the query's destruction closed it
 
     // A hook that leaves no database stops the opening.
     Connection vazia;
@@ -643,16 +665,16 @@ TEST(Database, FirebirdErrorsCarryTheStatusTextAndCodes)
         const char *texto;
     };
     const Caso casos[] = {
-        {"select * from cadx", 335544569, -204,
-         "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-CADX\n-At line 1, column 15"},
-        {"select nope from k", 335544569, -206,
-         "Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-NOPE\n-At line 1, column 8"},
-        {"insert into k values (1)", 335544665, -803,
-         "violation of PRIMARY or UNIQUE KEY constraint \"PK_K\" on table \"K\"\n"
-         "-Problematic key value is (\"ID\" = 1)"},
-        {"delete from k", 335544466, -530, nullptr},
-        {"insert into k values (null)", 335544347, -625,
-         "validation error for column \"K\".\"ID\", value \"*** null ***\""},
+        { "select * from cadx", 335544569, -204,
+            "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-CADX\n-At line 1, column 15" },
+        { "select nope from k", 335544569, -206,
+            "Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-NOPE\n-At line 1, column 8" },
+        { "insert into k values (1)", 335544665, -803,
+            "violation of PRIMARY or UNIQUE KEY constraint \"PK_K\" on table \"K\"\n"
+            "-Problematic key value is (\"ID\" = 1)" },
+        { "delete from k", 335544466, -530, nullptr },
+        { "insert into k values (null)", 335544347, -625,
+            "validation error for column \"K\".\"ID\", value \"*** null ***\"" },
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.sql);
@@ -687,9 +709,10 @@ TEST(Database, OpeningAMissingDatabaseRaisesTheIoError)
         FAIL();
     } catch (const FirebirdError &e) {
         // the last line is the system's text for the error, in the language of its locale
-        EXPECT_EQ(e.message(), QStringLiteral("I/O error during \"open\" operation for file \"/tmp/nao/existe.fdb\"\n"
-                                              "-Error while trying to open file\n-")
-                                   + QString::fromLocal8Bit(std::strerror(ENOENT)))
+        EXPECT_EQ(e.message(),
+            QStringLiteral("I/O error during \"open\" operation for file \"/tmp/nao/existe.fdb\"\n"
+                           "-Error while trying to open file\n-")
+                + QString::fromLocal8Bit(std::strerror(ENOENT)))
             << e.message().toStdString();
         EXPECT_EQ(e.gdsCode(), 335544344);
     }
@@ -702,16 +725,16 @@ TEST(Database, ClientLibraryNamesAndLoadingFailures)
         const char *dll;
         const char *biblioteca;
     };
-    for (const Caso &k : {Caso{"", "libfbclient.so.2"}, Caso{"  ", "libfbclient.so.2"},
-                          Caso{"FBCLIENT.DLL", "libfbclient.so.2"}, Caso{"fbclient.dll", "libfbclient.so.2"},
-                          Caso{"C:\\Lumet\\GDS32.Dll", "libfbclient.so.2"},
-                          Caso{"/opt/firebird/lib/libfbclient.so", "/opt/firebird/lib/libfbclient.so"}}) {
+    for (const Caso &k : { Caso { "", "libfbclient.so.2" }, Caso { "  ", "libfbclient.so.2" },
+             Caso { "FBCLIENT.DLL", "libfbclient.so.2" }, Caso { "fbclient.dll", "libfbclient.so.2" },
+             Caso { "C:\\Lumet\\GDS32.Dll", "libfbclient.so.2" },
+             Caso { "/opt/firebird/lib/libfbclient.so", "/opt/firebird/lib/libfbclient.so" } }) {
         EXPECT_EQ(bibliotecaCliente(QString::fromLatin1(k.dll)), QString::fromLatin1(k.biblioteca)) << k.dll;
     }
 
     EXPECT_NO_THROW(carregaBibliotecaCliente(QStringLiteral("FBCLIENT.DLL")));
     // Missing file, and a library that is not a Firebird client.
-    for (const char *dll : {"/nao/existe/libfbclient.so", "libQt6Core.so.6"}) {
+    for (const char *dll : { "/nao/existe/libfbclient.so", "libQt6Core.so.6" }) {
         SCOPED_TRACE(dll);
         try {
             carregaBibliotecaCliente(QString::fromLatin1(dll));
@@ -757,7 +780,7 @@ TEST(DatabaseServidor, ConnectsThroughHostPortAndRunsStatements)
     Connection c(p);
     c.open();
     c.execute("create table t (id integer not null primary key, nome varchar(20), valor numeric(18,2))");
-    c.execute("insert into t values (?, ?, ?)", {1, u("Ação"), Decimal{999999999999999999LL, 2}});
+    c.execute("insert into t values (?, ?, ?)", { 1, u("Ação"), Decimal { 999999999999999999LL, 2 } });
     Query q(c, "select current_user as usuario, nome, valor from t where id = :ID");
     q.param("ID") = 1;
     q.open();
@@ -783,7 +806,8 @@ TEST(DatabaseServidor, NoServerListeningIsAnError)
         c.open();
         FAIL();
     } catch (const FirebirdError &e) {
-        EXPECT_TRUE(e.message().startsWith(QLatin1String("Unable to complete network request to host \"localhost\"")))
+        EXPECT_TRUE(
+            e.message().startsWith(QLatin1String("Unable to complete network request to host \"localhost\"")))
             << e.message().toStdString();
     }
 }
@@ -794,17 +818,18 @@ TEST(Database, ErrorTextsKeepAccentedKeyValues)
     {
         Connection c(db.params("WIN1252"));
         c.execute("create table k (nome varchar(10) not null, constraint pk_k primary key (nome))");
-        c.execute("insert into k values (?)", {u("ção")});
+        c.execute("insert into k values (?)", { u("ção") });
     }
-    for (const char *cs : {"WIN1252", "UTF8", "NONE"}) {
+    for (const char *cs : { "WIN1252", "UTF8", "NONE" }) {
         SCOPED_TRACE(cs);
         Connection c(db.params(QString::fromLatin1(cs)));
         try {
-            c.execute("insert into k values (?)", {u("ção")});
+            c.execute("insert into k values (?)", { u("ção") });
             ADD_FAILURE() << "no error";
         } catch (const FirebirdError &e) {
-            EXPECT_EQ(e.message(), u("violation of PRIMARY or UNIQUE KEY constraint \"PK_K\" on table \"K\"\n"
-                                     "-Problematic key value is (\"NOME\" = 'ção')"));
+            EXPECT_EQ(e.message(),
+                u("violation of PRIMARY or UNIQUE KEY constraint \"PK_K\" on table \"K\"\n"
+                  "-Problematic key value is (\"NOME\" = 'ção')"));
         }
     }
 }

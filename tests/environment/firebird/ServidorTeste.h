@@ -13,11 +13,11 @@ inline QString servidorDeTeste()
     return qEnvironmentVariable("VARDEL_FB_SERVIDOR");
 }
 
-#define REQUER_SERVIDOR()                                                                     \
-    do {                                                                                      \
-        if (servidorDeTeste().isEmpty()) {                                                    \
-            if (qEnvironmentVariable("VARDEL_FB_SERVIDOR_OBRIGATORIO") == QLatin1String("1")) \
-                FAIL() << "VARDEL_FB_SERVIDOR is not set";                                    \
-            GTEST_SKIP() << "no Firebird server (VARDEL_FB_SERVIDOR)";                        \
-        }                                                                                     \
+#define REQUER_SERVIDOR()                                                                                    \
+    do {                                                                                                     \
+        if (servidorDeTeste().isEmpty()) {                                                                   \
+            if (qEnvironmentVariable("VARDEL_FB_SERVIDOR_OBRIGATORIO") == QLatin1String("1"))                \
+                FAIL() << "VARDEL_FB_SERVIDOR is not set";                                                   \
+            GTEST_SKIP() << "no Firebird server (VARDEL_FB_SERVIDOR)";                                       \
+        }                                                                                                    \
     } while (0)

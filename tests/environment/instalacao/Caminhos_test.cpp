@@ -1,5 +1,5 @@
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
+#include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
 #include "support/GuardaVariavel.h"
 

@@ -1,11 +1,11 @@
 // The database probe and the before-connect configuration of the three connections,
 // against an installation folder with its Lumet.ini and real databases.
 #include "environment/firebird/Query.h"
+#include "environment/firebird/ServidorTeste.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/modulodados/EstadoModuloDados.h"
 #include "support/GuardaVariavel.h"
 #include "support/ScriptedUserInterface.h"
-#include "environment/firebird/ServidorTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +17,13 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 const QString kMsgDllPrincipal = u(
     "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (DBEXPIDA.dll) !!! "
@@ -37,7 +41,8 @@ QString naoEncontrada(const QString &arquivo)
 
 // An installation: the program folder with its Lumet.ini (local layout, Linux paths), the
 // database folder with ARQ2025/ and TABDEF/.
-class Instalacao : public ::testing::Test {
+class Instalacao : public ::testing::Test
+{
 protected:
     QTemporaryDir raiz;
     QString programa, bases, servidor;
@@ -53,8 +58,8 @@ protected:
         QDir().mkpath(bases + "TABDEF");
         QDir().mkpath(servidor);
         definirDiretorioPrograma(programa);
-        escreveIni({{"Ano", "2025"}, {"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases},
-                    {"Diretorio_Servidor", servidor}});
+        escreveIni({ { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases },
+            { "Diretorio_Servidor", servidor } });
     }
     void TearDown() override { definirDiretorioPrograma(QString()); }
 
@@ -78,7 +83,8 @@ protected:
         p.charset = QStringLiteral("WIN1252");
         Connection c(p);
         c.execute("create table cadcli (cgc char(18), clnt1 varchar(60))");
-        c.execute("insert into cadcli values (?, ?)", {QStringLiteral("12.345.678/0001-90"), u("Prefeitura de São João")});
+        c.execute("insert into cadcli values (?, ?)",
+            { QStringLiteral("12.345.678/0001-90"), u("Prefeitura de São João") });
         return caminho;
     }
 
@@ -90,7 +96,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Instalacao, ProbeAnswersWhetherTheDatabaseOpens)
 {
@@ -106,10 +112,10 @@ TEST_F(Instalacao, ProbeAnswersWhetherTheDatabaseOpens)
         const char *codigo;
         bool existe;
     };
-    for (const Caso &k : {Caso{"LUMET2025.FDB", "D", true}, Caso{"LUMET2025.FDB", "B", true},
-                          Caso{"TCE_PCASP.FDB", "TD", true}, Caso{"TCE_PCASP.FDB", "TB", true},
-                          Caso{"LUMET2030.FDB", "D", false}, Caso{"LUMET1999.FDB", "D", false},
-                          Caso{"TCE_PCASP.FDB", "D", false}, Caso{"", "D", false}}) {
+    for (const Caso &k : { Caso { "LUMET2025.FDB", "D", true }, Caso { "LUMET2025.FDB", "B", true },
+             Caso { "TCE_PCASP.FDB", "TD", true }, Caso { "TCE_PCASP.FDB", "TB", true },
+             Caso { "LUMET2030.FDB", "D", false }, Caso { "LUMET1999.FDB", "D", false },
+             Caso { "TCE_PCASP.FDB", "D", false }, Caso { "", "D", false } }) {
         SCOPED_TRACE(std::string(k.arquivo) + " " + k.codigo);
         EXPECT_EQ(ExisteBaseDados(QString::fromLatin1(k.arquivo), QString::fromLatin1(k.codigo)), k.existe);
     }
@@ -125,13 +131,16 @@ TEST_F(Instalacao, ProbeIsFalseForBadPathsMissingLibraryAndNoServer)
         QList<QPair<QString, QString>> ini;
     };
     const Caso casos[] = {
-        {"windows path", {{"Ano", "2025"}, {"Caminho_Base_Dados", "C:\\LUMET_8\\"}}},
-        {"missing folder", {{"Ano", "2025"}, {"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", "/nao/existe/"}}},
-        {"no year", {{"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases}}},
-        {"missing client library",
-         {{"Ano", "2025"}, {"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases}, {"DLL", "/nao/existe/libfbclient.so"}}},
-        {"no server listening",
-         {{"Ano", "2025"}, {"SO_Servidor", "LINUX"}, {"Servidor", "localhost/3059"}, {"Caminho_Base_Dados", bases}}},
+        { "windows path", { { "Ano", "2025" }, { "Caminho_Base_Dados", "C:\\LUMET_8\\" } } },
+        { "missing folder",
+            { { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", "/nao/existe/" } } },
+        { "no year", { { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases } } },
+        { "missing client library",
+            { { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases },
+                { "DLL", "/nao/existe/libfbclient.so" } } },
+        { "no server listening",
+            { { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Servidor", "localhost/3059" },
+                { "Caminho_Base_Dados", bases } } },
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
@@ -152,8 +161,8 @@ TEST(ProbeLocal, OnlyAPathSurelyEmptyIsAbsentWithoutTrying)
     f.close();
     EXPECT_FALSE(arquivoLocalAusente(dir.filePath("LUMET2025.FDB")));
     EXPECT_TRUE(arquivoLocalAusente(dir.filePath("NADA.FDB")));
-    EXPECT_TRUE(arquivoLocalAusente(dir.filePath("LUMET2025.FDB/sob.fdb")));  // under a file
-    EXPECT_TRUE(arquivoLocalAusente(dir.path()));                              // a folder
+    EXPECT_TRUE(arquivoLocalAusente(dir.filePath("LUMET2025.FDB/sob.fdb"))); // under a file
+    EXPECT_TRUE(arquivoLocalAusente(dir.path())); // a folder
 
     // A file in a folder this user may not look into (as the suite's workstations see a
     // database that only the server's account reads) is not known to be absent: the
@@ -161,9 +170,10 @@ TEST(ProbeLocal, OnlyAPathSurelyEmptyIsAbsentWithoutTrying)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to take another user's identity";
     QDir(dir.path()).mkdir("fechada");
-    ASSERT_TRUE(QFile::setPermissions(dir.filePath("fechada"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.filePath("fechada"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     const QByteArray alvo = QFile::encodeName(dir.filePath("fechada/LUMET2025.FDB"));
     const pid_t filho = ::fork();
     ASSERT_GE(filho, 0);
@@ -181,13 +191,13 @@ TEST(ProbeLocal, OnlyAPathSurelyEmptyIsAbsentWithoutTrying)
 TEST_F(Instalacao, PasswordComesFromTheEnvironmentOrTheInstallationFile)
 {
     teste::GuardaVariavel guarda("VARDEL_SENHA_BD");
-    escreveIni({{"Ano", "2025"}, {"Senha_Base_Dados", "da-instalacao"}});
+    escreveIni({ { "Ano", "2025" }, { "Senha_Base_Dados", "da-instalacao" } });
     qunsetenv("VARDEL_SENHA_BD");
     EXPECT_EQ(senhaBaseDados(), QStringLiteral("da-instalacao"));
     qputenv("VARDEL_SENHA_BD", "do-ambiente");
     EXPECT_EQ(senhaBaseDados(), QStringLiteral("do-ambiente"));
     qunsetenv("VARDEL_SENHA_BD");
-    escreveIni({{"Ano", "2025"}});
+    escreveIni({ { "Ano", "2025" } });
     EXPECT_EQ(senhaBaseDados(), QString());
 }
 
@@ -218,7 +228,7 @@ TEST_F(Instalacao, MainWindowConnectionOpensTheYearlyDatabase)
     EXPECT_EQ(q.field("CLNT1").toString(), u("Prefeitura de São João"));
     EXPECT_EQ(q.field("CGC").toString(), QStringLiteral("12.345.678/0001-90"));
     q.close();
-    EXPECT_TRUE(conexao.isOpen());  // stays open without queries
+    EXPECT_TRUE(conexao.isOpen()); // stays open without queries
 }
 
 // Attachments to the yearly database, as the engine counts them.
@@ -320,8 +330,9 @@ TEST_F(Instalacao, MainWindowConnectionEndsTheProgramWithoutItsDatabase)
         const char *arquivo;
     };
     const Caso casos[] = {
-        {"missing file", {{"Ano", "2025"}, {"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases}}, "LUMET2025.FDB"},
-        {"no year", {{"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases}}, "LUMET2007.FDB"},
+        { "missing file", { { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases } },
+            "LUMET2025.FDB" },
+        { "no year", { { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases } }, "LUMET2007.FDB" },
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
@@ -329,7 +340,7 @@ TEST_F(Instalacao, MainWindowConnectionEndsTheProgramWithoutItsDatabase)
         escreveIni(k.ini);
         Connection conexao;
         preparaConexaoPrincipal(conexao);
-        EXPECT_THROW(conexao.open(), VardelError);  // left without a location
+        EXPECT_THROW(conexao.open(), VardelError); // left without a location
         EXPECT_FALSE(conexao.isOpen());
         ASSERT_EQ(local.messages.size(), 1);
         EXPECT_EQ(local.messages[0].caption, QStringLiteral("Erro na Base de Dados"));
@@ -342,14 +353,14 @@ TEST_F(Instalacao, MainWindowConnectionEndsTheProgramWithoutItsDatabase)
 TEST_F(Instalacao, MissingClientLibraryIsToldBeforeAnythingElse)
 {
     criaAnual();
-    escreveIni({{"Ano", "2025"}, {"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases},
-                {"DLL", "/nao/existe/libfbclient.so"}});
+    escreveIni({ { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases },
+        { "DLL", "/nao/existe/libfbclient.so" } });
     {
         ScopedScriptedInterface local;
         Connection conexao;
         preparaConexaoPrincipal(conexao);
         EXPECT_ANY_THROW(conexao.open());
-        ASSERT_EQ(local.messages.size(), 2);  // the library, then the probe that cannot load it
+        ASSERT_EQ(local.messages.size(), 2); // the library, then the probe that cannot load it
         EXPECT_EQ(local.messages[0].caption, QStringLiteral("Erro na Base de Dados"));
         EXPECT_EQ(local.messages[0].text, kMsgDllPrincipal);
         EXPECT_EQ(local.messages[0].icon, MsgIcon::Error);
@@ -361,7 +372,7 @@ TEST_F(Instalacao, MissingClientLibraryIsToldBeforeAnythingElse)
         EstadoModuloDados estado;
         Connection conexao;
         preparaConexaoModulo(conexao, estado);
-        conexao.setTag(kTagReconexao);  // configured anyway: the open reports the library
+        conexao.setTag(kTagReconexao); // configured anyway: the open reports the library
         EXPECT_THROW(conexao.open(), ClientLibraryError);
         ASSERT_EQ(local.messages.size(), 1);
         EXPECT_EQ(local.messages[0].text, kMsgDllModulo);
@@ -378,7 +389,7 @@ TEST_F(Instalacao, DataModuleConnectionSetsYearFoldersAndTrimmedWin1252)
     EXPECT_FALSE(conexao.keepOpen());
 
     Query q(conexao, "select cgc, clnt1 from cadcli");
-    q.open();  // opens the connection through its before-connect
+    q.open(); // opens the connection through its before-connect
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(estado.mExercicio, QStringLiteral("2025"));
     EXPECT_EQ(estado.VarLocalServidor, servidor + "QUIVAN\\");
@@ -390,13 +401,13 @@ TEST_F(Instalacao, DataModuleConnectionSetsYearFoldersAndTrimmedWin1252)
     EXPECT_EQ(q.field("CGC").toString(), QStringLiteral("12.345.678/0001-90"));
     EXPECT_EQ(q.field("CLNT1").toString(), u("Prefeitura de São João"));
     q.close();
-    EXPECT_FALSE(conexao.isOpen());  // closes with its last query
+    EXPECT_FALSE(conexao.isOpen()); // closes with its last query
 }
 
 TEST_F(Instalacao, DataModuleDefaultsWithoutYearOrServerFolder)
 {
     criaAnual("2007");
-    escreveIni({{"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases}, {"Ano", ""}, {"DLL", ""}});
+    escreveIni({ { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases }, { "Ano", "" }, { "DLL", "" } });
     EstadoModuloDados estado;
     Connection conexao;
     preparaConexaoModulo(conexao, estado);
@@ -441,8 +452,8 @@ TEST_F(Instalacao, TagThirtyThreeConfiguresTheDataModuleEvenWhenTheProbeFails)
     // A server that does not answer the probe: still configured with tag 33.
     {
         ScopedScriptedInterface local;
-        escreveIni({{"Ano", "2025"}, {"SO_Servidor", "LINUX"}, {"Servidor", "localhost/3059"},
-                    {"Caminho_Base_Dados", bases}, {"Diretorio_Servidor", servidor}});
+        escreveIni({ { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Servidor", "localhost/3059" },
+            { "Caminho_Base_Dados", bases }, { "Diretorio_Servidor", servidor } });
         EstadoModuloDados estado;
         Connection conexao;
         preparaConexaoModulo(conexao, estado);
@@ -466,7 +477,7 @@ TEST_F(Instalacao, TableDefinitionConnection)
         ScopedScriptedInterface local;
         Connection conexao;
         preparaConexaoPCASP(conexao, estado);
-        conexao.setTag(kTagReconexao);  // no tag rule here
+        conexao.setTag(kTagReconexao); // no tag rule here
         EXPECT_THROW(conexao.open(), VardelError);
         ASSERT_EQ(local.messages.size(), 1);
         EXPECT_EQ(local.messages[0].text, naoEncontrada("TCE_PCASP.FDB"));
@@ -496,8 +507,8 @@ TEST_F(Instalacao, BeforeConnectRereadsTheInstallationFileAtEveryOpening)
     conexao.open();
     EXPECT_EQ(estado.mExercicio, QStringLiteral("2025"));
     conexao.close();
-    escreveIni({{"Ano", "2026"}, {"SO_Servidor", "LINUX"}, {"Caminho_Base_Dados", bases},
-                {"Diretorio_Servidor", servidor}});
+    escreveIni({ { "Ano", "2026" }, { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases },
+        { "Diretorio_Servidor", servidor } });
     conexao.open();
     EXPECT_EQ(estado.mExercicio, QStringLiteral("2026"));
     EXPECT_EQ(conexao.params().database, bases + "ARQ2026/LUMET2026.FDB");
@@ -510,8 +521,8 @@ TEST_F(Instalacao, ServerLayoutThroughTheLoopbackServer)
     QFile::setPermissions(raiz.path(), QFileDevice::Permissions(0x7777));
     QFile::setPermissions(raiz.filePath("bases"), QFileDevice::Permissions(0x7777));
     QFile::setPermissions(bases + "ARQ2025", QFileDevice::Permissions(0x7777));
-    escreveIni({{"Ano", "2025"}, {"SO_Servidor", "LINUX"}, {"Servidor", servidorDeTeste()},
-                {"Caminho_Base_Dados", bases}, {"Diretorio_Servidor", servidor}});
+    escreveIni({ { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Servidor", servidorDeTeste() },
+        { "Caminho_Base_Dados", bases }, { "Diretorio_Servidor", servidor } });
     const QString local = servidorDeTeste() + ":" + bases + "ARQ2025/LUMET2025.FDB";
 
     EXPECT_FALSE(ExisteBaseDados("LUMET2025.FDB", "D"));
@@ -527,7 +538,7 @@ TEST_F(Instalacao, ServerLayoutThroughTheLoopbackServer)
     conexao.open();
     EXPECT_EQ(conexao.params().database, local);
     conexao.execute("create table t (nome varchar(10))");
-    conexao.execute("insert into t values (:N)", {u("ção")});
+    conexao.execute("insert into t values (:N)", { u("ção") });
     Query q(conexao, "select nome from t");
     q.open();
     EXPECT_EQ(q.field("NOME").toString(), u("ção"));

@@ -10,11 +10,16 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
-class CadCliTest : public ::testing::Test {
+class CadCliTest : public ::testing::Test
+{
 protected:
     teste::Instalacao inst;
     Connection conexao;
@@ -54,17 +59,20 @@ protected:
         conexao.execute("delete from CADCLI");
         conexao.execute("insert into TABEMPRESA (EMPRESA, NOME, TIPO) values (3, 'CAMARA', 2)");
         conexao.execute("insert into TABEMPRESA (EMPRESA, NOME, TIPO) values (5, 'FUNDO', 7)");
-        conexao.execute("insert into CADCLI (CLNT1, CGC, MEXER, EMPRESA, ORDCRE, DB) values ('CAMARA', '11', '2025', 3, 'N', 3)");
-        conexao.execute("insert into CADCLI (CLNT1, CGC, MEXER, EMPRESA, ORDCRE, DB) values ('FUNDO', '22', '2025', 5, 'S', 5)");
+        conexao.execute("insert into CADCLI (CLNT1, CGC, MEXER, EMPRESA, ORDCRE, DB) values ('CAMARA', '11', "
+                        "'2025', 3, 'N', 3)");
+        conexao.execute("insert into CADCLI (CLNT1, CGC, MEXER, EMPRESA, ORDCRE, DB) values ('FUNDO', '22', "
+                        "'2025', 5, 'S', 5)");
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CadCliTest, LoadsTheMainValuesOfTheEntityRow)
 {
     criaBase();
-    conexao.execute("update CADCLI set SEMXML = 'S', CARREGA_XML = 's', CONTROLE_RESERVA = 'N', PCASP = 'S', CICLO_PPA = 2022");
+    conexao.execute("update CADCLI set SEMXML = 'S', CARREGA_XML = 's', CONTROLE_RESERVA = 'N', PCASP = 'S', "
+                    "CICLO_PPA = 2022");
     TCadCli cad(conexao);
     EXPECT_TRUE(cad.Atualizado());
     EXPECT_EQ(cad.DB(), -1);
@@ -77,7 +85,7 @@ TEST_F(CadCliTest, LoadsTheMainValuesOfTheEntityRow)
     EXPECT_EQ(cad.Cidade_IBGE(), "3549102");
     EXPECT_EQ(cad.CICLO_PPA(), 2022);
     EXPECT_TRUE(cad.SEMXML());
-    EXPECT_FALSE(cad.CARREGAXML());  // a lower-case s is not "S"
+    EXPECT_FALSE(cad.CARREGAXML()); // a lower-case s is not "S"
     EXPECT_FALSE(cad.CONTROLE_RESERVA());
     EXPECT_TRUE(cad.PCASP());
     EXPECT_TRUE(cad.GeraOrdemCreditoAutomatico());
@@ -88,12 +96,14 @@ TEST_F(CadCliTest, SwitchesAreOnOnlyForACapitalS)
 {
     criaBase();
     struct Caso {
-        const char *valor;  // nullptr: null
+        const char *valor; // nullptr: null
         bool ligado;
     };
-    for (const Caso &k : {Caso{"S", true}, Caso{"s", false}, Caso{"N", false}, Caso{"", false}, Caso{nullptr, false}}) {
+    for (const Caso &k : { Caso { "S", true }, Caso { "s", false }, Caso { "N", false }, Caso { "", false },
+             Caso { nullptr, false } }) {
         SCOPED_TRACE(k.valor ? k.valor : "null");
-        conexao.execute("update CADCLI set SEMXML = ?", {k.valor ? Value(QString::fromLatin1(k.valor)) : Value()});
+        conexao.execute(
+            "update CADCLI set SEMXML = ?", { k.valor ? Value(QString::fromLatin1(k.valor)) : Value() });
         TCadCli cad(conexao);
         EXPECT_EQ(cad.SEMXML(), k.ligado);
     }
@@ -118,15 +128,17 @@ TEST_F(CadCliTest, StructureUpdateAddsTheMissingColumnsWithTheirTypes)
     EXPECT_EQ(cad.CLNT1(), u("Prefeitura Municipal de São João"));
 
     // The types the columns were added with.
-    Query q(conexao, "select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$character_length "
-                     "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                     "where rf.rdb$relation_name = 'CADCLI' and rf.rdb$field_name in ('EST', 'CICLO_PPA', 'CIDADE_IBGE') "
-                     "order by 1");
+    Query q(conexao,
+        "select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$character_length "
+        "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "where rf.rdb$relation_name = 'CADCLI' and rf.rdb$field_name in ('EST', 'CICLO_PPA', 'CIDADE_IBGE') "
+        "order by 1");
     q.open();
     QStringList tipos;
     for (; !q.eof(); q.next())
         tipos << q.field(0).toString() + ":" + q.field(1).toString() + ":" + q.field(2).toString();
-    EXPECT_EQ(tipos, QStringList({"CICLO_PPA:8:", "CIDADE_IBGE:37:7", "EST:37:2"}));  // 8 INTEGER, 37 VARCHAR
+    EXPECT_EQ(
+        tipos, QStringList({ "CICLO_PPA:8:", "CIDADE_IBGE:37:7", "EST:37:2" })); // 8 INTEGER, 37 VARCHAR
 }
 
 TEST_F(CadCliTest, StructureStatementsInTheirOrder)
@@ -135,12 +147,13 @@ TEST_F(CadCliTest, StructureStatementsInTheirOrder)
     EXPECT_EQ(todas.size(), 13);
     EXPECT_EQ(todas.first(), "ALTER TABLE CADCLI ADD EST VARCHAR(2)");
     EXPECT_EQ(todas.last(), "ALTER TABLE TABEMPRESA ADD TIPO INTEGER");
-    EXPECT_EQ(TCadCli::alteracoesEstrutura({"CADCLI.EST", "CADCLI.MEXER ", " CADCLI.CGC", "CADCLI.CLNT1",
-                                            "CADCLI.CONTROLE_RESERVA", "CADCLI.CID", "CADCLI.SEMXML", "CADCLI.PCASP",
-                                            "CADCLI.CIDADE_IBGE", "CADCLI.CARREGA_XML", "CADCLI.EMPRESA", "TABEMPRESA.TIPO"}),
-              QStringList{"ALTER TABLE CADCLI ADD CICLO_PPA INTEGER"});
+    EXPECT_EQ(TCadCli::alteracoesEstrutura({ "CADCLI.EST", "CADCLI.MEXER ", " CADCLI.CGC", "CADCLI.CLNT1",
+                  "CADCLI.CONTROLE_RESERVA", "CADCLI.CID", "CADCLI.SEMXML", "CADCLI.PCASP",
+                  "CADCLI.CIDADE_IBGE", "CADCLI.CARREGA_XML", "CADCLI.EMPRESA", "TABEMPRESA.TIPO" }),
+        QStringList { "ALTER TABLE CADCLI ADD CICLO_PPA INTEGER" });
     // TIPO of CADCLI is not TIPO of TABEMPRESA.
-    EXPECT_TRUE(TCadCli::alteracoesEstrutura({"CADCLI.TIPO"}).contains("ALTER TABLE TABEMPRESA ADD TIPO INTEGER"));
+    EXPECT_TRUE(
+        TCadCli::alteracoesEstrutura({ "CADCLI.TIPO" }).contains("ALTER TABLE TABEMPRESA ADD TIPO INTEGER"));
 }
 
 TEST_F(CadCliTest, AColumnThatCannotBeAddedEndsTheLoadWithTheDatabaseError)
@@ -163,7 +176,8 @@ TEST_F(CadCliTest, AColumnThatCannotBeAddedEndsTheLoadWithTheDatabaseError)
     } catch (const FirebirdError &e) {
         const TraducaoErro t = TraduzErro(e);
         EXPECT_EQ(t.titulo, "ERRO DE ESTRUTURA");
-        EXPECT_TRUE(t.texto.startsWith(u("O Campo \"CC.EST\" não foi encontrado na tabela !! "))) << t.texto.toStdString();
+        EXPECT_TRUE(t.texto.startsWith(u("O Campo \"CC.EST\" não foi encontrado na tabela !! ")))
+            << t.texto.toStdString();
     }
 }
 
@@ -177,7 +191,8 @@ TEST_F(CadCliTest, WithoutOrdcreTheLoadFails)
         TCadCli cad(conexao);
         FAIL() << "loaded without ORDCRE";
     } catch (const FirebirdError &e) {
-        EXPECT_TRUE(TraduzErro(e).texto.startsWith(u("O Campo \"CC.ORDCRE\" não foi encontrado"))) << e.what();
+        EXPECT_TRUE(TraduzErro(e).texto.startsWith(u("O Campo \"CC.ORDCRE\" não foi encontrado")))
+            << e.what();
     }
     // Not added by the structure update.
     EXPECT_FALSE(colunas("CADCLI").contains("ORDCRE"));
@@ -193,17 +208,17 @@ TEST_F(CadCliTest, MultiEntityFromStructureScript15344)
         const char *filtro;
     };
     const Caso casos[] = {
-        {15343, 5, "CC", "WHERE", ""},
-        {15343, -1, "CC", "WHERE", ""},
-        {15344, -1, "CC", "WHERE", ""},
-        {15344, 5, "CC", "WHERE", "  WHERE CC.DB = 5 "},
-        {15344, 5, "", "WHERE", "  WHERE DB = 5 "},
-        {15344, 3, "B", "AND", "  AND B.DB = 3 "},
-        {15344, 3, " ", " ", " DB = 3 "},
-        {15344, 0, "A", "", " A.DB = 0 "},
-        {20000, 7, "X", "WHERE", "  WHERE X.DB = 7 "},
+        { 15343, 5, "CC", "WHERE", "" },
+        { 15343, -1, "CC", "WHERE", "" },
+        { 15344, -1, "CC", "WHERE", "" },
+        { 15344, 5, "CC", "WHERE", "  WHERE CC.DB = 5 " },
+        { 15344, 5, "", "WHERE", "  WHERE DB = 5 " },
+        { 15344, 3, "B", "AND", "  AND B.DB = 3 " },
+        { 15344, 3, " ", " ", " DB = 3 " },
+        { 15344, 0, "A", "", " A.DB = 0 " },
+        { 20000, 7, "X", "WHERE", "  WHERE X.DB = 7 " },
     };
-    for (const int script : {15343, 15344, 20000}) {
+    for (const int script : { 15343, 15344, 20000 }) {
         Connection c;
         {
             teste::Instalacao outra;
@@ -216,8 +231,9 @@ TEST_F(CadCliTest, MultiEntityFromStructureScript15344)
             for (const Caso &k : casos) {
                 if (k.script != script)
                     continue;
-                SCOPED_TRACE(std::to_string(k.script) + " " + std::to_string(k.db) + " " + k.alias + " " + k.tipo);
-                c.execute("update CADCLI set DB = ?", {k.db});
+                SCOPED_TRACE(
+                    std::to_string(k.script) + " " + std::to_string(k.db) + " " + k.alias + " " + k.tipo);
+                c.execute("update CADCLI set DB = ?", { k.db });
                 cad.refreshConnection(k.db);
                 EXPECT_EQ(cad.FiltraDB(k.alias, k.tipo), QString::fromLatin1(k.filtro));
             }
@@ -248,7 +264,7 @@ TEST_F(CadCliTest, EntityNumberSelectsTheRowOfAMultiEntityDatabase)
     q.open();
     EXPECT_EQ(q.field("CID").toString(), u("Vila Nova"));
     q.next();
-    EXPECT_TRUE(q.field("CID").isNull());  // the other entity's row is untouched
+    EXPECT_TRUE(q.field("CID").isNull()); // the other entity's row is untouched
 }
 
 TEST_F(CadCliTest, SingleEntityDatabaseIgnoresTheEntityNumber)
@@ -257,14 +273,14 @@ TEST_F(CadCliTest, SingleEntityDatabaseIgnoresTheEntityNumber)
     duasEntidades();
     TCadCli cad(conexao, 5);
     EXPECT_EQ(cad.FiltraDB("CC", "WHERE"), "");
-    EXPECT_EQ(cad.CLNT1(), "CAMARA");  // the first row
+    EXPECT_EQ(cad.CLNT1(), "CAMARA"); // the first row
     EXPECT_EQ(cad.GetCampo("CGC"), "11");
 }
 
 TEST_F(CadCliTest, GetCampoReadsAnyColumnAndNamesAMissingOne)
 {
     criaBase();
-    conexao.execute("update CADCLI set TRAVA = '2025-03-07', PREN = ?", {u("José D'Ávila")});
+    conexao.execute("update CADCLI set TRAVA = '2025-03-07', PREN = ?", { u("José D'Ávila") });
     TCadCli cad(conexao);
     EXPECT_EQ(cad.GetCampo("PREN"), u("José D'Ávila"));
     EXPECT_EQ(cad.GetCampo("pren"), u("José D'Ávila"));
@@ -272,14 +288,16 @@ TEST_F(CadCliTest, GetCampoReadsAnyColumnAndNamesAMissingOne)
     EXPECT_EQ(cad.GetCampo("TRAVADIARIO"), "");
     EXPECT_EQ(cad.GetCampo("EMPRESA"), "1");
 
-    for (const char *campo : {"NAOEXISTE", "CLNT1 from cadcli --", "", "CLNT1,CGC"}) {
+    for (const char *campo : { "NAOEXISTE", "CLNT1 from cadcli --", "", "CLNT1,CGC" }) {
         SCOPED_TRACE(campo);
         try {
             cad.GetCampo(QString::fromLatin1(campo));
             FAIL() << "no error";
         } catch (const VardelError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Campo: ") + campo +
-                                       u(" não encontrado na tabela cadcli.\r\nPor favor atualizar o sistema ou entra em contato com o nosso suporte"));
+            EXPECT_EQ(e.message(),
+                QStringLiteral("Campo: ") + campo
+                    + u(" não encontrado na tabela cadcli.\r\nPor favor atualizar o sistema ou entra em "
+                        "contato com o nosso suporte"));
         }
     }
 }
@@ -295,12 +313,12 @@ TEST_F(CadCliTest, SetCampoWritesTextOrNullAndOnlyRealColumns)
     q.open();
     EXPECT_TRUE(q.field("PREN").isNull());
     q.close();
-    cad.SetCampo("TRAVA", "31/01/2025");  // a date column takes the regional date text
+    cad.SetCampo("TRAVA", "31/01/2025"); // a date column takes the regional date text
     q.open();
     EXPECT_EQ(q.field("TRAVA").toDate(), QDate(2025, 1, 31));
     q.close();
 
-    for (const char *campo : {"NAOEXISTE", "PREN = 'x', CLNT1", "CLNT1 = CLNT1 --", "\"PREN\""}) {
+    for (const char *campo : { "NAOEXISTE", "PREN = 'x', CLNT1", "CLNT1 = CLNT1 --", "\"PREN\"" }) {
         SCOPED_TRACE(campo);
         EXPECT_THROW(cad.SetCampo(QString::fromLatin1(campo), "x"), VardelError);
     }
@@ -312,11 +330,11 @@ TEST_F(CadCliTest, LockDatesAreCachedOnceRead)
 {
     criaBase();
     TCadCli cad(conexao);
-    EXPECT_EQ(cad.TRAVA(), "");  // blank: not cached
+    EXPECT_EQ(cad.TRAVA(), ""); // blank: not cached
     cad.setTRAVA("07/03/2025");
-    EXPECT_EQ(cad.TRAVA(), "07/03/2025");  // read now and cached
+    EXPECT_EQ(cad.TRAVA(), "07/03/2025"); // read now and cached
     cad.setTRAVA("10/03/2025");
-    EXPECT_EQ(cad.TRAVA(), "07/03/2025");  // the cached value
+    EXPECT_EQ(cad.TRAVA(), "07/03/2025"); // the cached value
     EXPECT_EQ(cad.GetCampo("TRAVA"), "10/03/2025");
 
     cad.setTRAVADIARIO("01/02/2025");
@@ -329,16 +347,19 @@ TEST_F(CadCliTest, LockDatesAreCachedOnceRead)
 TEST_F(CadCliTest, ParametersMatchExactlyAndAreCached)
 {
     criaBase();
-    conexao.execute("insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('CONTAS', 'CAMINHO', '  /dados/x  ')");
+    conexao.execute(
+        "insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('CONTAS', 'CAMINHO', '  /dados/x  ')");
     conexao.execute("insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('CONTAS', 'VAZIO', null)");
-    conexao.execute("insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('GERAL', 'CAMINHO', 'geral')");
+    conexao.execute(
+        "insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('GERAL', 'CAMINHO', 'geral')");
     TCadCli cad(conexao);
     struct Caso {
         const char *modulo, *parametro, *valor;
     };
-    for (const Caso &k : {Caso{"CONTAS", "CAMINHO", "/dados/x"}, Caso{"GERAL", "CAMINHO", "geral"},
-                          Caso{"contas", "CAMINHO", ""}, Caso{"CONTAS", "caminho", ""}, Caso{"CONTAS", "VAZIO", ""},
-                          Caso{"CONTAS", "CAMINHO ", ""}, Caso{"CONTAS", "", ""}, Caso{"' or 1=1 --", "X", ""}}) {
+    for (const Caso &k : { Caso { "CONTAS", "CAMINHO", "/dados/x" }, Caso { "GERAL", "CAMINHO", "geral" },
+             Caso { "contas", "CAMINHO", "" }, Caso { "CONTAS", "caminho", "" },
+             Caso { "CONTAS", "VAZIO", "" }, Caso { "CONTAS", "CAMINHO ", "" }, Caso { "CONTAS", "", "" },
+             Caso { "' or 1=1 --", "X", "" } }) {
         SCOPED_TRACE(std::string(k.modulo) + "/" + k.parametro);
         EXPECT_EQ(cad.RETORNA_PARAMETRO(k.modulo, k.parametro), QString::fromLatin1(k.valor));
     }
@@ -354,8 +375,10 @@ TEST_F(CadCliTest, ParametersOfTheEntityOnMultiEntityDatabases)
 {
     criaBase(15344);
     duasEntidades();
-    conexao.execute("insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR, DB) values ('CONTAS', 'P', 'tres', 3)");
-    conexao.execute("insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR, DB) values ('CONTAS', 'P', 'cinco', 5)");
+    conexao.execute(
+        "insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR, DB) values ('CONTAS', 'P', 'tres', 3)");
+    conexao.execute(
+        "insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR, DB) values ('CONTAS', 'P', 'cinco', 5)");
     TCadCli cinco(conexao, 5);
     EXPECT_EQ(cinco.RETORNA_PARAMETRO("CONTAS", "P"), "cinco");
     TCadCli tres(conexao, 3);
@@ -374,7 +397,7 @@ TEST_F(CadCliTest, BudgetStatusAndLaws)
     conexao.execute("insert into AUTORCAM (PK_AUTORCAM, LEI, TIPOLEI, DB) values (22, '700/2024', 'LOA', 5)");
 
     TCadCli cinco(conexao, 5);
-    EXPECT_TRUE(cinco.Implantado());  // null counts as IMPLANTADO
+    EXPECT_TRUE(cinco.Implantado()); // null counts as IMPLANTADO
     EXPECT_EQ(cinco.LeiPPAInicial(), "500/2021");
     EXPECT_EQ(cinco.PKLeiPPAInicial(), "20");
     EXPECT_EQ(cinco.LeiLDOInicial(), "600/2024");
@@ -409,7 +432,7 @@ TEST_F(CadCliTest, ClosedConnectionGivesEmptyAnswers)
     EXPECT_EQ(cad.LeiPPAInicial(), "");
     EXPECT_EQ(cad.TRAVA(), "");
     EXPECT_EQ(cad.RETORNA_PARAMETRO("CONTAS", "P"), "");
-    EXPECT_TRUE(cad.EstruturaDB());  // cached
+    EXPECT_TRUE(cad.EstruturaDB()); // cached
     EXPECT_FALSE(conexao.isOpen());
     // The loaded values stay.
     EXPECT_EQ(cad.CLNT1(), u("Prefeitura Municipal de São João"));
@@ -419,7 +442,7 @@ TEST_F(CadCliTest, EntityNumberOpensAClosedConnection)
 {
     criaBase();
     conexao.close();
-    TCadCli semEntidade(conexao, -1);  // -1 leaves it closed: nothing loaded
+    TCadCli semEntidade(conexao, -1); // -1 leaves it closed: nothing loaded
     EXPECT_FALSE(conexao.isOpen());
     EXPECT_FALSE(semEntidade.Atualizado());
     TCadCli cad(conexao, 0);
@@ -444,7 +467,7 @@ TEST(TextoCampo, RegionalForms)
     EXPECT_EQ(textoCampo(Value(QDate(2025, 3, 7))), "07/03/2025");
     EXPECT_EQ(textoCampo(Value(QDateTime(QDate(2025, 3, 7), QTime(0, 0)))), "07/03/2025");
     EXPECT_EQ(textoCampo(Value(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)))), "07/03/2025 14:05:09");
-    EXPECT_EQ(textoCampo(Value(Decimal{123450, 2})), "1234,50");
+    EXPECT_EQ(textoCampo(Value(Decimal { 123450, 2 })), "1234,50");
     EXPECT_EQ(textoCampo(Value(qint64(42))), "42");
     EXPECT_EQ(textoCampo(Value()), "");
 }

@@ -1,11 +1,11 @@
 // The data module on an installation with a real yearly database: creation, entity locks,
 // the file store, parameters, report signatures and the entities under one AUDESP code.
-#include "environment/modulodados/TDM.h"
-#include "environment/instalacao/Caminhos.h"
 #include "environment/base/Errors.h"
-#include "support/ScriptedUserInterface.h"
+#include "environment/instalacao/Caminhos.h"
+#include "environment/modulodados/TDM.h"
 #include "errors/AppException.h"
 #include "support/Instalacao.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,20 +14,25 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
-const QString kPergunta7 = u(
-    "Relatório sem Assinatura definida para a Entidade: \"7\" \r\nDeseja definir as assinaturas agora?\r\n\r\n"
-    "Obs.: Caso escolha \"NÃO\" o relatório será apresentado sem as assinaturas.");
+const QString kPergunta7 = u("Relatório sem Assinatura definida para a Entidade: \"7\" \r\nDeseja definir as "
+                             "assinaturas agora?\r\n\r\n"
+                             "Obs.: Caso escolha \"NÃO\" o relatório será apresentado sem as assinaturas.");
 
-class BaseDadosTest : public ::testing::Test {
+class BaseDadosTest : public ::testing::Test
+{
 protected:
     teste::Instalacao inst;
     ScopedScriptedInterface ui;
     std::unique_ptr<TDM> dm;
-    std::unique_ptr<Connection> direta;  // a second attachment, to see what was committed
+    std::unique_ptr<Connection> direta; // a second attachment, to see what was committed
 
     void SetUp() override
     {
@@ -55,7 +60,7 @@ protected:
 
     QString trava(const QString &coluna, int empresa)
     {
-        const Value v = leUm("select " + coluna + " from TABEMPRESA where EMPRESA = ?", {empresa});
+        const Value v = leUm("select " + coluna + " from TABEMPRESA where EMPRESA = ?", { empresa });
         return v.isNull() ? QStringLiteral("null") : v.toDate().toString("dd/MM/yyyy");
     }
 
@@ -72,11 +77,11 @@ protected:
     }
     QByteArray guardado(const QString &chave)
     {
-        return leUm("select ARQUIVO from XMLFORFILES where NOMEARQUIVO = ?", {chave}).toBytes();
+        return leUm("select ARQUIVO from XMLFORFILES where NOMEARQUIVO = ?", { chave }).toBytes();
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BaseDadosTest, CreationOpensTheConnectionLoadsTheEntityAndRegistersForReconnection)
 {
@@ -88,7 +93,7 @@ TEST_F(BaseDadosTest, CreationOpensTheConnectionLoadsTheEntityAndRegistersForRec
     ASSERT_TRUE(dm->CadCli);
     EXPECT_EQ(dm->CadCli->DB(), -1);
     EXPECT_EQ(dm->CadCli->CLNT1(), u("Prefeitura Municipal de São João"));
-    EXPECT_EQ(dm->CadCli->NROSCRIPT(), -1);  // -1 asks for no entity filter: the script is read on demand
+    EXPECT_EQ(dm->CadCli->NROSCRIPT(), -1); // -1 asks for no entity filter: the script is read on demand
     EXPECT_EQ(dm->mExercicio(), "2025");
     EXPECT_EQ(dm->VarLocalServidor(), inst.servidor + "QUIVAN\\");
     EXPECT_EQ(dm->GET_USUARIO(), "");
@@ -116,7 +121,8 @@ TEST_F(BaseDadosTest, WithoutTheDatabaseTheModuleIsNotCreated)
     EXPECT_THROW(TDM(), VardelError);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].caption, "Erro na Base de Dados");
-    EXPECT_EQ(ui.messages[0].text, u("Base de Dados do sistema não encontrada LUMET2031.FDB!!! O Sistema será finalizado."));
+    EXPECT_EQ(ui.messages[0].text,
+        u("Base de Dados do sistema não encontrada LUMET2031.FDB!!! O Sistema será finalizado."));
     EXPECT_TRUE(ui.terminate);
     EXPECT_EQ(DM(), nullptr);
 }
@@ -125,28 +131,28 @@ TEST_F(BaseDadosTest, ALockOnlyMovesForward)
 {
     direta->execute("insert into TABEMPRESA (EMPRESA, NOME) values (2, 'CAMARA')");
     struct Passo {
-        const char *operacao;  // "poe" or "tira"
+        const char *operacao; // "poe" or "tira"
         const char *tipo;
         const char *empresa;
         const char *data;
-        const char *trava1, *diario1, *trava2;  // TABEMPRESA afterwards
+        const char *trava1, *diario1, *trava2; // TABEMPRESA afterwards
     };
     const Passo passos[] = {
-        {"poe", "TRA", "1", "10/03/2025", "10/03/2025", "null", "null"},   // empty lock: any date
-        {"poe", "TRA", "1", "01/03/2025", "10/03/2025", "null", "null"},   // earlier: unchanged
-        {"poe", "TRA", "1", "10/03/2025", "10/03/2025", "null", "null"},   // the same date
-        {"poe", "TRA", "0001", "31/03/2025", "31/03/2025", "null", "null"},
-        {"poe", "TRA", "1", "", "31/03/2025", "null", "null"},             // no date: nothing
-        {"poe", "TDO", "1", "05/01/2025", "31/03/2025", "05/01/2025", "null"},
-        {"poe", "tra", "1", "30/12/2025", "31/03/2025", "05/01/2025", "null"},  // unknown kind
-        {"poe", "XYZ", "2", "30/12/2025", "31/03/2025", "05/01/2025", "null"},
-        {"poe", "TRA", "99", "30/12/2025", "31/03/2025", "05/01/2025", "null"},  // no such entity
-        {"poe", "TRA", "2", "15/02/2025", "31/03/2025", "05/01/2025", "15/02/2025"},
-        {"tira", "TRA", "99", "", "31/03/2025", "05/01/2025", "15/02/2025"},
-        {"tira", "TDO", "1", "", "31/03/2025", "null", "15/02/2025"},
-        {"tira", "TDO", "1", "", "31/03/2025", "null", "15/02/2025"},    // already clear
-        {"tira", "TRA", "1", "", "null", "null", "15/02/2025"},
-        {"poe", "TRA", "1", "01/01/2020", "01/01/2020", "null", "15/02/2025"},  // cleared: any date again
+        { "poe", "TRA", "1", "10/03/2025", "10/03/2025", "null", "null" }, // empty lock: any date
+        { "poe", "TRA", "1", "01/03/2025", "10/03/2025", "null", "null" }, // earlier: unchanged
+        { "poe", "TRA", "1", "10/03/2025", "10/03/2025", "null", "null" }, // the same date
+        { "poe", "TRA", "0001", "31/03/2025", "31/03/2025", "null", "null" },
+        { "poe", "TRA", "1", "", "31/03/2025", "null", "null" }, // no date: nothing
+        { "poe", "TDO", "1", "05/01/2025", "31/03/2025", "05/01/2025", "null" },
+        { "poe", "tra", "1", "30/12/2025", "31/03/2025", "05/01/2025", "null" }, // unknown kind
+        { "poe", "XYZ", "2", "30/12/2025", "31/03/2025", "05/01/2025", "null" },
+        { "poe", "TRA", "99", "30/12/2025", "31/03/2025", "05/01/2025", "null" }, // no such entity
+        { "poe", "TRA", "2", "15/02/2025", "31/03/2025", "05/01/2025", "15/02/2025" },
+        { "tira", "TRA", "99", "", "31/03/2025", "05/01/2025", "15/02/2025" },
+        { "tira", "TDO", "1", "", "31/03/2025", "null", "15/02/2025" },
+        { "tira", "TDO", "1", "", "31/03/2025", "null", "15/02/2025" }, // already clear
+        { "tira", "TRA", "1", "", "null", "null", "15/02/2025" },
+        { "poe", "TRA", "1", "01/01/2020", "01/01/2020", "null", "15/02/2025" }, // cleared: any date again
     };
     int n = 0;
     for (const Passo &p : passos) {
@@ -168,13 +174,22 @@ TEST_F(BaseDadosTest, ALockOnlyMovesForward)
 TEST_F(BaseDadosTest, ALockDateWithOrWithoutLeadingZeros)
 {
     const struct {
-        const char *texto, *gravada;  // nullptr: refused
+        const char *texto, *gravada; // nullptr: refused
     } casos[] = {
-        {"1/2/2025", "01/02/2025"},   {"01/02/2025", "01/02/2025"}, {"1/02/2025", "01/02/2025"},
-        {"01/2/2025", "01/02/2025"},  {" 9/12/2025 ", "09/12/2025"}, {"31/1/2025", "31/01/2025"},
-        {"29/2/2024", "29/02/2024"},  {"29/2/2025", nullptr},        {"1/13/2025", nullptr},
-        {"1/2/25", nullptr},          {"001/2/2025", nullptr},       {"1-2-2025x", nullptr},
-        {"1/2", nullptr},             {"a/b/2025", nullptr},
+        { "1/2/2025", "01/02/2025" },
+        { "01/02/2025", "01/02/2025" },
+        { "1/02/2025", "01/02/2025" },
+        { "01/2/2025", "01/02/2025" },
+        { " 9/12/2025 ", "09/12/2025" },
+        { "31/1/2025", "31/01/2025" },
+        { "29/2/2024", "29/02/2024" },
+        { "29/2/2025", nullptr },
+        { "1/13/2025", nullptr },
+        { "1/2/25", nullptr },
+        { "001/2/2025", nullptr },
+        { "1-2-2025x", nullptr },
+        { "1/2", nullptr },
+        { "a/b/2025", nullptr },
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.texto);
@@ -203,7 +218,7 @@ TEST_F(BaseDadosTest, ALockTheDatabaseRefusesReachesTheCaller)
     }
     EXPECT_EQ(trava("TRAVA", 1), "01/06/2025");
     EXPECT_FALSE(dm->CdsTravaEntidade.hasChanges());
-    dm->PoeTravaEntidade("TRA", "1", "02/06/2025");  // the module goes on working
+    dm->PoeTravaEntidade("TRA", "1", "02/06/2025"); // the module goes on working
     EXPECT_EQ(trava("TRAVA", 1), "02/06/2025");
 }
 
@@ -212,12 +227,12 @@ TEST(BaseDadosChave, KeyIsTheUpperCasedFileName)
     struct Caso {
         const char *caminho, *chave, *importado;
     };
-    for (const Caso &k : {Caso{"C:\\pasta\\assinatura_relatorio.xml", "ASSINATURA_RELATORIO.XML",
-                               "C:\\pasta\\_IMPORTADO_assinatura_relatorio.xml"},
-                          Caso{"/srv/dados/Config.Xml", "CONFIG.XML", "/srv/dados/_IMPORTADO_Config.Xml"},
-                          Caso{"sem_pasta.xml", "SEM_PASTA.XML", "_IMPORTADO_sem_pasta.xml"},
-                          Caso{"\\\\srv\\share/mista\\ação.xml", "AÇÃO.XML",
-                               "\\\\srv\\share/mista\\_IMPORTADO_ação.xml"}}) {
+    for (const Caso &k : { Caso { "C:\\pasta\\assinatura_relatorio.xml", "ASSINATURA_RELATORIO.XML",
+                               "C:\\pasta\\_IMPORTADO_assinatura_relatorio.xml" },
+             Caso { "/srv/dados/Config.Xml", "CONFIG.XML", "/srv/dados/_IMPORTADO_Config.Xml" },
+             Caso { "sem_pasta.xml", "SEM_PASTA.XML", "_IMPORTADO_sem_pasta.xml" },
+             Caso { "\\\\srv\\share/mista\\ação.xml", "AÇÃO.XML",
+                 "\\\\srv\\share/mista\\_IMPORTADO_ação.xml" } }) {
         SCOPED_TRACE(k.caminho);
         EXPECT_EQ(TDM::chaveArquivo(u(k.caminho)), u(k.chave));
         EXPECT_EQ(TDM::caminhoImportado(u(k.caminho)), u(k.importado));
@@ -236,7 +251,8 @@ TEST_F(BaseDadosTest, ADiskFileIsStoredOnceAndMovedAside)
     EXPECT_TRUE(dm->XML_DB_EXISTE(arquivo));
     EXPECT_EQ(guardado("ASSINATURA_RELATORIO.XML"), QByteArray("primeiro"));
     EXPECT_FALSE(QFileInfo::exists(arquivo));
-    EXPECT_EQ(le(pasta + "_IMPORTADO_assinatura_relatorio.xml"), QByteArray("primeiro"));  // replaced the older one
+    EXPECT_EQ(
+        le(pasta + "_IMPORTADO_assinatura_relatorio.xml"), QByteArray("primeiro")); // replaced the older one
     EXPECT_FALSE(dm->Conexao.inTransaction());
 
     // The key does not depend on the folder or the letter case.
@@ -249,7 +265,7 @@ TEST_F(BaseDadosTest, ADiskFileIsStoredOnceAndMovedAside)
 
     EXPECT_TRUE(dm->XML_DB_DELETE(arquivo));
     EXPECT_FALSE(dm->XML_DB_EXISTE(arquivo));
-    EXPECT_TRUE(dm->XML_DB_DELETE(arquivo));  // nothing to delete is no failure
+    EXPECT_TRUE(dm->XML_DB_DELETE(arquivo)); // nothing to delete is no failure
 }
 
 TEST_F(BaseDadosTest, ADiskFileThatCannotMoveAsideIsNotImported)
@@ -260,7 +276,7 @@ TEST_F(BaseDadosTest, ADiskFileThatCannotMoveAsideIsNotImported)
     const QString pasta = inst.raiz.filePath("pasta") + "/";
     QDir().mkpath(pasta + "_IMPORTADO_sig.xml/dentro");
     MemTable t("T");
-    t.addFieldDef({"A", FieldType::Integer});
+    t.addFieldDef({ "A", FieldType::Integer });
     t.createDataSet();
     dm->SAVE_XML_DB(t, pasta + "sig.xml");
     const QByteArray salvo = guardado("SIG.XML");
@@ -300,7 +316,7 @@ TEST_F(BaseDadosTest, XmlDbDeleteIsFalseWhenTheStatementFails)
     direta->execute("create exception E_APAGA 'nao apaga'");
     direta->execute("create trigger TB_APAGA for XMLFORFILES before delete as begin exception E_APAGA; end");
     MemTable t("T");
-    t.addFieldDef({"A", FieldType::Integer});
+    t.addFieldDef({ "A", FieldType::Integer });
     t.createDataSet();
     dm->SAVE_XML_DB(t, "/x/fica.xml");
     EXPECT_FALSE(dm->XML_DB_DELETE("/x/fica.xml"));
@@ -329,8 +345,8 @@ TEST_F(BaseDadosTest, SavedPacketLoadsBack)
     const QString arquivo = inst.raiz.filePath("sig.xml");
     escreve(arquivo, "velho no disco");
     dm->SAVE_XML_DB(origem, arquivo);
-    EXPECT_FALSE(origem.hasChanges());  // the change log was merged
-    EXPECT_FALSE(QFileInfo::exists(arquivo));  // the disk copy is never read again
+    EXPECT_FALSE(origem.hasChanges()); // the change log was merged
+    EXPECT_FALSE(QFileInfo::exists(arquivo)); // the disk copy is never read again
     EXPECT_TRUE(QFileInfo::exists(inst.raiz.filePath("_IMPORTADO_sig.xml")));
 
     MemTable destino("DESTINO");
@@ -357,30 +373,31 @@ TEST_F(BaseDadosTest, PacketOfTheSuiteOnDiskIsImportedAndLoaded)
 {
     // As the suite's other modules write it: Windows-1252 bytes, a change log (RowState),
     // boolean and integer fields.
-    QByteArray pacote =
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"COD_EMPRESA\" fieldtype=\"string\" WIDTH=\"6\"/>"
-        "<FIELD attrname=\"FAZ_ESQUERDA\" fieldtype=\"boolean\"/>"
-        "<FIELD attrname=\"NOME_ESQUERDA\" fieldtype=\"string\" WIDTH=\"200\"/>"
-        "<FIELD attrname=\"CARGO_ESQUERDA\" fieldtype=\"string\" WIDTH=\"200\"/>"
-        "<FIELD attrname=\"CPF_ESQUERDA\" fieldtype=\"string\" WIDTH=\"20\"/>"
-        "<FIELD attrname=\"FAZ_CENTRO\" fieldtype=\"boolean\"/>"
-        "<FIELD attrname=\"NOME_CENTRO\" fieldtype=\"string\" WIDTH=\"200\"/>"
-        "<FIELD attrname=\"CARGO_CENTRO\" fieldtype=\"string\" WIDTH=\"200\"/>"
-        "<FIELD attrname=\"CPF_CENTRO\" fieldtype=\"string\" WIDTH=\"20\"/>"
-        "<FIELD attrname=\"FAZ_DIREITA\" fieldtype=\"boolean\"/>"
-        "<FIELD attrname=\"NOME_DIREITA\" fieldtype=\"string\" WIDTH=\"200\"/>"
-        "<FIELD attrname=\"CARGO_DIREITA\" fieldtype=\"string\" WIDTH=\"200\"/>"
-        "<FIELD attrname=\"CPF_DIREITA\" fieldtype=\"string\" WIDTH=\"20\"/>"
-        "<FIELD attrname=\"TIPO_ESQUERDA\" fieldtype=\"i4\"/>"
-        "<FIELD attrname=\"TIPO_CENTRO\" fieldtype=\"i4\"/>"
-        "<FIELD attrname=\"TIPO_DIREITA\" fieldtype=\"i4\"/>"
-        "</FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 4\"/></METADATA><ROWDATA>"
-        "<ROW RowState=\"4\" COD_EMPRESA=\"7\" FAZ_ESQUERDA=\"TRUE\" NOME_ESQUERDA=\"Jo\xe3o Ant\xf4nio\" "
-        "CARGO_ESQUERDA=\"Prefeito\" FAZ_CENTRO=\"FALSE\" FAZ_DIREITA=\"TRUE\" NOME_DIREITA=\"Ana\" "
-        "CARGO_DIREITA=\"Contadora\" CPF_DIREITA=\"111.222.333-44\" TIPO_ESQUERDA=\"1\" TIPO_CENTRO=\"0\" TIPO_DIREITA=\"3\"/>"
-        "<ROW RowState=\"4\" COD_EMPRESA=\"9\" FAZ_ESQUERDA=\"FALSE\"/>"
-        "</ROWDATA></DATAPACKET>";
+    QByteArray pacote
+        = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+          "<FIELD attrname=\"COD_EMPRESA\" fieldtype=\"string\" WIDTH=\"6\"/>"
+          "<FIELD attrname=\"FAZ_ESQUERDA\" fieldtype=\"boolean\"/>"
+          "<FIELD attrname=\"NOME_ESQUERDA\" fieldtype=\"string\" WIDTH=\"200\"/>"
+          "<FIELD attrname=\"CARGO_ESQUERDA\" fieldtype=\"string\" WIDTH=\"200\"/>"
+          "<FIELD attrname=\"CPF_ESQUERDA\" fieldtype=\"string\" WIDTH=\"20\"/>"
+          "<FIELD attrname=\"FAZ_CENTRO\" fieldtype=\"boolean\"/>"
+          "<FIELD attrname=\"NOME_CENTRO\" fieldtype=\"string\" WIDTH=\"200\"/>"
+          "<FIELD attrname=\"CARGO_CENTRO\" fieldtype=\"string\" WIDTH=\"200\"/>"
+          "<FIELD attrname=\"CPF_CENTRO\" fieldtype=\"string\" WIDTH=\"20\"/>"
+          "<FIELD attrname=\"FAZ_DIREITA\" fieldtype=\"boolean\"/>"
+          "<FIELD attrname=\"NOME_DIREITA\" fieldtype=\"string\" WIDTH=\"200\"/>"
+          "<FIELD attrname=\"CARGO_DIREITA\" fieldtype=\"string\" WIDTH=\"200\"/>"
+          "<FIELD attrname=\"CPF_DIREITA\" fieldtype=\"string\" WIDTH=\"20\"/>"
+          "<FIELD attrname=\"TIPO_ESQUERDA\" fieldtype=\"i4\"/>"
+          "<FIELD attrname=\"TIPO_CENTRO\" fieldtype=\"i4\"/>"
+          "<FIELD attrname=\"TIPO_DIREITA\" fieldtype=\"i4\"/>"
+          "</FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 4\"/></METADATA><ROWDATA>"
+          "<ROW RowState=\"4\" COD_EMPRESA=\"7\" FAZ_ESQUERDA=\"TRUE\" NOME_ESQUERDA=\"Jo\xe3o Ant\xf4nio\" "
+          "CARGO_ESQUERDA=\"Prefeito\" FAZ_CENTRO=\"FALSE\" FAZ_DIREITA=\"TRUE\" NOME_DIREITA=\"Ana\" "
+          "CARGO_DIREITA=\"Contadora\" CPF_DIREITA=\"111.222.333-44\" TIPO_ESQUERDA=\"1\" TIPO_CENTRO=\"0\" "
+          "TIPO_DIREITA=\"3\"/>"
+          "<ROW RowState=\"4\" COD_EMPRESA=\"9\" FAZ_ESQUERDA=\"FALSE\"/>"
+          "</ROWDATA></DATAPACKET>";
     const QString pasta = RetornaCaminho("D");
     SCOPED_TRACE(pasta.toStdString());
     QDir().mkpath(pasta);
@@ -395,7 +412,7 @@ TEST_F(BaseDadosTest, PacketOfTheSuiteOnDiskIsImportedAndLoaded)
     EXPECT_EQ(guardado("ASSINATURA_RELATORIO.XML"), pacote);
 
     MemTable &a = dm->CdsAssinatura;
-    ASSERT_EQ(a.recordCount(), 1);  // filtered on the entity
+    ASSERT_EQ(a.recordCount(), 1); // filtered on the entity
     EXPECT_EQ(a.value("NOME_ESQUERDA").toString(), u("João Antônio"));
     EXPECT_TRUE(a.value("FAZ_DIREITA").toBool());
     EXPECT_EQ(a.value("TIPO_DIREITA").toInt(), 3);
@@ -410,9 +427,9 @@ TEST_F(BaseDadosTest, SignatureCheckAsksWhenTheEntityHasNone)
         MsgButton resposta;
         bool resultado;
     };
-    for (const Caso &k : {Caso{Yes, false}, Caso{No, true}}) {
+    for (const Caso &k : { Caso { Yes, false }, Caso { No, true } }) {
         ui.messages.clear();
-        ui.buttonAnswers = {k.resposta};
+        ui.buttonAnswers = { k.resposta };
         EXPECT_EQ(dm->VerificaAssinatura("0007"), k.resultado);
         ASSERT_EQ(ui.messages.size(), 1);
         const auto &m = ui.messages[0];
@@ -435,7 +452,7 @@ TEST_F(BaseDadosTest, SignatureCodeIsTheEntityNumber)
     MemTable t("T");
     TDM::defineCamposAssinatura(t);
     t.createDataSet();
-    for (const char *cod : {"7", "0012"}) {
+    for (const char *cod : { "7", "0012" }) {
         t.append();
         t.setValue("COD_EMPRESA", QString::fromLatin1(cod));
         t.setValue("NOME_CENTRO", QStringLiteral("de ") + cod);
@@ -447,12 +464,12 @@ TEST_F(BaseDadosTest, SignatureCodeIsTheEntityNumber)
         const char *codigo;
         bool pergunta;
     };
-    for (const Caso &k : {Caso{"7", false}, Caso{"0007", false}, Caso{"007", false}, Caso{" 7", false},
-                          Caso{"12", true},  // stored as 0012: does not match
-                          Caso{"0012", true}, Caso{"8", true}}) {
+    for (const Caso &k : { Caso { "7", false }, Caso { "0007", false }, Caso { "007", false },
+             Caso { " 7", false }, Caso { "12", true }, // stored as 0012: does not match
+             Caso { "0012", true }, Caso { "8", true } }) {
         SCOPED_TRACE(k.codigo);
         ui.messages.clear();
-        ui.buttonAnswers = {No};
+        ui.buttonAnswers = { No };
         EXPECT_TRUE(dm->VerificaAssinatura(k.codigo));
         EXPECT_EQ(ui.messages.size(), k.pergunta ? 1 : 0);
         if (!k.pergunta) {
@@ -460,7 +477,7 @@ TEST_F(BaseDadosTest, SignatureCodeIsTheEntityNumber)
             EXPECT_EQ(dm->CdsAssinatura.value("NOME_CENTRO").toString(), "de 7");
         }
     }
-    for (const char *ruim : {"abc", "", "7a"}) {
+    for (const char *ruim : { "abc", "", "7a" }) {
         SCOPED_TRACE(ruim);
         EXPECT_THROW(dm->VerificaAssinatura(QString::fromLatin1(ruim)), ConversionError);
     }
@@ -487,7 +504,7 @@ TEST_F(BaseDadosTest, AStoreWriteTheDatabaseRefusesIsRolledBack)
     EXPECT_TRUE(QFileInfo::exists(inst.raiz.filePath("_IMPORTADO_recusa.xml")));
 
     MemTable t("T");
-    t.addFieldDef({"A", FieldType::Integer});
+    t.addFieldDef({ "A", FieldType::Integer });
     t.createDataSet();
     EXPECT_THROW(dm->SAVE_XML_DB(t, "/x/recusa2.xml"), FirebirdError);
     dm->SAVE_XML_DB(t, "/x/aceito.xml");
@@ -497,25 +514,27 @@ TEST_F(BaseDadosTest, AStoreWriteTheDatabaseRefusesIsRolledBack)
 TEST_F(BaseDadosTest, StoreWriteInsideTheCallersTransactionIsLeftToTheCaller)
 {
     MemTable t("T");
-    t.addFieldDef({"A", FieldType::Integer});
+    t.addFieldDef({ "A", FieldType::Integer });
     t.createDataSet();
     dm->Conexao.startTransaction();
     dm->SAVE_XML_DB(t, "/x/dentro.xml");
     EXPECT_TRUE(dm->Conexao.inTransaction());
-    EXPECT_EQ(leUm("select count(*) from XMLFORFILES").toInt(), 0);  // not committed yet
+    EXPECT_EQ(leUm("select count(*) from XMLFORFILES").toInt(), 0); // not committed yet
     dm->Conexao.rollback();
     EXPECT_FALSE(dm->XML_DB_EXISTE("/x/dentro.xml"));
 }
 
 TEST_F(BaseDadosTest, ParameterOfTheSuite)
 {
-    direta->execute("insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('CONTAS', 'CAMINHO', '  /d/x ')");
+    direta->execute(
+        "insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('CONTAS', 'CAMINHO', '  /d/x ')");
     direta->execute("insert into CONFIG_LUMET (MODULO, PARAMETRO, VALOR) values ('CONTAS', 'NULO', null)");
     struct Caso {
         const char *modulo, *parametro, *valor;
     };
-    for (const Caso &k : {Caso{"CONTAS", "CAMINHO", "/d/x"}, Caso{"contas", "CAMINHO", ""}, Caso{"CONTAS", "Caminho", ""},
-                          Caso{"CONTAS", "NULO", ""}, Caso{"CONTAS", "NADA", ""}, Caso{"CONTAS' --", "CAMINHO", ""}}) {
+    for (const Caso &k : { Caso { "CONTAS", "CAMINHO", "/d/x" }, Caso { "contas", "CAMINHO", "" },
+             Caso { "CONTAS", "Caminho", "" }, Caso { "CONTAS", "NULO", "" }, Caso { "CONTAS", "NADA", "" },
+             Caso { "CONTAS' --", "CAMINHO", "" } }) {
         SCOPED_TRACE(std::string(k.modulo) + "/" + k.parametro);
         EXPECT_EQ(dm->RETORNA_PARAMETRO(k.modulo, k.parametro), QString::fromLatin1(k.valor));
         EXPECT_FALSE(dm->CdsConfig_LUMET.isOpen());
@@ -529,7 +548,7 @@ TEST_F(BaseDadosTest, EntitiesUnderTheSameAudespCode)
 {
     struct Linha {
         int empresa, tipo;
-        const char *gera, *codigo;  // nullptr: null
+        const char *gera, *codigo; // nullptr: null
     };
     struct Caso {
         const char *nome;
@@ -538,27 +557,30 @@ TEST_F(BaseDadosTest, EntitiesUnderTheSameAudespCode)
         const char *resultado;
     };
     const QList<Caso> casos = {
-        {"alone under its code", {}, "100", "(1)"},
-        {"others under the code report", {{2, 2, "S", "100"}, {3, 3, "N", "100"}, {4, 2, "S", "200"}}, "100", "(1,2)"},
-        {"others under another code", {{2, 2, "S", "200"}}, "100", "(1)"},
-        {"no code", {{2, 2, "S", nullptr}, {3, 2, "N", nullptr}}, nullptr, "(1,2)"},
+        { "alone under its code", {}, "100", "(1)" },
+        { "others under the code report",
+            { { 2, 2, "S", "100" }, { 3, 3, "N", "100" }, { 4, 2, "S", "200" } }, "100", "(1,2)" },
+        { "others under another code", { { 2, 2, "S", "200" } }, "100", "(1)" },
+        { "no code", { { 2, 2, "S", nullptr }, { 3, 2, "N", nullptr } }, nullptr, "(1,2)" },
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
         direta->execute("delete from TABEMPRESA where EMPRESA <> 1");
         direta->execute("update TABEMPRESA set TIPO = 1, GERA_AUDESP = null, CODAUDESP = ? where EMPRESA = 1",
-                        {k.codigoDaEntidade ? Value(QString::fromLatin1(k.codigoDaEntidade)) : Value()});
+            { k.codigoDaEntidade ? Value(QString::fromLatin1(k.codigoDaEntidade)) : Value() });
         for (const Linha &l : k.outras)
-            direta->execute("insert into TABEMPRESA (EMPRESA, NOME, TIPO, GERA_AUDESP, CODAUDESP) values (?, 'X', ?, ?, ?)",
-                            {l.empresa, l.tipo, QString::fromLatin1(l.gera),
-                             l.codigo ? Value(QString::fromLatin1(l.codigo)) : Value()});
+            direta->execute("insert into TABEMPRESA (EMPRESA, NOME, TIPO, GERA_AUDESP, CODAUDESP) values (?, "
+                            "'X', ?, ?, ?)",
+                { l.empresa, l.tipo, QString::fromLatin1(l.gera),
+                    l.codigo ? Value(QString::fromLatin1(l.codigo)) : Value() });
         EXPECT_EQ(dm->UG_MESMO_COD_AUDESP(), QString::fromLatin1(k.resultado));
     }
     // The entity itself counts by its type 1 only; another type with no AUDESP flag leaves
     // the list empty, which is then the entity alone.
     direta->execute("delete from TABEMPRESA where EMPRESA <> 1");
     direta->execute("update TABEMPRESA set TIPO = 2, GERA_AUDESP = 'N', CODAUDESP = '100'");
-    direta->execute("insert into TABEMPRESA (EMPRESA, NOME, TIPO, GERA_AUDESP, CODAUDESP) values (5, 'X', 1, 'N', '100')");
+    direta->execute("insert into TABEMPRESA (EMPRESA, NOME, TIPO, GERA_AUDESP, CODAUDESP) values (5, 'X', 1, "
+                    "'N', '100')");
     EXPECT_EQ(dm->UG_MESMO_COD_AUDESP(), "(1)");
 }
 

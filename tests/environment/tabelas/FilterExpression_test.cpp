@@ -5,8 +5,8 @@
 #include "environment/tabelas/MemTable.h"
 
 #include "LinhasTeste.h"
-#include "support/QtPrinters.h"
 #include "support/NomeDoCaso.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // In-memory tables over a real database (embedded engine): load through a query, edit,
 // apply the changes, load again.
-#include "environment/firebird/Query.h"
 #include "environment/base/Errors.h"
+#include "environment/firebird/Query.h"
+#include "environment/tabelas/ConnectionUpdateExecutor.h"
 #include "environment/tabelas/MemTable.h"
 #include "environment/tabelas/QueryRowSource.h"
-#include "environment/tabelas/ConnectionUpdateExecutor.h"
 
 #include "LinhasTeste.h"
 #include "support/QtPrinters.h"

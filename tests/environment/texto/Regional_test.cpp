@@ -293,10 +293,10 @@ TEST(Datas, ProgramShortDateIsDayMonthYearWhateverTheLocale)
         QLocale local;
         const char *programa, *regional;
     } casos[] = {
-        {kBrasil, "03/07/2025", "03/07/2025"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "03/07/2025", "7/3/2025"},
-        {QLocale(QLocale::German, QLocale::Germany), "03.07.2025", "03.07.2025"},
-        {QLocale(QLocale::Japanese, QLocale::Japan), "03/07/2025", "2025/07/03"},
+        { kBrasil, "03/07/2025", "03/07/2025" },
+        { QLocale(QLocale::English, QLocale::UnitedStates), "03/07/2025", "7/3/2025" },
+        { QLocale(QLocale::German, QLocale::Germany), "03.07.2025", "03.07.2025" },
+        { QLocale(QLocale::Japanese, QLocale::Japan), "03/07/2025", "2025/07/03" },
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.local.name().toStdString());
@@ -304,7 +304,8 @@ TEST(Datas, ProgramShortDateIsDayMonthYearWhateverTheLocale)
         EXPECT_EQ(formataData(d), u(c.programa));
         EXPECT_EQ(formataDataRegional(d), u(c.regional));
         // Numbers keep following the regional settings.
-        EXPECT_EQ(formataDecimal(Decimal { 123450, 2 }), c.local.decimalPoint() == u(",") ? u("1234,50") : u("1234.50"));
+        EXPECT_EQ(formataDecimal(Decimal { 123450, 2 }),
+            c.local.decimalPoint() == u(",") ? u("1234,50") : u("1234.50"));
     }
 }
 
@@ -312,13 +313,22 @@ TEST(Datas, TypedDateWithOrWithoutLeadingZeros)
 {
     const struct {
         const char *texto;
-        QDate data;  // invalid: refused
+        QDate data; // invalid: refused
     } casos[] = {
-        {"1/2/2025", QDate(2025, 2, 1)},   {"01/02/2025", QDate(2025, 2, 1)}, {"9/12/2025", QDate(2025, 12, 9)},
-        {" 31/1/2025 ", QDate(2025, 1, 31)}, {"29/2/2024", QDate(2024, 2, 29)}, {"29/2/2025", QDate()},
-        {"1/13/2025", QDate()},            {"1/2/25", QDate()},               {"1/2/20255", QDate()},
-        {"001/2/2025", QDate()},           {"1//2025", QDate()},              {"", QDate()},
-        {"+1/2/2025", QDate()},            {"1/2/2025/", QDate()},
+        { "1/2/2025", QDate(2025, 2, 1) },
+        { "01/02/2025", QDate(2025, 2, 1) },
+        { "9/12/2025", QDate(2025, 12, 9) },
+        { " 31/1/2025 ", QDate(2025, 1, 31) },
+        { "29/2/2024", QDate(2024, 2, 29) },
+        { "29/2/2025", QDate() },
+        { "1/13/2025", QDate() },
+        { "1/2/25", QDate() },
+        { "1/2/20255", QDate() },
+        { "001/2/2025", QDate() },
+        { "1//2025", QDate() },
+        { "", QDate() },
+        { "+1/2/2025", QDate() },
+        { "1/2/2025/", QDate() },
     };
     LocaleScope brasil(kBrasil);
     for (const auto &c : casos)

@@ -5,14 +5,14 @@
 // The test stops and starts the machine's server (scripts/firebird-server.sh), so it runs
 // only when asked for: VARDEL_FB_SERVIDOR_OBRIGATORIO=1 (the full test run) or
 // VARDEL_TESTE_PARA_SERVIDOR=1; the test program is registered to run alone.
-#include "environment/modulodados/TDM.h"
-#include "environment/modulodados/EstadoModuloDados.h"
-#include "environment/base/Errors.h"
 #include "app/demo/Esquema.h"
-#include "support/ScriptedUserInterface.h"
-#include "errors/TraducaoErro.h"
+#include "environment/base/Errors.h"
+#include "environment/modulodados/EstadoModuloDados.h"
+#include "environment/modulodados/TDM.h"
 #include "errors/AppException.h"
+#include "errors/TraducaoErro.h"
 #include "support/Instalacao.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,14 +20,18 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 bool pedido()
 {
-    return qEnvironmentVariable("VARDEL_FB_SERVIDOR_OBRIGATORIO") == QLatin1String("1") ||
-           qEnvironmentVariable("VARDEL_TESTE_PARA_SERVIDOR") == QLatin1String("1");
+    return qEnvironmentVariable("VARDEL_FB_SERVIDOR_OBRIGATORIO") == QLatin1String("1")
+        || qEnvironmentVariable("VARDEL_TESTE_PARA_SERVIDOR") == QLatin1String("1");
 }
 
 QString servidor()
@@ -41,7 +45,7 @@ bool scriptServidor(const QString &acao)
     const QString fonte = QStringLiteral(VARDEL_TEST_SOURCE_DIR);
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("bash"), {fonte + QStringLiteral("/scripts/firebird-server.sh"), acao});
+    p.start(QStringLiteral("bash"), { fonte + QStringLiteral("/scripts/firebird-server.sh"), acao });
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -50,7 +54,7 @@ struct ServidorDeVolta {
     ~ServidorDeVolta() { scriptServidor(QStringLiteral("start")); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ConexaoPerdida, ServerStoppedMidSessionThenBack)
 {
@@ -60,7 +64,8 @@ TEST(ConexaoPerdida, ServerStoppedMidSessionThenBack)
         FAIL() << "VARDEL_FB_SERVIDOR is not set";
 
     teste::Instalacao inst;
-    for (const QString &pasta : {inst.raiz.path(), inst.raiz.filePath("bases"), inst.bases + "ARQ" + inst.ano})
+    for (const QString &pasta :
+        { inst.raiz.path(), inst.raiz.filePath("bases"), inst.bases + "ARQ" + inst.ano })
         QFile::setPermissions(pasta, QFileDevice::Permissions(0x7777));
     teste::Chaves chaves = inst.chavesPadrao();
     chaves << qMakePair(QStringLiteral("Servidor"), servidor());
@@ -75,7 +80,8 @@ TEST(ConexaoPerdida, ServerStoppedMidSessionThenBack)
     {
         Connection c(p);
         c.execute("insert into VERSAO (NROSCRIPT) values (15343)");
-        c.execute("insert into CADCLI (CLNT1, MEXER, ORDCRE) values (?, '2025', 'N')", {u("Câmara Municipal")});
+        c.execute(
+            "insert into CADCLI (CLNT1, MEXER, ORDCRE) values (?, '2025', 'N')", { u("Câmara Municipal") });
     }
 
     ScopedScriptedInterface ui;
@@ -105,7 +111,8 @@ TEST(ConexaoPerdida, ServerStoppedMidSessionThenBack)
         ASSERT_EQ(ui.messages.size(), 2);
         EXPECT_EQ(ui.messages[0].text, u("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + e.message());
         EXPECT_EQ(ui.messages[0].caption, u("Atenção"));
-        EXPECT_TRUE(ui.messages[1].text.startsWith(u("FALHA DE CONEXÃO. TENTE NOVAMENTE!!"))) << ui.messages[1].text.toStdString();
+        EXPECT_TRUE(ui.messages[1].text.startsWith(u("FALHA DE CONEXÃO. TENTE NOVAMENTE!!")))
+            << ui.messages[1].text.toStdString();
         EXPECT_FALSE(ui.terminate);
         EXPECT_FALSE(dm.Conexao.isOpen());
         EXPECT_EQ(dm.Conexao.tag(), kTagReconexao);

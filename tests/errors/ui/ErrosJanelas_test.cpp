@@ -1,9 +1,9 @@
 // The application object's exception road and the error-list window.
 #include "environment/base/Errors.h"
-#include "support/ScriptedUserInterface.h"
 #include "errors/AppException.h"
 #include "errors/ui/TFrmErro.h"
 #include "errors/ui/VardelApplication.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -15,7 +15,8 @@
 
 using namespace vardel;
 
-namespace {
+namespace
+{
 
 struct Ativo {
     Ativo() { AtivaAppException(); }
@@ -31,23 +32,29 @@ TEST(VardelApplication, excecaoEmSlotChegaAoTratadorEOLacoContinua)
     bool seguiu = false;
 
     // A queued slot that raises...
-    QObject::connect(&emissor, &QObject::objectNameChanged, &emissor,
-                     [] { throw DatabaseError(QStringLiteral("Key violation")); }, Qt::QueuedConnection);
+    QObject::connect(
+        &emissor, &QObject::objectNameChanged, &emissor,
+        [] { throw DatabaseError(QStringLiteral("Key violation")); }, Qt::QueuedConnection);
     emissor.setObjectName(QStringLiteral("x"));
     // ...a button whose click handler raises, clicked from inside the loop...
     QPushButton botao;
     QObject::connect(&botao, &QPushButton::clicked, [] { throw std::runtime_error("boom"); });
-    QMetaObject::invokeMethod(qApp, [&] { QTest::mouseClick(&botao, Qt::LeftButton); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { QTest::mouseClick(&botao, Qt::LeftButton); }, Qt::QueuedConnection);
     // ...and the loop still runs the next event.
-    QMetaObject::invokeMethod(qApp, [&] {
-        seguiu = true;
-        qApp->quit();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            seguiu = true;
+            qApp->quit();
+        },
+        Qt::QueuedConnection);
     qApp->exec();
 
     EXPECT_TRUE(seguiu);
     ASSERT_EQ(ui.messages.size(), 2);
-    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"));
+    EXPECT_EQ(
+        ui.messages[0].text, QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(ui.messages[1].text, QStringLiteral("O seguinte erro ocorreu...\rErro:boom"));
 }
@@ -56,8 +63,10 @@ TEST(VardelApplication, excecaoSemTipoTambemEhTratada)
 {
     Ativo ativo;
     ScopedScriptedInterface ui;
-    QMetaObject::invokeMethod(qApp, [] { throw 7; }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(qApp, [] { qApp->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { throw 7; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { qApp->quit(); }, Qt::QueuedConnection);
     qApp->exec();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("O seguinte erro ocorreu...\rErro:"));
@@ -96,8 +105,8 @@ TEST(TFrmErro, linhasEFechar)
 {
     TFrmErro frm;
     frm.adicionaLinha(QStringLiteral("Empenho 12/2024 sem credor"));
-    frm.adicionaLinhas({QStringLiteral("linha 2"), QStringLiteral("linha 3")});
-    EXPECT_EQ(frm.linhas(), QStringList({"Empenho 12/2024 sem credor", "linha 2", "linha 3"}));
+    frm.adicionaLinhas({ QStringLiteral("linha 2"), QStringLiteral("linha 3") });
+    EXPECT_EQ(frm.linhas(), QStringList({ "Empenho 12/2024 sem credor", "linha 2", "linha 3" }));
 
     frm.show();
     ASSERT_TRUE(frm.isVisible());
@@ -105,4 +114,4 @@ TEST(TFrmErro, linhasEFechar)
     EXPECT_FALSE(frm.isVisible());
 }
 
-}  // namespace
+} // namespace

@@ -4,9 +4,9 @@
 
 #include "analytics/ColetorTeste.h"
 #include "environment/base/Errors.h"
-#include "support/ScriptedUserInterface.h"
 #include "errors/AppException.h"
 #include "errors/ui/TfrmAppException.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The SIOPS registration dialog on a real database, driven as a user would: buttons, keys,
 // tabs and grids; what it stores is read back on another connection.
-#include "support/ScriptedUserInterface.h"
 #include "environment/tabelas/ui/DataSource.h"
 #include "errors/AppException.h"
 #include "exports/BaseSiopsTeste.h"
 #include "exports/ui/TFParam.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +23,8 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
 QString u(const char *s)
 {
@@ -37,7 +38,9 @@ struct TratadorAtivo {
 };
 
 struct Dialogo {
-    explicit Dialogo(bool comSaoPaulo = true) : base(comSaoPaulo), janela(*base.conexao)
+    explicit Dialogo(bool comSaoPaulo = true)
+        : base(comSaoPaulo)
+        , janela(*base.conexao)
     {
         janela.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&janela));
@@ -87,14 +90,14 @@ QStringList cabecalhos(QTableView *g)
 
 bool modoEdicao(TFParam &d)
 {
-    return d.btnOK->isEnabled() && d.btncancelar->isEnabled() && !d.BitBtn1->isEnabled() && !d.BitBtn2->isEnabled() &&
-           !d.BitBtn3->isEnabled() && d.edNomeRec->isEnabled();
+    return d.btnOK->isEnabled() && d.btncancelar->isEnabled() && !d.BitBtn1->isEnabled()
+        && !d.BitBtn2->isEnabled() && !d.BitBtn3->isEnabled() && d.edNomeRec->isEnabled();
 }
 
 bool modoNavegacao(TFParam &d)
 {
-    return !d.btnOK->isEnabled() && !d.btncancelar->isEnabled() && d.BitBtn1->isEnabled() && d.BitBtn2->isEnabled() &&
-           d.BitBtn3->isEnabled() && !d.edNomeRec->isEnabled();
+    return !d.btnOK->isEnabled() && !d.btncancelar->isEnabled() && d.BitBtn1->isEnabled()
+        && d.BitBtn2->isEnabled() && d.BitBtn3->isEnabled() && !d.edNomeRec->isEnabled();
 }
 
 TEST(TFParam, ControlesTextosEModos)
@@ -118,11 +121,10 @@ TEST(TFParam, ControlesTextosEModos)
     const struct {
         QPushButton *b;
         const char *nome, *texto, *dica;
-    } botoes[] = {{j.BitBtn1, "BitBtn1", "&Incluir", "Inclui novo Destino"},
-                  {j.BitBtn2, "BitBtn2", "&Alterar", "Altera Destino"},
-                  {j.BitBtn3, "BitBtn3", "&Excluir", "Exclui Destino"},
-                  {j.btnOK, "btnOK", "&OK", ""},
-                  {j.btncancelar, "btncancelar", "&Cancela", ""}};
+    } botoes[] = { { j.BitBtn1, "BitBtn1", "&Incluir", "Inclui novo Destino" },
+        { j.BitBtn2, "BitBtn2", "&Alterar", "Altera Destino" },
+        { j.BitBtn3, "BitBtn3", "&Excluir", "Exclui Destino" }, { j.btnOK, "btnOK", "&OK", "" },
+        { j.btncancelar, "btncancelar", "&Cancela", "" } };
     for (const auto &b : botoes) {
         SCOPED_TRACE(b.nome);
         EXPECT_EQ(b.b->objectName(), QString::fromLatin1(b.nome));
@@ -137,14 +139,15 @@ TEST(TFParam, ControlesTextosEModos)
     EXPECT_EQ(j.cbMunicipio->itemText(0), u("São Paulo"));
     EXPECT_EQ(j.cbTipo->count(), 2);
     EXPECT_EQ(j.cbTipo->itemText(1), QStringLiteral("Saneamento"));
-    EXPECT_EQ(cabecalhos(j.grdPar1), QStringList({"UF", u("Município")}));
-    EXPECT_EQ(cabecalhos(j.grdPar2), QStringList({"Tipo", u("Instituição"), "CNPJ", u("Responsável"), "Email", "Telefone"}));
-    EXPECT_EQ(coluna(j.grdPar1, 1), QStringList({"Uberaba", u("São Paulo")}));
+    EXPECT_EQ(cabecalhos(j.grdPar1), QStringList({ "UF", u("Município") }));
+    EXPECT_EQ(cabecalhos(j.grdPar2),
+        QStringList({ "Tipo", u("Instituição"), "CNPJ", u("Responsável"), "Email", "Telefone" }));
+    EXPECT_EQ(coluna(j.grdPar1, 1), QStringList({ "Uberaba", u("São Paulo") }));
     EXPECT_EQ(j.edNomeRec->maxLength(), 60);
     EXPECT_EQ(j.edCpfSan->maxLength(), 20);
     EXPECT_EQ(j.edInstituicao->maxLength(), 60);
     EXPECT_EQ(j.edFone->maxLength(), 14);
-    EXPECT_EQ(j.edFoneRec->text(), QStringLiteral("(34) 3333-0000"));  // Minas Gerais, shown greyed
+    EXPECT_EQ(j.edFoneRec->text(), QStringLiteral("(34) 3333-0000")); // Minas Gerais, shown greyed
 
     // browse mode: the data fields greyed and disabled, the record buttons on
     EXPECT_TRUE(modoNavegacao(j));
@@ -185,9 +188,10 @@ TEST(TFParam, IncluiMunicipioEOrgaosGuardadosComOsLiterais)
     ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText();
     EXPECT_TRUE(modoNavegacao(j));
     EXPECT_TRUE(j.gbDadosCadastrais->isHidden());
-    EXPECT_EQ(d.base.linhas(QStringLiteral("select NOMEREC, FONEREC, NOMEDPSAU, FONESAU from PARSIOPS where UF = ?")
-                                .replace(QStringLiteral("?"), QStringLiteral("'São Paulo'"))),
-              QStringList({u("Maria Gonçalves|(17) 3841-1234|Luzia Magalhães|<null>")}));
+    EXPECT_EQ(
+        d.base.linhas(QStringLiteral("select NOMEREC, FONEREC, NOMEDPSAU, FONESAU from PARSIOPS where UF = ?")
+                          .replace(QStringLiteral("?"), QStringLiteral("'São Paulo'"))),
+        QStringList({ u("Maria Gonçalves|(17) 3841-1234|Luzia Magalhães|<null>") }));
     // the new row is current: its bodies are the ones added next
     EXPECT_EQ(j.grdPar1->currentIndex().row(), 1);
 
@@ -196,7 +200,7 @@ TEST(TFParam, IncluiMunicipioEOrgaosGuardadosComOsLiterais)
     EXPECT_TRUE(coluna(j.grdPar2, 1).isEmpty());
     const struct {
         const char *tipo, *inst, *fone;
-    } orgaos[] = {{"Saúde", "Fundo Municipal de Saúde", "1738412200"}, {"Saneamento", "SABESP", ""}};
+    } orgaos[] = { { "Saúde", "Fundo Municipal de Saúde", "1738412200" }, { "Saneamento", "SABESP", "" } };
     for (const auto &o : orgaos) {
         QTest::mouseClick(j.BitBtn1, Qt::LeftButton);
         EXPECT_FALSE(j.pnEntrada->isHidden());
@@ -209,19 +213,20 @@ TEST(TFParam, IncluiMunicipioEOrgaosGuardadosComOsLiterais)
         ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText();
     }
     EXPECT_TRUE(j.pnEntrada->isHidden());
-    EXPECT_EQ(d.base.orgaos(), QStringList({u("Minas Gerais|Uberaba|Saúde|Fundo Municipal de Uberaba|<null>"),
-                                            u("São Paulo|São Paulo|Saúde|Fundo Municipal de Saúde|(17) 3841-2200"),
-                                            u("São Paulo|São Paulo|Saneamento|SABESP|<null>")}));
+    EXPECT_EQ(d.base.orgaos(),
+        QStringList({ u("Minas Gerais|Uberaba|Saúde|Fundo Municipal de Uberaba|<null>"),
+            u("São Paulo|São Paulo|Saúde|Fundo Municipal de Saúde|(17) 3841-2200"),
+            u("São Paulo|São Paulo|Saneamento|SABESP|<null>") }));
 
     // choosing the other municipality on "Dados Gerais" changes the bodies
     j.PG->setCurrentIndex(0);
     j.grdPar1->setCurrentIndex(j.grdPar1->model()->index(0, 0));
-    EXPECT_EQ(coluna(j.grdPar2, 1), QStringList({"Fundo Municipal de Uberaba"}));
+    EXPECT_EQ(coluna(j.grdPar2, 1), QStringList({ "Fundo Municipal de Uberaba" }));
     EXPECT_EQ(j.edNomeRec->text(), QStringLiteral("Ana Lima"));
     j.grdPar1->setCurrentIndex(j.grdPar1->model()->index(1, 0));
     QStringList sp = coluna(j.grdPar2, 1);
     sp.sort();
-    EXPECT_EQ(sp, QStringList({u("Fundo Municipal de Saúde"), "SABESP"}));
+    EXPECT_EQ(sp, QStringList({ u("Fundo Municipal de Saúde"), "SABESP" }));
 }
 
 TEST(TFParam, CancelaEscapeEEnter)
@@ -238,7 +243,7 @@ TEST(TFParam, CancelaEscapeEEnter)
 
     QTest::mouseClick(j.BitBtn2, Qt::LeftButton);
     EXPECT_TRUE(modoEdicao(j));
-    EXPECT_EQ(j.cbUF->currentText(), QStringLiteral("Minas Gerais"));  // a stored value outside the list
+    EXPECT_EQ(j.cbUF->currentText(), QStringLiteral("Minas Gerais")); // a stored value outside the list
     digita(j.edNomeRec, QStringLiteral("Outro Nome"));
     // Enter presses no button
     QTest::keyClick(j.edNomeRec, Qt::Key_Return);
@@ -260,9 +265,9 @@ TEST(TFParam, ExcluirPerguntaNaoESim)
     ScopedScriptedInterface ui;
     Dialogo d;
     TFParam &j = d.janela;
-    j.grdPar1->setCurrentIndex(j.grdPar1->model()->index(1, 0));  // São Paulo
+    j.grdPar1->setCurrentIndex(j.grdPar1->model()->index(1, 0)); // São Paulo
 
-    ui.buttonAnswers = {No};
+    ui.buttonAnswers = { No };
     QTest::mouseClick(j.BitBtn3, Qt::LeftButton);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Aviso"));
@@ -272,13 +277,13 @@ TEST(TFParam, ExcluirPerguntaNaoESim)
     EXPECT_TRUE(modoNavegacao(j));
     EXPECT_EQ(d.base.municipios().size(), 2);
 
-    ui.buttonAnswers = {Yes};
+    ui.buttonAnswers = { Yes };
     QTest::mouseClick(j.BitBtn3, Qt::LeftButton);
     EXPECT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(modoNavegacao(j));
-    EXPECT_EQ(d.base.municipios(), QStringList({u("Minas Gerais|Uberaba|Ana Lima|(34) 3333-0000")}));
-    EXPECT_EQ(d.base.orgaos().size(), 3);  // the bodies stay
-    EXPECT_EQ(coluna(j.grdPar1, 1), QStringList({"Uberaba"}));
+    EXPECT_EQ(d.base.municipios(), QStringList({ u("Minas Gerais|Uberaba|Ana Lima|(34) 3333-0000") }));
+    EXPECT_EQ(d.base.orgaos().size(), 3); // the bodies stay
+    EXPECT_EQ(coluna(j.grdPar1, 1), QStringList({ "Uberaba" }));
 }
 
 // A refused row is not lost without a word: the translated message shows, the database is
@@ -321,7 +326,7 @@ TEST(TFParam, RecusasMostramAMensagemEFicamPendentes)
     QTest::mouseClick(j.btncancelar, Qt::LeftButton);
     EXPECT_TRUE(modoNavegacao(j));
     EXPECT_FALSE(j.cadastro().cdsPar1.hasChanges());
-    EXPECT_EQ(coluna(j.grdPar1, 1), QStringList({"Uberaba", u("São Paulo")}));
+    EXPECT_EQ(coluna(j.grdPar1, 1), QStringList({ "Uberaba", u("São Paulo") }));
     EXPECT_EQ(d.base.municipios(), antes);
 
     // digits missing in a telephone: the platform's refusal, translated
@@ -329,7 +334,8 @@ TEST(TFParam, RecusasMostramAMensagemEFicamPendentes)
     digita(j.edFoneRec, QStringLiteral("3438"));
     QTest::mouseClick(j.btnOK, Qt::LeftButton);
     ASSERT_EQ(ui.messages.size(), 4);
-    EXPECT_TRUE(ui.messages[3].text.startsWith(u("Conteúdo do campo informado Inválido!!"))) << ui.messages[3].text;
+    EXPECT_TRUE(ui.messages[3].text.startsWith(u("Conteúdo do campo informado Inválido!!")))
+        << ui.messages[3].text;
     QTest::mouseClick(j.btncancelar, Qt::LeftButton);
     EXPECT_EQ(d.base.municipios(), antes);
 }
@@ -362,4 +368,4 @@ TEST(TFParam, AbaRecusadaComTabelaVazia)
     EXPECT_EQ(j.PG->currentIndex(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -45,18 +45,18 @@ TEST_F(TesteGerente, WholeFlowAgainstTheStatefulArea)
     }
     ItemFalso recibo(u("recibo"), u(".pdf"), caminho);
     recibo.File()->IdPasta = principal;
-    IResponse r = janela->callbacks.UploadFiles({&recibo}, true);
+    IResponse r = janela->callbacks.UploadFiles({ &recibo }, true);
     EXPECT_TRUE(r->Sucesso()) << r->Mensagem().toStdString();
     EXPECT_EQ(recibo.excluido, 1);
     EXPECT_EQ(areaReal.arquivosDaPasta(principal).size(), 1);
     ASSERT_TRUE(janela->podeAtualizar);
     janela->callbacks.RefreshFolder();
-    EXPECT_EQ(janela->textosQuadros(), QStringList{u("A:recibo")});
+    EXPECT_EQ(janela->textosQuadros(), QStringList { u("A:recibo") });
 
     // A compression the service refuses leaves the item as it was, with the reason on it.
     areaReal.compressao400(true);
     ItemFalso outro(u("outro"), u(".pdf"), caminho);
-    EXPECT_TRUE(janela->callbacks.CompressFiles({&outro}, false)->Sucesso());
+    EXPECT_TRUE(janela->callbacks.CompressFiles({ &outro }, false)->Sucesso());
     ASSERT_TRUE(espera([&] { return !outro.fins.empty(); }));
     EXPECT_FALSE(outro.comprimido);
     EXPECT_FALSE(outro.erro.isEmpty());
@@ -76,7 +76,7 @@ TEST_F(TesteGerente, FramesEditAndDeleteThroughTheService)
     auto g = std::static_pointer_cast<TFileManager>(TFileManager::New(false));
     JanelaFalsa *janela = JanelaFalsa::ultima;
     g->Start(QString::number(cadastro), QString());
-    ASSERT_EQ(janela->textosQuadros(), (QStringList{u("P:Notas"), u("A:Nota")}));
+    ASSERT_EQ(janela->textosQuadros(), (QStringList { u("P:Notas"), u("A:Nota") }));
 
     // Renaming a folder.
     JanelaFalsa::Quadro *pasta = janela->quadro(u("Notas"));

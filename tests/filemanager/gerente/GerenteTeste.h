@@ -4,10 +4,10 @@
 // files area served by the fake service on loopback, and a guard that fails a test on any
 // Qt warning (a cross-thread warning above all).
 #include "environment/base/PassagemEntreThreads.h"
-#include "filemanager/TFileManagerConfig.h"
-#include "filemanager/TServer.h"
 #include "filemanager/IFileControlView.h"
+#include "filemanager/TFileManagerConfig.h"
 #include "filemanager/TResponse.h"
+#include "filemanager/TServer.h"
 #include "support/AreaArquivosFalsa.h"
 #include "support/AvisosQt.h"
 #include "support/ScriptedUserInterface.h"
@@ -28,10 +28,13 @@
 namespace vardel::teste
 {
 
-inline QString u(const char *s) { return QString::fromUtf8(s); }
+inline QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 // Counts calls that arrive off the interface thread.
-inline std::atomic<int> g_chamadasForaDaInterface{0};
+inline std::atomic<int> g_chamadasForaDaInterface { 0 };
 inline void confereThread()
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
@@ -62,16 +65,33 @@ public:
         confereThread();
         ocupado = b;
     }
-    void StartUpload() override { confereThread(); ++iniciados; erro.clear(); }
+    void StartUpload() override
+    {
+        confereThread();
+        ++iniciados;
+        erro.clear();
+    }
     void EndUpload(bool sent) override
     {
         confereThread();
         fins.push_back(sent);
     }
-    void ShowError(const QString &message) override { confereThread(); erro = message; }
+    void ShowError(const QString &message) override
+    {
+        confereThread();
+        erro = message;
+    }
     bool FileCompressed() const override { return comprimido; }
-    void SetFileCompressed(bool c) override { confereThread(); comprimido = c; }
-    void SetSizeText(const QString &text) override { confereThread(); tamanho = text; }
+    void SetFileCompressed(bool c) override
+    {
+        confereThread();
+        comprimido = c;
+    }
+    void SetSizeText(const QString &text) override
+    {
+        confereThread();
+        tamanho = text;
+    }
     void DeleteFile() override
     {
         confereThread();
@@ -109,7 +129,10 @@ public:
         FolderFrameCallbacks cbPasta;
         FileFrameCallbacks cbArquivo;
         QString nome() const { return handle->objectName(); }
-        QString texto() const { return pasta ? objeto.value(QStringLiteral("descr_pas")).toString() : arquivo->Descricao; }
+        QString texto() const
+        {
+            return pasta ? objeto.value(QStringLiteral("descr_pas")).toString() : arquivo->Descricao;
+        }
     };
 
     inline static JanelaFalsa *ultima = nullptr;
@@ -120,25 +143,54 @@ public:
             ultima = nullptr;
     }
 
-    void SetCallbacks(const FileControlCallbacks &c) override { confereThread(); callbacks = c; }
-    void SetFilePermissions(const TFilePermissions &p) override { confereThread(); permissoes = p; }
-    void SetUploadWaitAll(bool w) override { confereThread(); esperaTodos = w; }
-    void SetUploadFileViewMode(TViewMode m) override { confereThread(); modo = m; }
-    void SetCanRefresh(bool c) override { confereThread(); podeAtualizar = c; }
+    void SetCallbacks(const FileControlCallbacks &c) override
+    {
+        confereThread();
+        callbacks = c;
+    }
+    void SetFilePermissions(const TFilePermissions &p) override
+    {
+        confereThread();
+        permissoes = p;
+    }
+    void SetUploadWaitAll(bool w) override
+    {
+        confereThread();
+        esperaTodos = w;
+    }
+    void SetUploadFileViewMode(TViewMode m) override
+    {
+        confereThread();
+        modo = m;
+    }
+    void SetCanRefresh(bool c) override
+    {
+        confereThread();
+        podeAtualizar = c;
+    }
     void ClearList() override
     {
         confereThread();
         while (!quadros.empty())
             quadros.pop_back();
     }
-    void SetUploadVisible(bool v) override { confereThread(); envioVisivel = v; }
-    void SetNovaPastaVisible(bool v) override { confereThread(); novaPastaVisivel = v; }
+    void SetUploadVisible(bool v) override
+    {
+        confereThread();
+        envioVisivel = v;
+    }
+    void SetNovaPastaVisible(bool v) override
+    {
+        confereThread();
+        novaPastaVisivel = v;
+    }
     void SetFolderOpen(bool v) override
     {
         confereThread();
         pastaAberta = v;
     }
-    FrameHandle AddFolderFrame(const QString &name, const QJsonObject &folder, const FolderFrameCallbacks &cb) override
+    FrameHandle AddFolderFrame(
+        const QString &name, const QJsonObject &folder, const FolderFrameCallbacks &cb) override
     {
         confereThread();
         auto q = std::make_unique<Quadro>();
@@ -150,7 +202,8 @@ public:
         quadros.push_back(std::move(q));
         return quadros.back()->handle.get();
     }
-    FrameHandle AddFileFrame(const QString &name, std::unique_ptr<TGrArquivo> file, const FileFrameCallbacks &cb) override
+    FrameHandle AddFileFrame(
+        const QString &name, std::unique_ptr<TGrArquivo> file, const FileFrameCallbacks &cb) override
     {
         confereThread();
         auto q = std::make_unique<Quadro>();
@@ -164,15 +217,28 @@ public:
     void RemoveFrame(FrameHandle frame) override
     {
         confereThread();
-        std::erase_if(quadros, [frame](const std::unique_ptr<Quadro> &q) { return q->handle.get() == frame; });
+        std::erase_if(
+            quadros, [frame](const std::unique_ptr<Quadro> &q) { return q->handle.get() == frame; });
     }
-    QString PathText() const override { confereThread(); return caminho; }
-    void SetPathText(const QString &t) override { confereThread(); caminho = t; }
-    void SetBackVisible(bool v) override { confereThread(); voltarVisivel = v; }
+    QString PathText() const override
+    {
+        confereThread();
+        return caminho;
+    }
+    void SetPathText(const QString &t) override
+    {
+        confereThread();
+        caminho = t;
+    }
+    void SetBackVisible(bool v) override
+    {
+        confereThread();
+        voltarVisivel = v;
+    }
     bool HandleResponse(const IResponse &r) override
     {
         confereThread();
-        respostas.push_back({r->Tipo(), r->Mensagem()});
+        respostas.push_back({ r->Tipo(), r->Mensagem() });
         return r->Sucesso();
     }
     bool Confirm(const QString &q) override
@@ -213,7 +279,11 @@ public:
         if (erro)
             std::rethrow_exception(erro);
     }
-    void ShowModal() override { confereThread(); ++mostrada; }
+    void ShowModal() override
+    {
+        confereThread();
+        ++mostrada;
+    }
     QObject *Context() override { return &contexto; }
 
     // The frame named / showing `texto`.
@@ -274,39 +344,42 @@ public:
         const QString c = r.caminho;
         const QByteArray m = r.metodo;
         auto pasta = [](qint64 id, const char *nome, qint64 cad, const char *raiz = "N") {
-            return QJsonObject{{"cod_pas", id}, {"descr_pas", u(nome)}, {"cod_cad_pas", cad}, {"raiz_pas", raiz},
-                               {"alterar_pas", "S"}, {"excluir_pas", "S"}, {"abrir_pas", "S"}, {"criar_pas", "S"},
-                               {"upload_pas", "S"}, {"file_size_pas", 5}, {"dta_inc_pas", "2024-03-05T10:00:00"}};
+            return QJsonObject { { "cod_pas", id }, { "descr_pas", u(nome) }, { "cod_cad_pas", cad },
+                { "raiz_pas", raiz }, { "alterar_pas", "S" }, { "excluir_pas", "S" }, { "abrir_pas", "S" },
+                { "criar_pas", "S" }, { "upload_pas", "S" }, { "file_size_pas", 5 },
+                { "dta_inc_pas", "2024-03-05T10:00:00" } };
         };
         auto json = [](const QJsonValue &v) {
-            return RespostaFalsa::json(200, v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
-                                                        : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+            return RespostaFalsa::json(200,
+                v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
+                            : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
         };
         if (m == "GET" && c == "/api/files/cadastros/42")
-            return json(QJsonObject{{"cod_cad", 42}, {"origem_cad", "1"}, {"tabela_cad", "EMPENHO"}, {"sistema_cad", "LUMET"}});
+            return json(QJsonObject { { "cod_cad", 42 }, { "origem_cad", "1" }, { "tabela_cad", "EMPENHO" },
+                { "sistema_cad", "LUMET" } });
         if (m == "GET" && c == "/api/files/cadastros/42/pastas")
-            return json(QJsonArray{pasta(10, "Arquivos", 42, "S")});
+            return json(QJsonArray { pasta(10, "Arquivos", 42, "S") });
         if (m == "GET" && c == "/api/files/cadastros/77/pastas")
-            return json(QJsonArray{pasta(70, "Principal", 77, "S")});
+            return json(QJsonArray { pasta(70, "Principal", 77, "S") });
         if (m == "POST" && c == "/api/files/cadastros")
-            return json(QJsonObject{{"cod_cad", 77}, {"origem_cad", "9"}, {"tabela_cad", "EMPENHO"},
-                                    {"sistema_cad", "LUMET"}, {"cod_pas", 70}, {"descr_pas", "Principal"}});
+            return json(QJsonObject { { "cod_cad", 77 }, { "origem_cad", "9" }, { "tabela_cad", "EMPENHO" },
+                { "sistema_cad", "LUMET" }, { "cod_pas", 70 }, { "descr_pas", "Principal" } });
         if (m == "GET" && c.startsWith(u("/api/files/pastas/")) && c.count(QLatin1Char('/')) == 4)
             return json(pasta(c.section(QLatin1Char('/'), 4).toLongLong(), "x", 42));
         if (m == "GET" && c == "/api/files/pastas/10/subpastas")
-            return json(QJsonArray{pasta(11, "Notas", 42), pasta(12, "Docs2", 42)});
+            return json(QJsonArray { pasta(11, "Notas", 42), pasta(12, "Docs2", 42) });
         if (m == "GET" && c == "/api/files/pastas/12/subpastas")
-            return json(QJsonArray{pasta(13, "Docs", 42)});
+            return json(QJsonArray { pasta(13, "Docs", 42) });
         if (m == "GET" && c == "/api/files/pastas/10/arquivos")
-            return json(QJsonArray{arquivo(1, 10, "nota fiscal.pdf"), arquivo(2, 99, "de outra pasta.txt"),
-                                   arquivo(3, 10, "planilha.xlsx")});
+            return json(QJsonArray { arquivo(1, 10, "nota fiscal.pdf"), arquivo(2, 99, "de outra pasta.txt"),
+                arquivo(3, 10, "planilha.xlsx") });
         if (m == "GET" && c == "/api/files/pastas/14/subpastas")
             return RespostaFalsa::json(500, R"({"error":"Falha ao ler as pastas"})");
         if (m == "GET" && c == "/api/files/pastas/14/arquivos")
-            return json(QJsonArray{arquivo(4, 14, "recibo.pdf")});
+            return json(QJsonArray { arquivo(4, 14, "recibo.pdf") });
         if (m == "GET" && c == "/api/files/arquivos/1/download") {
             RespostaFalsa pdf = RespostaFalsa::texto(200, "%PDF-1.4 nota");
-            pdf.cabecalhos = {{"Content-Type", "application/pdf"}};
+            pdf.cabecalhos = { { "Content-Type", "application/pdf" } };
             return pdf;
         }
         if (m == "GET" && (c.endsWith(u("/subpastas")) || c.endsWith(u("/arquivos"))))
@@ -326,7 +399,7 @@ public:
                 QThread::msleep(atraso);
             if (r.corpo.contains("falha"))
                 return RespostaFalsa::json(400, R"({"error":"Arquivo duplicado"})");
-            return json(QJsonObject{{"cod_arq", 500}});
+            return json(QJsonObject { { "cod_arq", 500 } });
         }
         if (m == "POST" && c == "/api/files/arquivos/pdf/compress") {
             {
@@ -336,7 +409,7 @@ public:
             if (atraso > 0)
                 QThread::msleep(atraso);
             RespostaFalsa pdf = RespostaFalsa::texto(200, "%PDF-1.4 comprimido");
-            pdf.cabecalhos = {{"Content-Type", "application/pdf"}};
+            pdf.cabecalhos = { { "Content-Type", "application/pdf" } };
             return pdf;
         }
         return RespostaFalsa::json(404, R"({"error":"não encontrado"})");
@@ -344,10 +417,10 @@ public:
 
     static QJsonObject arquivo(qint64 id, qint64 pasta, const char *nome)
     {
-        return QJsonObject{{"cod_arq", id}, {"cod_pas_arq", pasta}, {"content_type_arq", "application/pdf"},
-                           {"nome_arq", u(nome)}, {"descricao_arq", u(nome)}, {"tamanho_arq", 3000000000.0},
-                           {"download_arq", "S"}, {"alterar_arq", "S"}, {"excluir_arq", "N"},
-                           {"dta_inc_arq", "2024-03-05T13:00:00Z"}};
+        return QJsonObject { { "cod_arq", id }, { "cod_pas_arq", pasta },
+            { "content_type_arq", "application/pdf" }, { "nome_arq", u(nome) }, { "descricao_arq", u(nome) },
+            { "tamanho_arq", 3000000000.0 }, { "download_arq", "S" }, { "alterar_arq", "S" },
+            { "excluir_arq", "N" }, { "dta_inc_arq", "2024-03-05T13:00:00Z" } };
     }
 
     int totalEnvios()
@@ -370,7 +443,7 @@ public:
     QMutex mutex;
     int envios = 0;
     int compressoes = 0;
-    std::atomic<int> atraso{0};
+    std::atomic<int> atraso { 0 };
 };
 
 // ---------------------------------------------------------------- the fixture

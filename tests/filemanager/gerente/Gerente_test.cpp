@@ -4,9 +4,9 @@
 #include "GerenteTeste.h"
 
 #include "environment/base/Errors.h"
+#include "filemanager/Sincroniza.h"
 #include "filemanager/TControllerFileManager.h"
 #include "filemanager/TFileManager.h"
-#include "filemanager/Sincroniza.h"
 #include "filemanager/TFileManagerUtils.h"
 
 #include <QDir>
@@ -54,7 +54,8 @@ TEST_F(TesteGerente, WindowModeWithoutRegisteredWindowRaisesClearError)
         TFileManager::New(false);
         FAIL() << "sem janela registrada";
     } catch (const VardelError &e) {
-        EXPECT_TRUE(e.message().contains(u("janela do gerenciador de arquivos"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u("janela do gerenciador de arquivos")))
+            << e.message().toStdString();
     }
     // The console mode needs none; window operations on it say so.
     auto console = novoGerente(true);
@@ -81,7 +82,9 @@ TEST_F(TesteGerente, StartWithARecordCreatesTheRegisterWithTheLimitAndPermission
 {
     auto g = novoGerente();
     g->SetMaxFileSize(5);
-    g->ClearPermissions().AddFolderPermission(TFolderPermission::OPEN).AddFolderPermission(TFolderPermission::UPLOAD);
+    g->ClearPermissions()
+        .AddFolderPermission(TFolderPermission::OPEN)
+        .AddFolderPermission(TFolderPermission::UPLOAD);
     g->AddFilePermission(TFilePermission::DOWNLOAD);
     JanelaFalsa *janela = JanelaFalsa::ultima;
     ASSERT_NE(janela, nullptr);
@@ -90,7 +93,8 @@ TEST_F(TesteGerente, StartWithARecordCreatesTheRegisterWithTheLimitAndPermission
 
     const QList<RequisicaoGravada> reqs = servico.requisicoes();
     ASSERT_FALSE(reqs.isEmpty());
-    EXPECT_EQ(QString::fromLatin1(reqs.at(0).metodo) + u(" ") + reqs.at(0).caminho, u("POST /api/files/cadastros"));
+    EXPECT_EQ(
+        QString::fromLatin1(reqs.at(0).metodo) + u(" ") + reqs.at(0).caminho, u("POST /api/files/cadastros"));
     const QJsonObject corpo = QJsonDocument::fromJson(reqs.at(0).corpo).object();
     const QJsonObject principal = corpo.value(u("mainFolder")).toObject();
     EXPECT_EQ(principal.value(u("file_size_pas")).toInteger(), 5);
@@ -104,10 +108,11 @@ TEST_F(TesteGerente, StartWithARecordCreatesTheRegisterWithTheLimitAndPermission
     // register's main folder, and its main folder opens.
     EXPECT_EQ(g->GetRegisterId(), u("77"));
     EXPECT_TRUE(pedidos().contains(u("GET /api/files/cadastros/77/pastas?raiz=S")));
-    EXPECT_TRUE(pedidos().contains(u("POST /api/files/relacionamentopastas"))) << pedidos().join(u("\n")).toStdString();
+    EXPECT_TRUE(pedidos().contains(u("POST /api/files/relacionamentopastas")))
+        << pedidos().join(u("\n")).toStdString();
     EXPECT_EQ(g->GetCurrentFolder(), u("70"));
     EXPECT_EQ(janela->caminho, u("Arquivos"));
-    EXPECT_EQ(janela->titulosEspera, QStringList{u("Aguarde...")});
+    EXPECT_EQ(janela->titulosEspera, QStringList { u("Aguarde...") });
     EXPECT_EQ(janela->mostrada, 1);
     EXPECT_TRUE(janela->permissoes.contains(TFilePermission::DOWNLOAD));
     EXPECT_FALSE(janela->permissoes.contains(TFilePermission::DELETE));
@@ -128,8 +133,9 @@ TEST_F(TesteGerente, PathLabelFollowsNavigationAndGoingBack)
 
     // Folders in answer order, then the files of this folder only (file 2 is of folder 99).
     EXPECT_EQ(janela->textosQuadros(),
-              (QStringList{u("P:Notas"), u("P:Docs2"), u("A:nota fiscal.pdf"), u("A:planilha.xlsx")}));
-    EXPECT_EQ(janela->nomesQuadros(), (QStringList{u("Frame_1"), u("Frame_2"), u("Frame_3"), u("Frame_4")}));
+        (QStringList { u("P:Notas"), u("P:Docs2"), u("A:nota fiscal.pdf"), u("A:planilha.xlsx") }));
+    EXPECT_EQ(
+        janela->nomesQuadros(), (QStringList { u("Frame_1"), u("Frame_2"), u("Frame_3"), u("Frame_4") }));
     EXPECT_TRUE(janela->envioVisivel);
     EXPECT_TRUE(janela->novaPastaVisivel);
     const TGrArquivo &nota = *janela->quadro(u("nota fiscal.pdf"))->arquivo;
@@ -167,7 +173,7 @@ TEST_F(TesteGerente, PathLabelFollowsNavigationAndGoingBack)
     EXPECT_EQ(janela->caminho, u("Arquivos > Docs2"));
     EXPECT_EQ(g->GetCurrentFolder(), u("12"));
     EXPECT_TRUE(janela->voltarVisivel);
-    EXPECT_EQ(janela->textosQuadros(), QStringList{u("P:Docs")});
+    EXPECT_EQ(janela->textosQuadros(), QStringList { u("P:Docs") });
 }
 
 TEST_F(TesteGerente, StartStopsAtAFailingRegisterAndStillShowsTheWindow)
@@ -178,7 +184,7 @@ TEST_F(TesteGerente, StartStopsAtAFailingRegisterAndStillShowsTheWindow)
     ASSERT_EQ(janela->respostas.size(), 1u);
     EXPECT_EQ(janela->respostas[0].first, TResponseType::Error);
     EXPECT_EQ(janela->respostas[0].second, u("não encontrado"));
-    EXPECT_EQ(pedidos(), QStringList{u("GET /api/files/cadastros/404")});
+    EXPECT_EQ(pedidos(), QStringList { u("GET /api/files/cadastros/404") });
     EXPECT_EQ(janela->mostrada, 1);
 }
 
@@ -187,7 +193,7 @@ TEST_F(TesteGerente, RefreshAsksForTheFilesEvenWhenTheFoldersFailed)
     auto g = novoGerente();
     JanelaFalsa *janela = JanelaFalsa::ultima;
     g->Start(u("42"), u("14"));
-    EXPECT_EQ(janela->textosQuadros(), QStringList{u("A:recibo.pdf")});
+    EXPECT_EQ(janela->textosQuadros(), QStringList { u("A:recibo.pdf") });
     bool erroMostrado = false;
     for (const auto &[tipo, texto] : janela->respostas)
         erroMostrado = erroMostrado || (tipo == TResponseType::Error && texto == u("Falha ao ler as pastas"));
@@ -201,7 +207,7 @@ TEST_F(TesteGerente, DownloadFromAFileFrameOpensTheFileOnTheInterfaceThread)
     g->Start(u("42"), QString());
     janela->titulosEspera.clear();
     janela->quadro(u("nota fiscal.pdf"))->cbArquivo.DownloadFile(u("1"));
-    EXPECT_EQ(janela->titulosEspera, QStringList{u("Baixando o arquivo!")});
+    EXPECT_EQ(janela->titulosEspera, QStringList { u("Baixando o arquivo!") });
     ASSERT_EQ(ui.openedDocuments.size(), 1);
     const QString caminho = ui.openedDocuments.at(0);
     EXPECT_TRUE(caminho.endsWith(u("/nota fiscal.pdf"))) << caminho.toStdString();
@@ -235,7 +241,7 @@ TEST_F(TesteGerente, FolderCreatedAndDeleted)
     g->Start(u("42"), QString());
 
     // A blank name creates nothing.
-    janela->entradas = {std::optional<QString>(u("   ")), std::optional<QString>(u("Nova"))};
+    janela->entradas = { std::optional<QString>(u("   ")), std::optional<QString>(u("Nova")) };
     const int antes = int(servico.requisicoes().size());
     janela->callbacks.CreateFolder();
     EXPECT_EQ(int(servico.requisicoes().size()), antes);
@@ -257,7 +263,8 @@ TEST_F(TesteGerente, FolderCreatedAndDeleted)
     janela->respostaSim = false;
     notas->cbPasta.DeleteFolder(u("11"), notas->handle.get());
     EXPECT_EQ(janela->perguntas.last(),
-              u("Deseja realmente excluir essa pasta?\r\n\r\nAo excluir todos os arquivos contidos nela serão excluídos também!"));
+        u("Deseja realmente excluir essa pasta?\r\n\r\nAo excluir todos os arquivos contidos nela serão "
+          "excluídos também!"));
     EXPECT_FALSE(pedidos().contains(u("DELETE /api/files/pastas/11")));
     EXPECT_NE(janela->quadro(u("Notas")), nullptr);
     janela->respostaSim = true;
@@ -271,11 +278,11 @@ TEST_F(TesteGerente, FolderCreatedAndDeleted)
 TEST_F(TesteGerente, EmptyListsSendNothing)
 {
     auto g = novoGerente();
-    for (bool todos : {true, false}) {
-        IResponse r = g->UploadFiles(QList<IUploadItem *>{}, todos);
+    for (bool todos : { true, false }) {
+        IResponse r = g->UploadFiles(QList<IUploadItem *> {}, todos);
         EXPECT_EQ(r->Tipo(), TResponseType::Error);
         EXPECT_EQ(r->Mensagem(), u("Não existe nenhum anexo para enviar"));
-        r = g->CompressFiles(QList<IUploadItem *>{}, todos);
+        r = g->CompressFiles(QList<IUploadItem *> {}, todos);
         EXPECT_EQ(r->Tipo(), TResponseType::Error);
         EXPECT_EQ(r->Mensagem(), u("Não existe nenhum anexo para comprimir"));
     }
@@ -311,7 +318,7 @@ TEST_F(TesteGerente, WaitAllUploadCollectsTheFailureAndKeepsItsRow)
     EXPECT_EQ(lista[0]->erro, u("Arquivo duplicado"));
     EXPECT_FALSE(lista[0]->ocupado);
     EXPECT_TRUE(janela->podeAtualizar);
-    EXPECT_EQ(janela->titulosEspera, QStringList{u("Aguarde...")});
+    EXPECT_EQ(janela->titulosEspera, QStringList { u("Aguarde...") });
 }
 
 TEST_F(TesteGerente, BackgroundUploadShowsEachOutcomeOnItsItem)
@@ -324,11 +331,11 @@ TEST_F(TesteGerente, BackgroundUploadShowsEachOutcomeOnItsItem)
     g->Start(u("42"), u("10"));
     area.atraso = 100;
 
-    IResponse r = g->UploadFiles({&boa, &falha}, false);
+    IResponse r = g->UploadFiles({ &boa, &falha }, false);
     EXPECT_TRUE(r->Sucesso());
     EXPECT_EQ(boa.iniciados, 1);
     // Pressing "Enviar" again while they travel sends nothing more.
-    EXPECT_TRUE(g->UploadFiles({&boa, &falha}, false)->Sucesso());
+    EXPECT_TRUE(g->UploadFiles({ &boa, &falha }, false)->Sucesso());
     ASSERT_TRUE(espera([&] { return boa.fins.size() == 1 && falha.fins.size() == 1; }));
     EXPECT_TRUE(boa.fins[0]);
     EXPECT_FALSE(falha.fins[0]);
@@ -347,7 +354,7 @@ TEST_F(TesteGerente, ItemFreedDuringBackgroundUploadIsNeverTouched)
     auto item = std::make_unique<ItemFalso>(u("boa"), u(".txt"), escreve(dir, u("boa.txt")));
     g->Start(u("42"), u("10"));
     area.atraso = 200;
-    g->UploadFiles({item.get()}, false);
+    g->UploadFiles({ item.get() }, false);
     item.reset(); // the row leaves the window while its file travels
     TServer::Instance()->AguardaTarefas();
     QCoreApplication::processEvents();
@@ -360,7 +367,7 @@ TEST_F(TesteGerente, ItemFreedDuringBackgroundUploadIsNeverTouched)
 TEST_F(TesteGerente, CompressionOnlyOfPdfsNotYetCompressedAndTwiceSendsOnce)
 {
     QTemporaryDir dir;
-    for (bool todos : {true, false}) {
+    for (bool todos : { true, false }) {
         SCOPED_TRACE(todos ? "esperando todos" : "em segundo plano");
         area.zeraCompressoes();
         auto g = novoGerente();
@@ -369,7 +376,7 @@ TEST_F(TesteGerente, CompressionOnlyOfPdfsNotYetCompressedAndTwiceSendsOnce)
         ItemFalso jaComprimido(u("antigo"), u(".pdf"), escreve(dir, u("antigo.pdf")));
         jaComprimido.comprimido = true;
         ItemFalso texto(u("leia"), u(".txt"), escreve(dir, u("leia.txt")));
-        const QList<IUploadItem *> itens{&pdf, &jaComprimido, &texto};
+        const QList<IUploadItem *> itens { &pdf, &jaComprimido, &texto };
 
         EXPECT_TRUE(g->CompressFiles(itens, todos)->Sucesso());
         EXPECT_TRUE(g->CompressFiles(itens, todos)->Sucesso()); // pressed twice
@@ -385,7 +392,7 @@ TEST_F(TesteGerente, CompressionOnlyOfPdfsNotYetCompressedAndTwiceSendsOnce)
         EXPECT_TRUE(janela->podeAtualizar);
         EXPECT_TRUE(texto.tamanho.isEmpty());
         if (!todos) {
-            EXPECT_EQ(pdf.fins, std::vector<bool>{false});
+            EXPECT_EQ(pdf.fins, std::vector<bool> { false });
         }
     }
 }
@@ -396,8 +403,8 @@ TEST_F(TesteGerente, NothingToCompressIsASuccessThatSendsNothing)
     ItemFalso texto(u("leia"), u(".txt"));
     ItemFalso comprimido(u("x"), u(".pdf"));
     comprimido.comprimido = true;
-    for (bool todos : {true, false}) {
-        IResponse r = g->CompressFiles({&texto, &comprimido}, todos);
+    for (bool todos : { true, false }) {
+        IResponse r = g->CompressFiles({ &texto, &comprimido }, todos);
         EXPECT_EQ(r->Tipo(), TResponseType::Success);
     }
     EXPECT_TRUE(servico.requisicoes().isEmpty());

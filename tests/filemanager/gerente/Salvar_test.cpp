@@ -1,9 +1,9 @@
 // Storing a register id in the record that owns the attachments, in a real database.
 #include "environment/firebird/Query.h"
-#include "environment/tabelas/QueryRowSource.h"
 #include "environment/tabelas/ConnectionUpdateExecutor.h"
-#include "filemanager/TResponse.h"
+#include "environment/tabelas/QueryRowSource.h"
 #include "filemanager/TFileManagerUtils.h"
+#include "filemanager/TResponse.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ TEST(SalvarIndice, StoresTheRegisterIdAndAppliesTheChange)
     Connection::createDatabase(p.database);
     Connection conexao(p);
     conexao.open();
-    conexao.execute(QStringLiteral("create table empenhos (id integer not null primary key, cod_cad varchar(20))"));
+    conexao.execute(
+        QStringLiteral("create table empenhos (id integer not null primary key, cod_cad varchar(20))"));
     conexao.execute(QStringLiteral("insert into empenhos (id) values (1)"));
 
     MemTable tabela;
@@ -30,7 +31,8 @@ TEST(SalvarIndice, StoresTheRegisterIdAndAppliesTheChange)
     ConnectionUpdateExecutor executor(conexao);
 
     // A blank index changes nothing.
-    EXPECT_TRUE(TFileManagerUtils::Save(QStringLiteral("  "), tabela, QStringLiteral("COD_CAD"), executor)->Sucesso());
+    EXPECT_TRUE(TFileManagerUtils::Save(QStringLiteral("  "), tabela, QStringLiteral("COD_CAD"), executor)
+                    ->Sucesso());
     EXPECT_TRUE(tabela.value(QStringLiteral("COD_CAD")).isNull());
 
     // While the record is being edited only the field takes it.

@@ -5,10 +5,10 @@
 #include "environment/base/PassagemEntreThreads.h"
 #include "filemanager/Sincroniza.h"
 #include "filemanager/TResponse.h"
-#include "filemanager/ui/TWait.h"
 #include "filemanager/ui/TDialogs.h"
-#include "filemanager/ui/TResponseHandler.h"
 #include "filemanager/ui/TFrmWait.h"
+#include "filemanager/ui/TResponseHandler.h"
+#include "filemanager/ui/TWait.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QLabel>
@@ -29,7 +29,7 @@ TEST(DialogosArquivos, CaixasPelaInterfaceDoProgramaComOIconeDeCadaTipo)
     TDialogs::Error(QStringLiteral("erro"));
     TDialogs::Warning(QStringLiteral("aviso"));
     TDialogs::Info(QStringLiteral("info"));
-    ui.buttonAnswers = {No, Yes};
+    ui.buttonAnswers = { No, Yes };
     EXPECT_FALSE(TDialogs::Confirm(QStringLiteral("Excluir?")));
     EXPECT_TRUE(TDialogs::Confirm(QStringLiteral("Excluir?")));
     ASSERT_EQ(ui.messages.size(), 5);
@@ -44,9 +44,9 @@ TEST(DialogosArquivos, CaixasPelaInterfaceDoProgramaComOIconeDeCadaTipo)
 TEST(DialogosArquivos, CaixaPedidaPorOutraThreadApareceNaThreadDaInterface)
 {
     ScopedScriptedInterface ui;
-    std::atomic<bool> resposta{false};
+    std::atomic<bool> resposta { false };
     Qt::HANDLE threadDaCaixa = nullptr;
-    ui.buttonAnswers = {Yes};
+    ui.buttonAnswers = { Yes };
     QThread *t = QThread::create([&] {
         TDialogs::Error(QStringLiteral("falhou"));
         resposta = TDialogs::Confirm(QStringLiteral("Continuar?"));
@@ -125,7 +125,7 @@ TEST(ResultadoArquivos, ErroMostraACaixaEFocaOControleOuOCampoNomeado)
     IResponse mudo = TResponse::New();
     mudo->AdicionarInfo(QStringLiteral("   "));
     EXPECT_FALSE(TResponseHandler::New(&janela)->HandleResponse(mudo));
-    EXPECT_EQ(ui.messages.size(), 3);  // a blank message shows no box
+    EXPECT_EQ(ui.messages.size(), 3); // a blank message shows no box
 }
 
 TEST(ResultadoArquivos, SucessoComMensagemMostraOAvisoQueSomeSozinho)
@@ -187,7 +187,7 @@ TEST(EsperaArquivos, ExcecaoDoTrabalhoVoltaDepoisQueAJanelaFecha)
     EXPECT_FALSE(espera.Form()->isVisible());
 
     // Without the window the work still runs to its end before Start returns.
-    std::atomic<int> feito{0};
+    std::atomic<int> feito { 0 };
     TWait(QStringLiteral("x")).SetShowScreen(false).Start([&] {
         QThread::msleep(50);
         feito = 1;

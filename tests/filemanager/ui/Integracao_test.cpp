@@ -4,9 +4,9 @@
 // xvfb-run with QT_QPA_PLATFORM=xcb) both pages are also saved there as pictures.
 #include "JanelaArquivosTeste.h"
 
+#include "filemanager/TFileManager.h"
 #include "filemanager/TFileManagerConfig.h"
 #include "filemanager/TServer.h"
-#include "filemanager/TFileManager.h"
 #include "filemanager/ui/TFrameArquivo.h"
 #include "filemanager/ui/TFrameFileUpload.h"
 #include "filemanager/ui/TFramePasta.h"
@@ -26,7 +26,8 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
 TFrmFileControl *janelaAberta()
 {
@@ -49,13 +50,13 @@ void captura(QWidget *janela, const QString &nome, bool soAJanela = false)
     }
     QPixmap imagem;
     if (!soAJanela && QGuiApplication::platformName() == QLatin1String("xcb") && janela->screen())
-        imagem = janela->screen()->grabWindow(0);  // the whole screen, as the user sees it
+        imagem = janela->screen()->grabWindow(0); // the whole screen, as the user sees it
     else
         imagem = janela->grab();
     EXPECT_TRUE(imagem.save(QDir(pasta).filePath(nome)));
 }
 
-}  // namespace
+} // namespace
 
 TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtualizaAoVoltar)
 {
@@ -74,7 +75,7 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
     const qint64 principal = area.pastaPrincipal(cadastro);
     area.criarPasta(principal, QStringLiteral("Notas"));
     area.criarArquivo(principal, QStringLiteral("relatorio.pdf"), QByteArray("%PDF-1.4 relatório"),
-                      QStringLiteral("Relatório anual"));
+        QStringLiteral("Relatório anual"));
     QTemporaryDir dir;
     const QString solto = criaArquivo(dir, QStringLiteral("planilha.xlsx"), 4096);
 
@@ -121,7 +122,7 @@ TEST(JanelaComGerente, AbreOCadastroMostraPastaEArquivoEnviaOArquivoSoltoEAtuali
         EXPECT_FALSE(janela->lblNenhumArquivo->isHidden());
         captura(janela, QStringLiteral("arquivos-envio-vazio.png"));
         QMimeData dados;
-        dados.setUrls({QUrl::fromLocalFile(solto)});
+        dados.setUrls({ QUrl::fromLocalFile(solto) });
         // As a drag from the desktop: it enters the area (which becomes the drop's target), then drops.
         QDragEnterEvent entrada(QPoint(40, 40), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(janela->DragDropArea, &entrada);

@@ -5,19 +5,21 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QtMessageHandler g_anterior = nullptr;
 
 void vigiaThreads(QtMsgType tipo, const QMessageLogContext &contexto, const QString &mensagem)
 {
-    if (tipo != QtDebugMsg && tipo != QtInfoMsg && mensagem.contains(QLatin1String("thread"), Qt::CaseInsensitive))
+    if (tipo != QtDebugMsg && tipo != QtInfoMsg
+        && mensagem.contains(QLatin1String("thread"), Qt::CaseInsensitive))
         ADD_FAILURE() << "Qt: " << mensagem.toStdString();
     if (g_anterior)
         g_anterior(tipo, contexto, mensagem);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

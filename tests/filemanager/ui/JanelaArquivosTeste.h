@@ -14,7 +14,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace vardel::teste {
+namespace vardel::teste
+{
 
 inline QString criaArquivo(const QTemporaryDir &dir, const QString &nome, qint64 tamanho)
 {
@@ -75,8 +76,8 @@ inline std::shared_ptr<RespostaEntrada> respondeEntrada(const QString &texto, bo
         }
     });
     timer->start();
-    QTimer::singleShot(5000, timer, &QObject::deleteLater);  // never left running
+    QTimer::singleShot(5000, timer, &QObject::deleteLater); // never left running
     return resposta;
 }
 
-}  // namespace vardel::teste
+} // namespace vardel::teste

@@ -22,7 +22,8 @@
 using namespace vardel;
 using namespace vardel::teste;
 
-namespace {
+namespace
+{
 
 struct Janela : ::testing::Test {
     ScopedScriptedInterface ui;
@@ -61,7 +62,7 @@ struct Janela : ::testing::Test {
     void descarta() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Janela, CriadaNaPaginaDaListaSemAbasComAsLegendasENovaPastaConformeAConfiguracao)
 {
@@ -80,7 +81,7 @@ TEST_F(Janela, CriadaNaPaginaDaListaSemAbasComAsLegendasENovaPastaConformeAConfi
     QStringList textos;
     for (QLabel *l : janela.tabFilesList->findChildren<QLabel *>())
         textos << l->text();
-    for (const char *t : {"Lista de Documentos", "*", "Descrição", "Tamanho", "Data Inclusão"})
+    for (const char *t : { "Lista de Documentos", "*", "Descrição", "Tamanho", "Data Inclusão" })
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
     textos.clear();
     for (QLabel *l : janela.tabUploadFiles->findChildren<QLabel *>())
@@ -99,8 +100,8 @@ TEST_F(Janela, ProcurarAcrescentaNaOrdemDoSeletorERemoverOUltimoMostraNenhumArqu
     const QString a = criaArquivo(dir, QStringLiteral("relatorio.pdf"), 100);
     const QString b = criaArquivo(dir, QStringLiteral("foto.JPG"), 200);
     janela.SetUploadFileViewMode(TViewMode::SMALL);
-    janela.SetFilePermissions(TFilePermissions{TFilePermission::DOWNLOAD});
-    ui.filesAnswers.push_back(QStringList{a, b});
+    janela.SetFilePermissions(TFilePermissions { TFilePermission::DOWNLOAD });
+    ui.filesAnswers.push_back(QStringList { a, b });
     clica(janela.btnUpload);
     EXPECT_EQ(janela.pclFileControl->currentWidget(), janela.tabUploadFiles);
     clica(janela.btnAnexar);
@@ -121,14 +122,14 @@ TEST_F(Janela, ProcurarAcrescentaNaOrdemDoSeletorERemoverOUltimoMostraNenhumArqu
     EXPECT_LT(primeiro->y(), segundo->y() + 1);
 
     clica(primeiro->imgRemove);
-    EXPECT_EQ(janela.UploadItems(), QList<TFrameFileUpload *>{segundo});
+    EXPECT_EQ(janela.UploadItems(), QList<TFrameFileUpload *> { segundo });
     EXPECT_FALSE(textoVazioVisivel());
     segundo->DeleteFile();
     descarta();
     EXPECT_TRUE(janela.UploadItems().isEmpty());
     EXPECT_TRUE(textoVazioVisivel());
 
-    ui.filesAnswers.push_back(std::nullopt);  // cancelled: nothing added
+    ui.filesAnswers.push_back(std::nullopt); // cancelled: nothing added
     clica(janela.btnAnexar);
     EXPECT_TRUE(janela.UploadItems().isEmpty());
 }
@@ -144,8 +145,8 @@ TEST_F(Janela, ArquivosSoltosNaAreaEntramNaOrdemDaSoltura)
     EXPECT_EQ(area->geometry(), janela.pnlDragToUpload->rect());
 
     QMimeData dados;
-    dados.setUrls({QUrl::fromLocalFile(a), QUrl(QStringLiteral("https://exemplo.invalid/x.pdf")),
-                   QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(b)});
+    dados.setUrls({ QUrl::fromLocalFile(a), QUrl(QStringLiteral("https://exemplo.invalid/x.pdf")),
+        QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(b) });
     QDragEnterEvent entrada(QPoint(50, 50), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &entrada);
     EXPECT_TRUE(entrada.isAccepted());
@@ -154,7 +155,7 @@ TEST_F(Janela, ArquivosSoltosNaAreaEntramNaOrdemDaSoltura)
     QDropEvent soltura(QPointF(50, 50), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &soltura);
     EXPECT_TRUE(soltura.isAccepted());
-    ASSERT_EQ(janela.UploadItems().size(), 2);  // the address and the folder are not files
+    ASSERT_EQ(janela.UploadItems().size(), 2); // the address and the folder are not files
     EXPECT_EQ(janela.UploadItems().at(0)->GetFile()->Path, a);
     EXPECT_EQ(janela.UploadItems().at(1)->GetFile()->Path, b);
     EXPECT_EQ(janela.UploadItems().at(1)->ImageIndex(), 21);
@@ -175,7 +176,7 @@ TEST_F(Janela, EnviarEComprimirPassamAListaEMostramOResultado)
     resposta->AdicionarErro(QStringLiteral("O arquivo a não foi enviado. Motivo: cheio"));
     clica(janela.btnEnviar);
     ASSERT_EQ(envios.size(), 1);
-    EXPECT_EQ(envios[0], QList<IUploadItem *>{janela.UploadItems().at(0)});
+    EXPECT_EQ(envios[0], QList<IUploadItem *> { janela.UploadItems().at(0) });
     EXPECT_TRUE(esperarTodos[0]);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
@@ -185,7 +186,7 @@ TEST_F(Janela, EnviarEComprimirPassamAListaEMostramOResultado)
     resposta->SetMostrarMensagemSucesso(false);
     clica(janela.btnComprimir);
     EXPECT_EQ(compressoes.size(), 1);
-    EXPECT_EQ(ui.messages.size(), 1);  // a quiet success shows nothing
+    EXPECT_EQ(ui.messages.size(), 1); // a quiet success shows nothing
 }
 
 TEST_F(Janela, VoltarDoEnvioAtualizaUmaVezDepoisDeEnviarEOCaminhoAcompanha)
@@ -198,7 +199,7 @@ TEST_F(Janela, VoltarDoEnvioAtualizaUmaVezDepoisDeEnviarEOCaminhoAcompanha)
     EXPECT_EQ(atualizacoes, 0);
 
     clica(janela.btnUpload);
-    janela.SetCanRefresh(true);  // a file was sent
+    janela.SetCanRefresh(true); // a file was sent
     clica(janela.imgBack);
     EXPECT_EQ(atualizacoes, 1);
     EXPECT_FALSE(janela.CanRefresh());
@@ -223,10 +224,10 @@ TEST_F(Janela, ListaNaOrdemDaRespostaRemoveQuadrosELimpa)
     QString aberta;
     cbPasta.OpenFolder = [&](const QString &id, const QString &) {
         aberta = id;
-        janela.ClearList();  // opening a folder refills the list from inside the row's click
+        janela.ClearList(); // opening a folder refills the list from inside the row's click
     };
-    FrameHandle pasta = janela.AddFolderFrame(
-        QStringLiteral("Pasta1"), QJsonObject{{"cod_pas", 5}, {"descr_pas", "Notas"}, {"abrir_pas", "S"}}, cbPasta);
+    FrameHandle pasta = janela.AddFolderFrame(QStringLiteral("Pasta1"),
+        QJsonObject { { "cod_pas", 5 }, { "descr_pas", "Notas" }, { "abrir_pas", "S" } }, cbPasta);
     auto arq = std::make_unique<TGrArquivo>(8, QStringLiteral("x.txt"));
     arq->Descricao = QStringLiteral("x");
     FrameHandle arquivo = janela.AddFileFrame(QStringLiteral("Arquivo1"), std::move(arq), {});
@@ -245,7 +246,7 @@ TEST_F(Janela, ListaNaOrdemDaRespostaRemoveQuadrosELimpa)
     janela.RemoveFrame(arquivo);
     descarta();
     EXPECT_EQ(janela.ListFrames().size(), 2);
-    janela.RemoveFrame(arquivo);  // gone already: nothing
+    janela.RemoveFrame(arquivo); // gone already: nothing
     EXPECT_EQ(janela.ListFrames().size(), 2);
 
     clica(static_cast<TFramePasta *>(pasta)->lblName);
@@ -257,14 +258,15 @@ TEST_F(Janela, ListaNaOrdemDaRespostaRemoveQuadrosELimpa)
 TEST_F(Janela, RodaDoMouseMoveUmIncrementoPorDente)
 {
     for (int i = 0; i < 40; ++i)
-        janela.AddFileFrame(QStringLiteral("A%1").arg(i), std::make_unique<TGrArquivo>(i, QStringLiteral("a.txt")), {});
+        janela.AddFileFrame(
+            QStringLiteral("A%1").arg(i), std::make_unique<TGrArquivo>(i, QStringLiteral("a.txt")), {});
     janela.show();
     QApplication::processEvents();
     QScrollBar *barra = janela.sbFileList->verticalScrollBar();
     ASSERT_GT(barra->maximum(), 0);
     auto roda = [&](int dentes) {
         QWheelEvent e(QPointF(10, 10), janela.sbFileList->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
-                      QPoint(0, 120 * dentes), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QPoint(0, 120 * dentes), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(janela.sbFileList->viewport(), &e);
     };
     roda(-2);

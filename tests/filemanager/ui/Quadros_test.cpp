@@ -2,10 +2,10 @@
 #include "JanelaArquivosTeste.h"
 
 #include "filemanager/TFunctions.h"
+#include "filemanager/ui/TDMImagens.h"
 #include "filemanager/ui/TFrameArquivo.h"
 #include "filemanager/ui/TFrameFileUpload.h"
 #include "filemanager/ui/TFramePasta.h"
-#include "filemanager/ui/TDMImagens.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QJsonObject>
@@ -17,12 +17,42 @@ using namespace vardel::teste;
 TEST(ImagensArquivos, CadaExtensaoDaTabelaTemSuaFiguraEAsOutrasAFigura20)
 {
     const std::pair<const char *, int> casos[] = {
-        {".AI", 0},    {".avi", 1},   {".Css", 2},  {".csv", 3},   {".doc", 4},  {".DOCX", 4},
-        {".exe", 5},   {".html", 6},  {".iso", 7},  {".jpg", 8},   {".jpeg", 8}, {".JPG", 8},
-        {".JPEG", 8},  {".js", 9},    {".json", 10}, {".mp3", 11}, {".mp4", 12}, {".pdf", 13},
-        {".PDF", 13},  {".png", 14},  {".ppt", 15}, {".pptx", 15}, {".psd", 16}, {".rtf", 17},
-        {".svg", 18},  {".txt", 19},  {".xls", 21}, {".xlsx", 21}, {".xml", 22}, {".zip", 23},
-        {".rar", 23},  {".odt", 20},  {".htm", 20}, {"", 20},      {"pdf", 20},  {".pdf.bak", 20},
+        { ".AI", 0 },
+        { ".avi", 1 },
+        { ".Css", 2 },
+        { ".csv", 3 },
+        { ".doc", 4 },
+        { ".DOCX", 4 },
+        { ".exe", 5 },
+        { ".html", 6 },
+        { ".iso", 7 },
+        { ".jpg", 8 },
+        { ".jpeg", 8 },
+        { ".JPG", 8 },
+        { ".JPEG", 8 },
+        { ".js", 9 },
+        { ".json", 10 },
+        { ".mp3", 11 },
+        { ".mp4", 12 },
+        { ".pdf", 13 },
+        { ".PDF", 13 },
+        { ".png", 14 },
+        { ".ppt", 15 },
+        { ".pptx", 15 },
+        { ".psd", 16 },
+        { ".rtf", 17 },
+        { ".svg", 18 },
+        { ".txt", 19 },
+        { ".xls", 21 },
+        { ".xlsx", 21 },
+        { ".xml", 22 },
+        { ".zip", 23 },
+        { ".rar", 23 },
+        { ".odt", 20 },
+        { ".htm", 20 },
+        { "", 20 },
+        { "pdf", 20 },
+        { ".pdf.bak", 20 },
     };
     for (const auto &[extensao, indice] : casos)
         EXPECT_EQ(TDMImagens::IndexOf(QString::fromLatin1(extensao)), indice) << extensao;
@@ -45,9 +75,9 @@ TEST(ImagensArquivos, AsFigurasSaoDesenhadasEDiferentesEntreSi)
             EXPECT_NE(img, desenhos.at(j)) << i << " igual a " << j;
         desenhos << img;
     }
-    for (auto f : {TDMImagens::Figure::Folder, TDMImagens::Figure::Drop, TDMImagens::Figure::Back,
-                   TDMImagens::Figure::Close, TDMImagens::Figure::Edit, TDMImagens::Figure::Remove,
-                   TDMImagens::Figure::Ok})
+    for (auto f : { TDMImagens::Figure::Folder, TDMImagens::Figure::Drop, TDMImagens::Figure::Back,
+             TDMImagens::Figure::Close, TDMImagens::Figure::Edit, TDMImagens::Figure::Remove,
+             TDMImagens::Figure::Ok })
         EXPECT_FALSE(TDMImagens::Picture(f, 16).toImage().isNull());
 }
 
@@ -57,7 +87,7 @@ TEST(QuadroEnvio, RelatorioPdfMostraNomeTamanhoEFiguraEPreencheORegistro)
     const QString caminho = criaArquivo(dir, QStringLiteral("relatorio.pdf"), 1536);
     TFrameFileUpload quadro;
     quadro.LoadFileData(caminho, QStringLiteral("12"), TViewMode::LARGE,
-                        TFilePermissions{TFilePermission::DOWNLOAD, TFilePermission::DELETE});
+        TFilePermissions { TFilePermission::DOWNLOAD, TFilePermission::DELETE });
 
     EXPECT_EQ(quadro.lblFileName->text(), QStringLiteral("relatorio"));
     EXPECT_EQ(quadro.lblSize->text(), TFunctions::FormatFileSize(1536));
@@ -74,7 +104,7 @@ TEST(QuadroEnvio, RelatorioPdfMostraNomeTamanhoEFiguraEPreencheORegistro)
     EXPECT_EQ(r.Excluir, QStringLiteral("S"));
     EXPECT_EQ(r.Alterar, QStringLiteral("N"));
     EXPECT_EQ(r.Path, caminho);
-    EXPECT_EQ(quadro.File(), quadro.GetFile());  // the same record the sending task gets
+    EXPECT_EQ(quadro.File(), quadro.GetFile()); // the same record the sending task gets
     EXPECT_FALSE(quadro.imgOk->isVisibleTo(&quadro));
     EXPECT_TRUE(quadro.lblError->text().isEmpty());
     EXPECT_FALSE(quadro.FileCompressed());
@@ -123,7 +153,7 @@ TEST(QuadroEnvio, EnviadoMostraOkESaiMeioSegundoDepoisFalhoMantemRemoverEMotivo)
     EXPECT_TRUE(removidos.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !removidos.isEmpty(); }, 3000));
     EXPECT_GE(relogio.elapsed(), 450);
-    EXPECT_EQ(removidos, QList<TFrameFileUpload *>{enviado});
+    EXPECT_EQ(removidos, QList<TFrameFileUpload *> { enviado });
 
     auto *falho = new TFrameFileUpload(&painel);
     falho->LoadFileData(caminho, QStringLiteral("1"), TViewMode::LARGE, {});
@@ -155,7 +185,7 @@ TEST(QuadroEnvio, NomeSublinhadoAoPassarAbreOArquivoLocalEEdicaoTrocaDescricaoEN
     sai(quadro.lblFileName);
     EXPECT_FALSE(sublinhado(quadro.lblFileName));
     clica(quadro.lblFileName);
-    EXPECT_EQ(ui.openedDocuments, QStringList{caminho});
+    EXPECT_EQ(ui.openedDocuments, QStringList { caminho });
 
     auto resposta = respondeEntrada(QStringLiteral("Balanço"));
     clica(quadro.imgEdit);
@@ -251,13 +281,14 @@ TEST(QuadroBase, FundoCinzaClaroEnquantoOMouseEstaSobreOQuadro)
     entra(&quadro);
     EXPECT_EQ(quadro.BackgroundColour(), QColor(0xF3, 0xF2, 0xF1));
     EXPECT_EQ(quadro.BackgroundColour().red() | quadro.BackgroundColour().green() << 8
-                  | quadro.BackgroundColour().blue() << 16,
-              15856371);
+            | quadro.BackgroundColour().blue() << 16,
+        15856371);
     sai(&quadro);
     EXPECT_EQ(quadro.BackgroundColour(), QColor(Qt::white));
 }
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TGrArquivo> arquivo(const char *download, const char *alterar, const char *excluir)
 {
@@ -271,7 +302,7 @@ std::unique_ptr<TGrArquivo> arquivo(const char *download, const char *alterar, c
     return a;
 }
 
-}  // namespace
+} // namespace
 
 TEST(QuadroArquivo, MostraORegistroEAsPermissoesDecidemOQueOferece)
 {
@@ -289,15 +320,17 @@ TEST(QuadroArquivo, MostraORegistroEAsPermissoesDecidemOQueOferece)
 
     EXPECT_EQ(quadro->lblName->text(), QStringLiteral("Nota fiscal"));
     EXPECT_EQ(quadro->lblSize->text(), TFunctions::FormatFileSize(2048));
-    EXPECT_EQ(quadro->lblDate->text(), QDateTime(QDate(2025, 3, 7), QTime(15, 0), Qt::UTC)
-                                           .toLocalTime().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(quadro->lblDate->text(),
+        QDateTime(QDate(2025, 3, 7), QTime(15, 0), Qt::UTC)
+            .toLocalTime()
+            .toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(quadro->ImageIndex(), 13);
     EXPECT_EQ(quadro->lblName->cursor().shape(), Qt::PointingHandCursor);
 
     EXPECT_FALSE(quadro->imgEdit->isVisibleTo(&painel));
     EXPECT_FALSE(quadro->imgDelete->isVisibleTo(&painel));
     entra(quadro);
-    EXPECT_FALSE(quadro->imgEdit->isVisibleTo(&painel));  // no UPDATE
+    EXPECT_FALSE(quadro->imgEdit->isVisibleTo(&painel)); // no UPDATE
     EXPECT_TRUE(quadro->imgDelete->isVisibleTo(&painel));
     entra(quadro->lblName);
     EXPECT_TRUE(sublinhado(quadro->lblName));
@@ -307,10 +340,10 @@ TEST(QuadroArquivo, MostraORegistroEAsPermissoesDecidemOQueOferece)
 
     clica(quadro->lblName);
     QTest::mouseDClick(quadro, Qt::LeftButton);
-    QTest::mouseDClick(quadro->lblSize, Qt::LeftButton);  // the labels pass it to the row
-    EXPECT_EQ(baixados, QStringList({"42", "42", "42"}));
+    QTest::mouseDClick(quadro->lblSize, Qt::LeftButton); // the labels pass it to the row
+    EXPECT_EQ(baixados, QStringList({ "42", "42", "42" }));
     clica(quadro->imgDelete);
-    EXPECT_EQ(excluidos, QStringList{"42"});
+    EXPECT_EQ(excluidos, QStringList { "42" });
 }
 
 TEST(QuadroArquivo, SemDownloadNaoSublinhaENadaFazAoClicar)
@@ -386,16 +419,16 @@ TEST(QuadroPasta, CarregaAPastaAbreComPermissaoERenomeiaPeloResultado)
     std::function<void(bool)> concluir;
     QStringList excluidas;
     FolderFrameCallbacks cb;
-    cb.OpenFolder = [&](const QString &id, const QString &nome) { abertas.append({id, nome}); };
+    cb.OpenFolder = [&](const QString &id, const QString &nome) { abertas.append({ id, nome }); };
     cb.EditFolder = [&](const QJsonObject &p, std::function<void(bool)> done) {
         editadas << p;
         concluir = done;
     };
     cb.DeleteFolder = [&](const QString &id, FrameHandle) { excluidas << id; };
     quadro->SetCallbacks(cb);
-    quadro->LoadFolderData(QJsonObject{{"cod_pas", 77}, {"descr_pas", "Notas"},
-                                       {"dta_inc_pas", "2025-03-07T12:00:00.000Z"}, {"alterar_pas", "S"},
-                                       {"excluir_pas", "N"}, {"abrir_pas", "S"}});
+    quadro->LoadFolderData(QJsonObject { { "cod_pas", 77 }, { "descr_pas", "Notas" },
+        { "dta_inc_pas", "2025-03-07T12:00:00.000Z" }, { "alterar_pas", "S" }, { "excluir_pas", "N" },
+        { "abrir_pas", "S" } });
     EXPECT_EQ(quadro->GetIdFolder(), QStringLiteral("77"));
     EXPECT_EQ(quadro->lblName->text(), QStringLiteral("Notas"));
     EXPECT_EQ(quadro->lblDate->text(), QStringLiteral("07/03/2025"));
@@ -423,7 +456,8 @@ TEST(QuadroPasta, CarregaAPastaAbreComPermissaoERenomeiaPeloResultado)
 
     TFramePasta fechada;
     fechada.SetCallbacks(cb);
-    fechada.LoadFolderData(QJsonObject{{"cod_pas", "9"}, {"descr_pas", "Privada"}, {"abrir_pas", "N"}});
+    fechada.LoadFolderData(
+        QJsonObject { { "cod_pas", "9" }, { "descr_pas", "Privada" }, { "abrir_pas", "N" } });
     EXPECT_EQ(fechada.GetIdFolder(), QStringLiteral("9"));
     entra(&fechada);
     entra(fechada.lblName);

@@ -1,7 +1,7 @@
 #include "environment/tabelas/ui/MemTableModel.h"
 
-#include "environment/texto/Regional.h"
 #include "environment/tabelas/ui/DataSource.h"
+#include "environment/texto/Regional.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>

@@ -16,9 +16,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-namespace vardel {
+namespace vardel
+{
 
-namespace {
+namespace
+{
 
 const char *const kCampoDados = "campoDados";
 const QColor kCinza(232, 232, 232);
@@ -27,9 +29,9 @@ const QColor kCinza(232, 232, 232);
 bool parteInterna(const QWidget *w, const QWidget *form)
 {
     for (const QWidget *p = w->parentWidget(); p && p != form; p = p->parentWidget()) {
-        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
-            qobject_cast<const QTabBar *>(p) || qobject_cast<const QCalendarWidget *>(p) ||
-            qobject_cast<const QAbstractItemView *>(p))
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QTabBar *>(p) || qobject_cast<const QCalendarWidget *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
             return true;
     }
     return w->objectName().startsWith(QLatin1String("qt_")) || w->property("foraModoEdicao").toBool();
@@ -123,7 +125,7 @@ void aplicaModo(QWidget *form, QWidget *janelaPrincipal, bool edicao)
             b->setEnabled(browse);
 }
 
-}  // namespace
+} // namespace
 
 void marcaCampoDados(QWidget *widget, const QString &campo)
 {
@@ -145,4 +147,4 @@ void HabilitaEdicao(QWidget *form, QWidget *janelaPrincipal)
     aplicaModo(form, janelaPrincipal, true);
 }
 
-}  // namespace vardel
+} // namespace vardel

@@ -28,7 +28,8 @@
 
 class QWidget;
 
-namespace vardel {
+namespace vardel
+{
 
 // Marks widget as bound to the data field campo (an empty name removes the mark).
 void marcaCampoDados(QWidget *widget, const QString &campo);
@@ -40,4 +41,4 @@ bool ehCampoDados(const QWidget *widget);
 void DesabilitaEdicao(QWidget *form, QWidget *janelaPrincipal = nullptr);
 void HabilitaEdicao(QWidget *form, QWidget *janelaPrincipal = nullptr);
 
-}  // namespace vardel
+} // namespace vardel

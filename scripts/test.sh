@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # Every #include reached by a link of its library, and no cycle between the libraries.
 python3 scripts/dependency-check.py
+# Every C++ file follows .clang-format (scripts/format-check.sh --fix formats them).
+bash scripts/format-check.sh
 python3 -m unittest discover -s tests/scripts -p '*_test.py'
 # Warnings are errors here: the build must stay free of them.
 bash scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON

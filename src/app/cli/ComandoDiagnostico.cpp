@@ -49,8 +49,8 @@ int comandoDiagnostico(Context &ctx)
     // The probes, as the connections' before-connect runs them.
     const QString anual = QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
     const QString tabelas = QStringLiteral("TCE_PCASP.FDB");
-    // The year's probe holds its database open until the main window's connection has
-    // attached (its own probe then finds it open instead of opening it again).
+    // The year's probe is the one the main window's connection would make: the connection
+    // takes its attachment over instead of probing the same database again.
     Connection sondaAnual;
     const bool anualAbre = ExisteBaseDados(anual, QStringLiteral("D"), sondaAnual);
     const bool tabelasAbre = ExisteBaseDados(tabelas, QStringLiteral("TD"));
@@ -62,7 +62,7 @@ int comandoDiagnostico(Context &ctx)
 
     // The main window's connection: a missing database is told and ends the start-up.
     Connection principal;
-    preparaConexaoPrincipal(principal);
+    preparaConexaoPrincipal(principal, &sondaAnual);
     try {
         principal.open();
     } catch (...) {

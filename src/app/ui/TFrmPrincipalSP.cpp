@@ -88,8 +88,11 @@ TFrmPrincipalSP::TFrmPrincipalSP(QWidget *parent)
     DiretorioServidor = lumet.readString(kSecaoLumet, QStringLiteral("Diretorio_Servidor"));
 
     // 4. The year's database.
+    //    Its probe is the one the connection's before-connect would make: the connection
+    //    (step 7) takes its attachment over instead of probing the same database again.
     const QString base = QStringLiteral("LUMET") + m_ano + QStringLiteral(".FDB");
-    if (!ExisteBaseDados(base, QStringLiteral("D"))) {
+    Connection sonda;
+    if (!ExisteBaseDados(base, QStringLiteral("D"), sonda)) {
         userInterface().messageBox(QString::fromLatin1(kTituloErroBase),
             QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
             MsgIcon::Error);
@@ -109,11 +112,13 @@ TFrmPrincipalSP::TFrmPrincipalSP(QWidget *parent)
     m_criado = true;
 
     // 7. Connection. A failure is reported by the application's handler and creation goes on.
+    preparaConexaoPrincipal(Conexao, &sonda);
     try {
         Conexao.open();
     } catch (const std::exception &e) {
         TrataExcecao(e);
     }
+    preparaConexaoPrincipal(Conexao); // the probe ends with this constructor
 }
 
 TFrmPrincipalSP::~TFrmPrincipalSP()

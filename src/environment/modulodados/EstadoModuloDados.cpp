@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <sys/stat.h>
+#include <utility>
 
 namespace vardel
 {
@@ -258,7 +259,7 @@ bool ExisteBaseDados(
     }
 }
 
-void PrincipalConexaoBeforeConnect(Connection &conexao)
+void PrincipalConexaoBeforeConnect(Connection &conexao, Connection *sondaFeita)
 {
     const IniFile ini(arquivoIni(diretorioPrograma(), QStringLiteral("Lumet.ini")));
     const QString dll = dllOuPadrao(ini, QStringLiteral("FBCLIENT.DLL"));
@@ -267,12 +268,16 @@ void PrincipalConexaoBeforeConnect(Connection &conexao)
 
     const QString ano = ini.readString(kSecao, QStringLiteral("ano"), QStringLiteral("2007"));
     const QString arquivo = QStringLiteral("LUMET") + ano + QStringLiteral(".FDB");
-    Connection sonda;
-    if (!ExisteBaseDados(arquivo, QStringLiteral("D"), sonda)) {
+    const QString local = RetornaCaminho(QStringLiteral("B")) + arquivo;
+    // The caller's probe of this very database has already answered; any other is not ours.
+    Connection propria;
+    Connection *sonda = &propria;
+    if (sondaFeita && sondaFeita->isOpen() && sondaFeita->params().database == local) {
+        sonda = sondaFeita;
+    } else if (!ExisteBaseDados(arquivo, QStringLiteral("D"), propria)) {
         encerraPrograma(naoEncontrada(arquivo));
         return;
     }
-    const QString local = RetornaCaminho(QStringLiteral("B")) + arquivo;
 
     conexao.close();
     ConnectionParams p;
@@ -288,8 +293,8 @@ void PrincipalConexaoBeforeConnect(Connection &conexao)
     p.clientLibrary = dll;
     conexao.setParams(p);
     // The probe has just attached as this connection would: its attachment is the connection.
-    if (Connection::sameAttachment(sonda.params(), p))
-        conexao.adopt(sonda);
+    if (Connection::sameAttachment(sonda->params(), p))
+        conexao.adopt(*sonda);
 }
 
 void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
@@ -339,10 +344,12 @@ void DMConexaoPCASPBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
     }
 }
 
-void preparaConexaoPrincipal(Connection &conexao)
+void preparaConexaoPrincipal(Connection &conexao, Connection *sondaFeita)
 {
     conexao.setKeepOpen(true);
-    conexao.setBeforeConnect([](Connection &c) { PrincipalConexaoBeforeConnect(c); });
+    conexao.setBeforeConnect([sondaFeita](Connection &c) mutable {
+        PrincipalConexaoBeforeConnect(c, std::exchange(sondaFeita, nullptr));
+    });
 }
 
 void preparaConexaoModulo(Connection &conexao, EstadoModuloDados &estado)

@@ -45,7 +45,10 @@ struct EstadoModuloDados {
 };
 
 // Before-connect of the main window's Conexao (installation file of the program's own folder).
-void PrincipalConexaoBeforeConnect(Connection &conexao);
+// sondaFeita: a probe of the year's database (ExisteBaseDados, code "D") that the caller has
+// just made and holds open; when it is attached to the database this connection is about to
+// open, its answer stands and the connection takes it over instead of probing again.
+void PrincipalConexaoBeforeConnect(Connection &conexao, Connection *sondaFeita = nullptr);
 // Before-connect of the data module's Conexao (WIN1252, Trim Char, tag 33 rule).
 void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado);
 // Before-connect of the data module's ConexaoPCASP (table-definition database).
@@ -53,7 +56,9 @@ void DMConexaoPCASPBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
 
 // Install the before-connect above and the declared switches (keep-open: main window and
 // ConexaoPCASP yes, data module's Conexao no). estado must outlive the connection.
-void preparaConexaoPrincipal(Connection &conexao);
+// A sondaFeita given to preparaConexaoPrincipal serves the first opening only, and must stay
+// alive until then.
+void preparaConexaoPrincipal(Connection &conexao, Connection *sondaFeita = nullptr);
 void preparaConexaoModulo(Connection &conexao, EstadoModuloDados &estado);
 void preparaConexaoPCASP(Connection &conexao, EstadoModuloDados &estado);
 

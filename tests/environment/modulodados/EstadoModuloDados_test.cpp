@@ -275,6 +275,40 @@ TEST_F(Instalacao, ProbesLeaveNoAttachmentBehind)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+// A probe the caller has just made of the year's database is the main window's connection
+// (its answer stands, no second probe); a probe of another database is left alone, and the
+// caller's probe serves the first opening only.
+TEST_F(Instalacao, MainWindowConnectionTakesOverTheCallersProbe)
+{
+    criaAnual();
+    criaPcasp();
+    Connection sonda;
+    ASSERT_TRUE(ExisteBaseDados(QStringLiteral("LUMET2025.FDB"), QStringLiteral("D"), sonda));
+    Connection principal;
+    preparaConexaoPrincipal(principal, &sonda);
+    principal.open();
+    ASSERT_TRUE(principal.isOpen());
+    EXPECT_FALSE(sonda.isOpen());
+    EXPECT_EQ(anexacoes(principal), 1);
+
+    principal.close();
+    ASSERT_TRUE(ExisteBaseDados(QStringLiteral("LUMET2025.FDB"), QStringLiteral("D"), sonda));
+    principal.open();
+    EXPECT_TRUE(sonda.isOpen());
+    EXPECT_EQ(anexacoes(principal), 2);
+    sonda.close();
+
+    Connection outra;
+    ASSERT_TRUE(ExisteBaseDados(QStringLiteral("TCE_PCASP.FDB"), QStringLiteral("TD"), outra));
+    Connection segunda;
+    preparaConexaoPrincipal(segunda, &outra);
+    segunda.open();
+    EXPECT_TRUE(outra.isOpen());
+    EXPECT_EQ(segunda.params().database, principal.params().database);
+    EXPECT_EQ(anexacoes(principal), 2);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 // What makes two attachments the same: the parameters that reach the engine, with the
 // client library by the file it loads; the driver layer's names and the trimming of text do
 // not count.

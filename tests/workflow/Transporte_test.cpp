@@ -465,17 +465,37 @@ TEST_F(Requisicao, RespostasCompactadasSoInteiras)
             T::ConexaoEncerrada },
         { "codificação que não lê", brotli, false, T::RespostaInvalida },
     };
+    // Each case asks for a path of its own and is answered by that path: after a drop the
+    // network layer may try once more by itself, and that retry must get its own case's
+    // answer, not the next one's.
+    const RespostaFalsa erroCompactado = RespostaFalsa::gzip(500, gzipar(R"({"error":"quebrou"})"));
+    servico.tratar([&casos, &erroCompactado](const RequisicaoGravada &req) {
+        const int n = req.parametros.queryItemValue(QStringLiteral("caso")).toInt();
+        if (n >= 1 && n <= int(std::size(casos)))
+            return casos[n - 1].resposta;
+        return req.caminho == QStringLiteral("/api/x")
+            ? erroCompactado
+            : RespostaFalsa::texto(404, "sem resposta", "Not Found");
+    });
+    int numero = 0;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
+        ++numero;
         servico.limparRequisicoes();
-        servico.enfileirar(c.resposta);
         auto r = TWendraRequest::New(false);
-        r->BaseURL(servico.url()).Resource("api/fluxo/inbox/unread");
+        r->BaseURL(servico.url()).Resource(QStringLiteral("api/fluxo/inbox/unread?caso=%1").arg(numero));
         bool ok = false;
         const Falha f = falhaDe([&] { ok = r->Get(); });
-        // (after a drop the network layer may try once more by itself)
-        ASSERT_GE(servico.requisicoes().size(), 1);
-        EXPECT_EQ(servico.requisicoes().first().cabecalho("Accept-Encoding"), "gzip, deflate");
+        const auto doCaso = [&] {
+            QList<RequisicaoGravada> deste;
+            for (const RequisicaoGravada &q : servico.requisicoes()) {
+                if (q.parametros.queryItemValue(QStringLiteral("caso")).toInt() == numero)
+                    deste.append(q);
+            }
+            return deste;
+        };
+        ASSERT_GE(doCaso().size(), 1);
+        EXPECT_EQ(doCaso().first().cabecalho("Accept-Encoding"), "gzip, deflate");
         if (c.inteira) {
             EXPECT_FALSE(f.houve) << f.mensagem;
             EXPECT_TRUE(ok);
@@ -488,11 +508,11 @@ TEST_F(Requisicao, RespostasCompactadasSoInteiras)
         }
     }
     // an error status with a compressed body is still an answer, its body readable
-    servico.enfileirar(RespostaFalsa::gzip(500, gzipar(R"({"error":"quebrou"})")));
     auto r = TWendraRequest::New(false);
     r->BaseURL(servico.url()).Resource("api/x");
     EXPECT_FALSE(r->Get());
     EXPECT_EQ(r->Content(), R"({"error":"quebrou"})");
+    servico.tratar({}); // it reads this test's cases
 }
 
 TEST_F(Requisicao, RespostaAlemDoLimiteEPrazoTotal)

@@ -74,6 +74,16 @@ void ArquivoTribunal::escreveLinha(const QString &linha)
     ++m_linhas;
 }
 
+void ArquivoTribunal::escreveLinhasProntas(QByteArrayView linhas, int quantas)
+{
+    if (!m_arquivo->isOpen())
+        throw VardelError(
+            QStringLiteral("O arquivo \"%1\" já foi fechado.").arg(QDir::toNativeSeparators(m_caminho)));
+    if (m_arquivo->write(linhas.data(), linhas.size()) != linhas.size())
+        falha(QStringLiteral("gravar"));
+    m_linhas += quantas;
+}
+
 void ArquivoTribunal::commit()
 {
     if (!m_arquivo->commit())

@@ -11,6 +11,7 @@
 
 #include "environment/base/Errors.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -38,6 +39,8 @@ public:
 
     // One line: the text in Windows-1252 (a character it lacks becomes "?") and CR LF.
     void escreveLinha(const QString &linha);
+    // Lines already in Windows-1252, each ended by CR LF, written as they are.
+    void escreveLinhasProntas(QByteArrayView linhas, int quantas);
     // Puts the complete file in place of the old one.
     void commit();
     // Discards what was written (the old file stays).

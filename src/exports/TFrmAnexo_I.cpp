@@ -11,6 +11,7 @@
 #include "relatorio/RelatorioBandas.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -248,14 +249,17 @@ QString linhaListaErros(const MemTable &tabela)
 }
 
 // What the SISADI file says of the year's payments, in the file's order: the header's count
-// and sum (every payment), the payment lines (a null line where a payment is left out for
-// lack of a tax id), the left-out payments' list and the tax ids of wrong check digits.
+// and sum (every payment), the payment lines, the left-out payments' list and the tax ids of
+// wrong check digits. The lines wait for the header already in the file's bytes, one after
+// the other (a year holds a hundred thousand of them).
 struct PagamentosSisadi {
     int quantidade = 0;
     Decimal soma { 0, 2 };
-    QStringList linhas;
+    QByteArray corpo; // the payment lines in Windows-1252, each ended by CR LF
+    QList<qsizetype> fins; // per payment, where its line ends in corpo; -1 when it is left out
     QStringList lista;
     QList<FornecedorInvalido> invalidos;
+    QHash<QString, bool> documentosInvalidos; // each supplier's tax id checked once
 
     void acrescenta(const Pagamento &p)
     {
@@ -264,11 +268,16 @@ struct PagamentosSisadi {
         const QString insmf = texto(p.insmf);
         if (trimControl(insmf).isEmpty()) {
             lista << linhaLista(p);
-            linhas << QString();
+            fins << -1;
             return;
         }
-        linhas << linhaPagamento(p);
-        if (DocumentoFiscal::invalido(insmf))
+        corpo += paraWindows1252(linhaPagamento(p));
+        corpo += "\r\n";
+        fins << corpo.size();
+        auto invalido = documentosInvalidos.constFind(insmf);
+        if (invalido == documentosInvalidos.cend())
+            invalido = documentosInvalidos.insert(insmf, DocumentoFiscal::invalido(insmf));
+        if (*invalido)
             invalidos.append({ textoEmpenho(p.nempg.toInt(), p.numsub.isNull() ? 0 : p.numsub.toInt()),
                 texto(p.nome), insmf });
     }
@@ -614,17 +623,21 @@ void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, const PagamentosSis
     arquivo.escreveLinha(linhaCabecalhoSisadi(cab));
 
     // Row by row, as the list of left-out payments grows with the file.
-    const int total = int(p.linhas.size());
+    const int total = int(p.fins.size());
     if (progresso)
         progresso(0, total);
     int deixados = 0;
+    qsizetype inicio = 0;
     for (int n = 0; n < total; ++n) {
         if (progresso)
             progresso(n + 1, total);
-        if (p.linhas.at(n).isNull())
+        const qsizetype fim = p.fins.at(n);
+        if (fim < 0) {
             lista << p.lista.at(deixados++);
-        else
-            arquivo.escreveLinha(p.linhas.at(n));
+        } else {
+            arquivo.escreveLinhasProntas(QByteArrayView(p.corpo).sliced(inicio, fim - inicio), 1);
+            inicio = fim;
+        }
     }
     arquivo.commit();
     m_invalidos = p.invalidos;

@@ -85,6 +85,7 @@ QString trimControl(const QString &texto)
 QString SoNumeros(const QString &texto)
 {
     QString r;
+    r.reserve(texto.size());
     for (const QChar c : texto) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             r += c;

@@ -4,6 +4,7 @@
 #include "environment/firebird/Query.h"
 #include "environment/tabelas/ConnectionUpdateExecutor.h"
 #include "environment/tabelas/MemTable.h"
+#include "support/GuardaVariavel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -333,6 +334,50 @@ TEST(Database, RepeatedParameterAndLiteralColonAgainstTheDatabase)
     q.setSql("select count(*) as n from t where id >= :ID");
     q.open();
     EXPECT_EQ(q.field("N").toInt(), 3);
+}
+
+// The wall clock the database keeps is read whole even where the local zone skips it: on
+// 4 November 2018 Sao Paulo went from 23:59:59 straight to 01:00 (daylight saving time), so
+// 00:00 and 00:30 of that day have no local time there.
+TEST(Database, TimestampsTheLocalZoneSkipsKeepTheirValue)
+{
+    {
+        teste::GuardaVariavel fuso("TZ");
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+        TempDb db;
+        Connection c(db.params());
+        c.execute("create table t (id integer, momento timestamp)");
+        c.execute("insert into t values (1, timestamp '2018-11-03 23:30:00')");
+        c.execute("insert into t values (2, timestamp '2018-11-04 00:00:00')");
+        c.execute("insert into t values (3, timestamp '2018-11-04 00:30:00')");
+        c.execute("insert into t values (4, timestamp '2018-11-04 02:00:00')");
+        Query q(c, "select * from t order by id");
+        q.open();
+        QList<Value> lidos;
+        for (; !q.eof(); q.next())
+            lidos << q.field("MOMENTO");
+        ASSERT_EQ(lidos.size(), 4);
+        const QStringList esperados { QStringLiteral("2018-11-03 23:30:00"),
+            QStringLiteral("2018-11-04 00:00:00"), QStringLiteral("2018-11-04 00:30:00"),
+            QStringLiteral("2018-11-04 02:00:00") };
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(lidos.at(i).toDateTime().isValid());
+            EXPECT_EQ(lidos.at(i).toString(), esperados.at(i));
+            EXPECT_EQ(lidos.at(i).toDate(), i == 0 ? QDate(2018, 11, 3) : QDate(2018, 11, 4));
+            if (i > 0) {
+                EXPECT_LT(Value::compare(lidos.at(i - 1), lidos.at(i)), 0);
+            }
+        }
+        // written back as it was read
+        q.close();
+        c.execute("update t set momento = :M where id = 1", { lidos.at(1) });
+        Query r(c, "select momento from t where id = 1");
+        r.open();
+        EXPECT_EQ(r.field("MOMENTO").toString(), esperados.at(1));
+    }
+    tzset(); // TZ as it was before
 }
 
 TEST(Database, ParametersAreConvertedToTheStatementsTypes)

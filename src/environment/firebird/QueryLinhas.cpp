@@ -20,19 +20,6 @@ qint64 pow10(int n)
     return r;
 }
 
-// A timestamp is the wall clock the database keeps, read in local time. One that the local
-// zone skips (the hour that a change to daylight saving time jumps over, such as the midnight
-// of 4 November 2018 in Sao Paulo) has no local time and would be an invalid value: it is kept
-// at the offset the zone had a day before, with the date and time that were stored.
-QDateTime dataHoraLocal(const QDate &data, const QTime &hora)
-{
-    QDateTime local(data, hora);
-    if (local.isValid() || !data.isValid() || !hora.isValid())
-        return local;
-    const int antes = QDateTime(data.addDays(-1), hora).offsetFromUtc();
-    return QDateTime(data, hora, Qt::OffsetFromUTC, antes);
-}
-
 } // namespace
 
 QList<Column> describeColumns(Client &c, IMessageMetadata *meta)

@@ -60,7 +60,7 @@ QDateTime textoParaDataHora(const QString &texto)
     for (const char *formato : { "HH:mm:ss.zzz", "HH:mm:ss", "HH:mm" }) {
         const QTime tm = QTime::fromString(hora, QLatin1String(formato));
         if (tm.isValid())
-            return QDateTime(data, tm);
+            return dataHoraLocal(data, tm);
     }
     return {};
 }
@@ -146,6 +146,15 @@ int comparaNumeros(const Numero &a, const Numero &b)
 }
 
 } // namespace
+
+QDateTime dataHoraLocal(const QDate &data, const QTime &hora)
+{
+    QDateTime local(data, hora);
+    if (local.isValid() || !data.isValid() || !hora.isValid())
+        return local;
+    const int antes = QDateTime(data.addDays(-1), hora).offsetFromUtc();
+    return QDateTime(data, hora, Qt::OffsetFromUTC, antes);
+}
 
 QString Value::toString() const
 {

@@ -40,6 +40,12 @@ struct FieldDef {
     bool visible = true; // shown to the user and written by the JSON row writer
 };
 
+// A date and time of the database's wall clock as a local QDateTime. One that the local zone
+// skips (the hour that a change to daylight saving time jumps over, such as the midnight of
+// 4 November 2018 in Sao Paulo) has no local time and would be an invalid value: it is kept
+// at the offset the zone had a day before, with the date and time as given.
+QDateTime dataHoraLocal(const QDate &data, const QTime &hora);
+
 class Value
 {
 public:

@@ -1,6 +1,7 @@
 #include "environment/tabelas/DataPacket.h"
 
 #include "environment/base/Errors.h"
+#include "environment/firebird/Value.h"
 
 #include <QHash>
 #include <QLocale>
@@ -300,7 +301,7 @@ Value parseValue(const FieldDef &f, const Kind &k, const QString &text)
         QTime tm(0, 0);
         if (t.size() > 9 && !parseTime(t.mid(9), tm))
             throw erro();
-        return Value(QDateTime(d, tm));
+        return Value(dataHoraLocal(d, tm));
     }
     case FieldType::Boolean: {
         const QString u = text.trimmed().toUpper();

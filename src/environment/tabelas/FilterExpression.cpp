@@ -1,6 +1,7 @@
 #include "environment/tabelas/FilterExpression.h"
 
 #include "environment/base/Errors.h"
+#include "environment/firebird/Value.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -248,7 +249,7 @@ QDateTime parseDateTimeLiteral(const QString &text)
         if (!tm.isValid())
             return {};
     }
-    return QDateTime(d, tm);
+    return dataHoraLocal(d, tm);
 }
 
 struct FilterExpression::Node {

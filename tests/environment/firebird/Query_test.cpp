@@ -376,6 +376,10 @@ TEST(Database, TimestampsTheLocalZoneSkipsKeepTheirValue)
         Query r(c, "select momento from t where id = 1");
         r.open();
         EXPECT_EQ(r.field("MOMENTO").toString(), esperados.at(1));
+        // and typed as text
+        const QDateTime digitado = Value(QStringLiteral("04/11/2018 00:30")).toDateTime();
+        EXPECT_TRUE(digitado.isValid());
+        EXPECT_EQ(digitado.time(), QTime(0, 30));
     }
     tzset(); // TZ as it was before
 }

@@ -5,8 +5,10 @@
 #include "environment/tabelas/MemTable.h"
 
 #include "LinhasTeste.h"
+#include "support/GuardaVariavel.h"
 #include "support/QtPrinters.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace vardel;
@@ -145,6 +147,33 @@ TEST(MemTablePacote, FormaEscrita)
             "VALOR=\"1.50\" DATA=\"20250307T14:30:00000\"/>"
             "</ROWDATA></DATAPACKET>"));
     EXPECT_EQ(t.state(), DataSetState::Browse);
+}
+
+// A timestamp that the local zone skips (4 November 2018 began at 01:00 in Sao Paulo) is read
+// whole and written back as it was.
+TEST(MemTablePacote, DataHoraQueOFusoPula)
+{
+    {
+        GuardaVariavel fuso("TZ");
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+        const QByteArray pacote
+            = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+              "<FIELD attrname=\"DATA\" fieldtype=\"dateTime\"/>"
+              "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+              "<ROW DATA=\"20181104T00:00:00000\"/><ROW DATA=\"20181104T00:30:00000\"/>"
+              "</ROWDATA></DATAPACKET>";
+        MemTable t(QStringLiteral("Pacote"));
+        t.loadFromXml(pacote);
+        t.first();
+        EXPECT_TRUE(t.fieldByName(QStringLiteral("DATA")).asDateTime().isValid());
+        EXPECT_EQ(t.fieldByName(QStringLiteral("DATA")).asString(), QStringLiteral("2018-11-04 00:00:00"));
+        t.next();
+        EXPECT_EQ(t.fieldByName(QStringLiteral("DATA")).asString(), QStringLiteral("2018-11-04 00:30:00"));
+        EXPECT_TRUE(t.saveToXml().contains(
+            "<ROW DATA=\"20181104T00:00:00000\"/><ROW DATA=\"20181104T00:30:00000\"/>"));
+    }
+    tzset(); // TZ as it was before
 }
 
 TEST(MemTablePacote, TabelaVaziaESemTamanho)

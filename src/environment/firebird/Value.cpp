@@ -50,7 +50,11 @@ QDateTime textoParaDataHora(const QString &texto)
     QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (dt.isValid())
         return dt;
-    const qsizetype espaco = t.indexOf(QLatin1Char(' '));
+    // "date time" or ISO's "dateTtime" (an ISO time the local zone skips is not valid for
+    // QDateTime::fromString, and is read here as the other forms are)
+    qsizetype espaco = t.indexOf(QLatin1Char(' '));
+    if (espaco < 0 && t.size() > 10 && t.at(10) == QLatin1Char('T'))
+        espaco = 10;
     const QDate data = textoParaData(espaco < 0 ? t : t.left(espaco));
     if (!data.isValid())
         return {};

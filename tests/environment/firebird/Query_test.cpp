@@ -380,6 +380,7 @@ TEST(Database, TimestampsTheLocalZoneSkipsKeepTheirValue)
         const QDateTime digitado = Value(QStringLiteral("04/11/2018 00:30")).toDateTime();
         EXPECT_TRUE(digitado.isValid());
         EXPECT_EQ(digitado.time(), QTime(0, 30));
+        EXPECT_EQ(Value(QStringLiteral("2018-11-04T00:30:00")).toDateTime().time(), QTime(0, 30));
     }
     tzset(); // TZ as it was before
 }

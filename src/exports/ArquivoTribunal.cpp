@@ -64,24 +64,25 @@ ArquivoTribunal::~ArquivoTribunal()
 
 void ArquivoTribunal::escreveLinha(const QString &linha)
 {
-    if (!m_arquivo->isOpen())
-        throw VardelError(
-            QStringLiteral("O arquivo \"%1\" já foi fechado.").arg(QDir::toNativeSeparators(m_caminho)));
     // The line and its end in two writes to the file's buffer, no copy to join them.
-    const QByteArray bytes = paraWindows1252(linha);
-    if (m_arquivo->write(bytes) != bytes.size() || m_arquivo->write("\r\n", 2) != 2)
-        falha(QStringLiteral("gravar"));
+    escreve(paraWindows1252(linha));
+    escreve("\r\n");
     ++m_linhas;
 }
 
-void ArquivoTribunal::escreveLinhasProntas(QByteArrayView linhas, int quantas)
+void ArquivoTribunal::escreveLinhaPronta(QByteArrayView linha)
+{
+    escreve(linha);
+    ++m_linhas;
+}
+
+void ArquivoTribunal::escreve(QByteArrayView bytes)
 {
     if (!m_arquivo->isOpen())
         throw VardelError(
             QStringLiteral("O arquivo \"%1\" já foi fechado.").arg(QDir::toNativeSeparators(m_caminho)));
-    if (m_arquivo->write(linhas.data(), linhas.size()) != linhas.size())
+    if (m_arquivo->write(bytes.data(), bytes.size()) != bytes.size())
         falha(QStringLiteral("gravar"));
-    m_linhas += quantas;
 }
 
 void ArquivoTribunal::commit()

@@ -39,8 +39,8 @@ public:
 
     // One line: the text in Windows-1252 (a character it lacks becomes "?") and CR LF.
     void escreveLinha(const QString &linha);
-    // Lines already in Windows-1252, each ended by CR LF, written as they are.
-    void escreveLinhasProntas(QByteArrayView linhas, int quantas);
+    // One line already in Windows-1252 and ended by CR LF, written as it is.
+    void escreveLinhaPronta(QByteArrayView linha);
     // Puts the complete file in place of the old one.
     void commit();
     // Discards what was written (the old file stays).
@@ -50,6 +50,7 @@ public:
     int linhas() const { return m_linhas; }
 
 private:
+    void escreve(QByteArrayView bytes);
     [[noreturn]] void falha(const QString &acao) const;
     QString m_caminho;
     std::unique_ptr<QSaveFile> m_arquivo;

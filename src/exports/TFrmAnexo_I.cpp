@@ -635,7 +635,7 @@ void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, const PagamentosSis
         if (fim < 0) {
             lista << p.lista.at(deixados++);
         } else {
-            arquivo.escreveLinhasProntas(QByteArrayView(p.corpo).sliced(inicio, fim - inicio), 1);
+            arquivo.escreveLinhaPronta(QByteArrayView(p.corpo).sliced(inicio, fim - inicio));
             inicio = fim;
         }
     }

@@ -486,16 +486,13 @@ TEST_F(Requisicao, RespostasCompactadasSoInteiras)
         r->BaseURL(servico.url()).Resource(QStringLiteral("api/fluxo/inbox/unread?caso=%1").arg(numero));
         bool ok = false;
         const Falha f = falhaDe([&] { ok = r->Get(); });
-        const auto doCaso = [&] {
-            QList<RequisicaoGravada> deste;
-            for (const RequisicaoGravada &q : servico.requisicoes()) {
-                if (q.parametros.queryItemValue(QStringLiteral("caso")).toInt() == numero)
-                    deste.append(q);
-            }
-            return deste;
-        };
-        ASSERT_GE(doCaso().size(), 1);
-        EXPECT_EQ(doCaso().first().cabecalho("Accept-Encoding"), "gzip, deflate");
+        QList<RequisicaoGravada> doCaso;
+        for (const RequisicaoGravada &q : servico.requisicoes()) {
+            if (q.parametros.queryItemValue(QStringLiteral("caso")).toInt() == numero)
+                doCaso.append(q);
+        }
+        ASSERT_GE(doCaso.size(), 1);
+        EXPECT_EQ(doCaso.first().cabecalho("Accept-Encoding"), "gzip, deflate");
         if (c.inteira) {
             EXPECT_FALSE(f.houve) << f.mensagem;
             EXPECT_TRUE(ok);

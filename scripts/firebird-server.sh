@@ -1,27 +1,61 @@
 #!/usr/bin/env bash
-# Firebird 3 server on loopback, for the "host/port:path" form of database locations.
+# The tests' own Firebird 3 server on loopback, for the "host/port:path" form of database
+# locations. It is a server of their own, apart from any server the machine runs: its own root
+# folder (configuration, security database, lock and temporary folders) in the temporary
+# folder, its own port, and it is started and stopped by its process id.
 #
-#   scripts/firebird-server.sh start    starts fbguard (as user firebird) when port 3050 does
-#                                       not answer, waits for it, creates or updates the
-#                                       suite's user DOAOYGXHP4
-#   scripts/firebird-server.sh stop     ends the guard, then the server, by their process ids
-#   scripts/firebird-server.sh status   says whether the server answers on 3050
+#   scripts/firebird-server.sh start      creates the root folder and its security database
+#                                         (with the suite's user DOAOYGXHP4) when missing,
+#                                         starts the server (as user firebird) and waits for it
+#   scripts/firebird-server.sh stop       ends that server, by the process id it was started with
+#   scripts/firebird-server.sh status     says whether it runs and where it listens
+#   scripts/firebird-server.sh endereco   prints its location for VARDEL_FB_SERVIDOR
+#                                         ("localhost/PORT")
 #
-# The suite user's password is VARDEL_SENHA_BD when set; otherwise one generated on the
+# The port is VARDEL_FB_PORTA when set; otherwise the first free one from 3051 on, chosen at the
+# first start and kept in build/firebird/porta. Port 3050 (a machine's usual server) is never
+# chosen. The suite user's password is VARDEL_SENHA_BD when set; otherwise one generated on the
 # first start and kept (readable by its owner only) in build/firebird/senha-bd. It is never
-# printed. The server listens on localhost only (RemoteBindAddress of firebird.conf).
-# Databases it serves must be readable and writable by the user firebird.
+# printed nor passed as an argument. Databases the server opens must be readable and writable by
+# the user firebird.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PORTA=3050
 USUARIO=DOAOYGXHP4
 PASTA="${VARDEL_FB_ESTADO:-$PWD/build/firebird}"
+# The root folder must be reachable by the user firebird, which a clone under a private home
+# folder is not: it lives in the temporary folder, one per state folder.
+RAIZ="${TMPDIR:-/tmp}/vardel-firebird-$(printf '%s' "$PASTA" | sha256sum | cut -c1-12)"
 ARQ_SENHA="$PASTA/senha-bd"
-SYSDBA_ARQ=/etc/firebird/3.0/SYSDBA.password
+ARQ_PORTA="$PASTA/porta"
+ARQ_PID="$RAIZ/firebird.pid"
+BIBLIOTECAS=/usr/lib/x86_64-linux-gnu/firebird/3.0
+SERVIDOR=/usr/sbin/firebird
 
 responde() {
-  (exec 3<>"/dev/tcp/127.0.0.1/$PORTA") 2>/dev/null
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+porta() {
+  if [ -n "${VARDEL_FB_PORTA:-}" ]; then
+    printf '%s' "$VARDEL_FB_PORTA"
+    return
+  fi
+  if [ -s "$ARQ_PORTA" ]; then
+    cat "$ARQ_PORTA"
+    return
+  fi
+  local p
+  for p in $(seq 3051 3099); do
+    if ! responde "$p"; then
+      mkdir -p "$PASTA"
+      printf '%s' "$p" >"$ARQ_PORTA"
+      printf '%s' "$p"
+      return
+    fi
+  done
+  echo "firebird-server: no free port between 3051 and 3099" >&2
+  exit 1
 }
 
 senha_usuario() {
@@ -36,86 +70,117 @@ senha_usuario() {
   cat "$ARQ_SENHA"
 }
 
-senha_sysdba() {
-  # The file is a shell fragment: ISC_USER=sysdba, ISC_PASSWORD=...
-  local ISC_PASSWORD=""
-  # shellcheck disable=SC1090
-  . "$SYSDBA_ARQ"
-  printf '%s' "$ISC_PASSWORD"
+# Runs a command as the user firebird with the environment of our root folder: the engine
+# reads its configuration from there and keeps its locks and temporary files there.
+como_servidor() {
+  setpriv --reuid firebird --regid firebird --init-groups \
+    env FIREBIRD="$RAIZ" FIREBIRD_LOCK="$RAIZ/lock" FIREBIRD_TMP="$RAIZ/tmp" "$@"
 }
 
-# SQL that creates or updates the suite's user (a quote in the password is doubled).
-sql_usuario() {
+# The process id of our server, when it runs: the one written at its start, still the server
+# binary, and still with our root folder in its environment (a reused id is not ours).
+pid_nosso() {
+  [ -s "$ARQ_PID" ] || return 1
+  local pid
+  pid="$(cat "$ARQ_PID")"
+  [ -d "/proc/$pid" ] || return 1
+  [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$SERVIDOR" ] || return 1
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "FIREBIRD=$RAIZ" || return 1
+  printf '%s' "$pid"
+}
+
+# The root folder: the configuration (our port, loopback only, our security database), links to
+# the engine's plugins and messages, and a security database with the suite's user.
+prepara_raiz() {
+  local p="$1"
+  mkdir -p "$PASTA" "$RAIZ/lock" "$RAIZ/tmp"
+  printf '%s\n' "$RAIZ" >"$PASTA/raiz-servidor"
+  # The engine's files are copied, not linked: the engine finds its modules from its own
+  # location, and through links it would look for the character sets under the system's root
+  # while reading our configuration (every character set but the built-in ones "not installed").
+  local n
+  for n in plugins lib UDF intl firebird.msg; do
+    rm -rf "${RAIZ:?}/$n"
+    cp -rL "$BIBLIOTECAS/$n" "$RAIZ/$n"
+  done
+  cp /etc/firebird/3.0/plugins.conf "$RAIZ/plugins.conf"
+  cat >"$RAIZ/firebird.conf" <<EOF
+# The tests' own server (scripts/firebird-server.sh): written at every start.
+RemoteServicePort = $p
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $RAIZ/security3.fdb
+UdfAccess = None
+EOF
+  : >"$RAIZ/databases.conf"
+  chown -R firebird:firebird "$RAIZ"
+  chmod 0770 "$RAIZ"
+  if [ ! -f "$RAIZ/security3.fdb" ]; then
+    printf "create database '%s';\n" "$RAIZ/security3.fdb" | (cd "$RAIZ" && como_servidor isql-fb -q -user SYSDBA) >/dev/null
+  fi
+  # The user's password goes through standard input only (a quote in it is doubled).
   local senha
   senha="$(senha_usuario)"
-  printf "create or alter user %s password '%s' using plugin Srp;\n" "$USUARIO" "${senha//\'/\'\'}"
-}
-
-# Before the server starts: straight on the security database (embedded, as the server's
-# user, so that every file stays its own), which also allows the grant of CREATE DATABASE.
-prepara_usuario_local() {
-  local seguranca=/var/lib/firebird/3.0/system/security3.fdb
-  { sql_usuario; printf 'grant create database to user %s;\ncommit;\n' "$USUARIO"; } |
-    su -s /bin/sh firebird -c "isql-fb -q -user SYSDBA $seguranca" >/dev/null
-}
-
-# A server that was already running: through it (the security database takes no remote
-# connections, so through a scratch database of its own).
-prepara_usuario_remoto() {
-  local sysdba base
-  sysdba="$(senha_sysdba)"
-  mkdir -p "$PASTA/dados"
-  chown firebird:firebird "$PASTA/dados"
-  chmod 0770 "$PASTA/dados"
-  base="$PASTA/dados/usuarios.fdb"
-  if [ ! -f "$base" ]; then
-    printf "create database 'localhost/%s:%s';\n" "$PORTA" "$base" |
-      ISC_USER=SYSDBA ISC_PASSWORD="$sysdba" isql-fb -q >/dev/null
-  fi
-  { sql_usuario; printf 'commit;\n'; } |
-    ISC_USER=SYSDBA ISC_PASSWORD="$sysdba" isql-fb -q "localhost/$PORTA:$base" >/dev/null
+  {
+    printf "create or alter user %s password '%s' using plugin Srp;\n" "$USUARIO" "${senha//\'/\'\'}"
+    printf 'grant create database to user %s;\ncommit;\n' "$USUARIO"
+  } | (cd "$RAIZ" && como_servidor isql-fb -q -user SYSDBA "$RAIZ/security3.fdb") >/dev/null
 }
 
 inicia() {
-  if responde; then
-    prepara_usuario_remoto
-  else
-    prepara_usuario_local
-    su -s /bin/sh firebird -c '/usr/sbin/fbguard -daemon -forever'
-    for _ in $(seq 1 100); do
-      responde && break
-      sleep 0.2
-    done
-    if ! responde; then
-      echo "firebird-server: the server does not answer on port $PORTA" >&2
-      exit 1
-    fi
+  local p
+  p="$(porta)"
+  if pid_nosso >/dev/null; then
+    echo "firebird-server: listening on localhost/$p"
+    return
   fi
-  echo "firebird-server: listening on localhost/$PORTA"
+  if responde "$p"; then
+    echo "firebird-server: port $p is taken by another program; set VARDEL_FB_PORTA to a free one" >&2
+    exit 1
+  fi
+  prepara_raiz "$p"
+  # exec all the way down: the id the shell gets is the server's own.
+  (cd "$RAIZ" && exec setpriv --reuid firebird --regid firebird --init-groups \
+    env FIREBIRD="$RAIZ" FIREBIRD_LOCK="$RAIZ/lock" FIREBIRD_TMP="$RAIZ/tmp" \
+    setsid "$SERVIDOR" </dev/null >>"$RAIZ/servidor.log" 2>&1) &
+  echo $! >"$ARQ_PID"
+  for _ in $(seq 1 100); do
+    responde "$p" && break
+    sleep 0.1
+  done
+  if ! responde "$p" || ! pid_nosso >/dev/null; then
+    echo "firebird-server: the server does not answer on port $p (see $RAIZ/servidor.log)" >&2
+    exit 1
+  fi
+  echo "firebird-server: listening on localhost/$p"
 }
 
 para() {
   local pid
-  for nome in fbguard firebird; do
-    for pid in $(pgrep -x -u firebird "$nome" || true); do
-      kill "$pid" 2>/dev/null || true
-    done
+  if pid="$(pid_nosso)"; then
+    kill "$pid" 2>/dev/null || true
     for _ in $(seq 1 50); do
-      pgrep -x -u firebird "$nome" >/dev/null || break
+      [ -d "/proc/$pid" ] && [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ] || break
       sleep 0.1
     done
-  done
+  fi
+  rm -f "$ARQ_PID"
   echo "firebird-server: stopped"
 }
 
 case "${1:-}" in
   start) inicia ;;
   stop) para ;;
+  endereco) printf 'localhost/%s\n' "$(porta)" ;;
   status)
-    if responde; then echo "firebird-server: listening on localhost/$PORTA"; else echo "firebird-server: not running"; exit 3; fi
+    if pid_nosso >/dev/null; then
+      echo "firebird-server: listening on localhost/$(porta)"
+    else
+      echo "firebird-server: not running"
+      exit 3
+    fi
     ;;
   *)
-    echo "usage: $0 start|stop|status" >&2
+    echo "usage: $0 start|stop|status|endereco" >&2
     exit 2
     ;;
 esac

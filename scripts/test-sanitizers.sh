@@ -34,7 +34,8 @@ SUPP="$PWD/tests/sanitizers"
 export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 QT_QPA_PLATFORM=offscreen
 if [ -z "${VARDEL_FB_SERVIDOR+x}" ]; then
   bash scripts/firebird-server.sh start
-  export VARDEL_FB_SERVIDOR=localhost/3050 VARDEL_FB_SERVIDOR_OBRIGATORIO=1
+  VARDEL_FB_SERVIDOR="$(bash scripts/firebird-server.sh endereco)"
+  export VARDEL_FB_SERVIDOR VARDEL_FB_SERVIDOR_OBRIGATORIO=1
   if [ -z "${VARDEL_SENHA_BD:-}" ]; then
     VARDEL_SENHA_BD="$(cat build/firebird/senha-bd)"
     export VARDEL_SENHA_BD

@@ -11,9 +11,14 @@ python3 -m unittest discover -s tests/scripts -p '*_test.py'
 # Warnings are errors here: the build must stay free of them.
 bash scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 QT_QPA_PLATFORM=offscreen
-# Firebird server on loopback for the tests of the "host/port:path" form.
+# The tests' own Firebird server on loopback (its own port and folders) for the tests of the
+# "host/port:path" form; stopped at the end when this run started it.
+if ! bash scripts/firebird-server.sh status >/dev/null; then
+  trap 'bash scripts/firebird-server.sh stop >/dev/null' EXIT
+fi
 bash scripts/firebird-server.sh start
-export VARDEL_FB_SERVIDOR=localhost/3050 VARDEL_FB_SERVIDOR_OBRIGATORIO=1
+VARDEL_FB_SERVIDOR="$(bash scripts/firebird-server.sh endereco)"
+export VARDEL_FB_SERVIDOR VARDEL_FB_SERVIDOR_OBRIGATORIO=1
 if [ -z "${VARDEL_SENHA_BD:-}" ]; then
   VARDEL_SENHA_BD="$(cat build/firebird/senha-bd)"
   export VARDEL_SENHA_BD

@@ -1,5 +1,5 @@
 #pragma once
-// The loopback Firebird server of the tests: VARDEL_FB_SERVIDOR ("localhost/3050") names it
+// The loopback Firebird server of the tests: VARDEL_FB_SERVIDOR (e.g. "localhost/3051") names it
 // and VARDEL_SENHA_BD holds the suite user's password (scripts/test.sh sets both). A test
 // that needs it is skipped when it is not configured, or fails when
 // VARDEL_FB_SERVIDOR_OBRIGATORIO is 1.

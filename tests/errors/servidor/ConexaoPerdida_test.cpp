@@ -2,7 +2,7 @@
 // data module ends in the lost-connection message, and once the server is back the handler
 // reopens the data module's connection.
 //
-// The test stops and starts the machine's server (scripts/firebird-server.sh), so it runs
+// The test stops and starts the tests' own server (scripts/firebird-server.sh), so it runs
 // only when asked for: VARDEL_FB_SERVIDOR_OBRIGATORIO=1 (the full test run) or
 // VARDEL_TESTE_PARA_SERVIDOR=1; the test program is registered to run alone.
 #include "app/demo/Esquema.h"

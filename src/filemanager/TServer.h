@@ -58,7 +58,10 @@ public:
     IResponse UploadFile(TGrArquivo &arquivo, IResponse resposta);
     IResponse UploadFiles(const QList<TGrArquivo *> &arquivos);
     // POST "arquivos/pdf/compress"; only a 200 whose body is a PDF changes Path (a new file
-    // of the private temporary folder) and Tamanho; otherwise an error is recorded.
+    // of the private temporary folder) and Tamanho; otherwise an error is recorded. The answer
+    // is read up to the original's size: a larger one keeps the original (a note of the
+    // collector, which stays a success); past 16 MiB (an original larger than that) it is an
+    // error.
     IResponse CompressFile(TGrArquivo &arquivo, IResponse resposta);
     // Writes the file under its service name made safe (NomeLocal: base name only, "", ".",
     // ".." refused, control characters as "?", a leading "." as "_", shortened to the file

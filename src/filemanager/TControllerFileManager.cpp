@@ -1,5 +1,6 @@
 #include "filemanager/TControllerFileManager.h"
 
+#include "environment/base/UserInterface.h"
 #include "environment/tabelas/JsonTabela.h"
 #include "filemanager/Sincroniza.h"
 #include "filemanager/TFileManagerConfig.h"
@@ -8,6 +9,7 @@
 #include "filemanager/TResponse.h"
 #include "filemanager/TServer.h"
 
+#include <QFileInfo>
 #include <exception>
 
 namespace vardel
@@ -228,7 +230,21 @@ IResponse TControllerFileManager::DownloadFile(const QString &fileId)
         // Into the server's private temporary folder, then opened from the interface thread
         // (this runs on the wait window's task).
         std::shared_ptr<TServer> servidor = TServer::Instance();
-        const QString caminho = servidor->Arquivo().DownloadFile(arquivo, servidor->PastaTemporaria(), r);
+        // A copy of that name already there (an earlier download) is replaced only when the
+        // user says so.
+        const auto pergunta = [](const QString &ocupado) {
+            bool sim = false;
+            Synchronize([&] {
+                sim = userInterface().messageBox(QStringLiteral("Aviso"),
+                          QStringLiteral("Substituir o arquivo %1?")
+                              .arg(TFunctions::TextoVisivel(QFileInfo(ocupado).fileName())),
+                          MsgIcon::Question, Yes | No, No)
+                    == Yes;
+            });
+            return sim;
+        };
+        const QString caminho
+            = servidor->Arquivo().DownloadFile(arquivo, servidor->PastaTemporaria(), r, pergunta);
         if (!caminho.isEmpty())
             Synchronize([&caminho] { TFunctions::AbreDocumento(caminho); });
     } catch (const std::exception &e) {

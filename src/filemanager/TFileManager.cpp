@@ -661,6 +661,8 @@ bool TFileManager::TransfereUmAUm(QList<Transferencia> &lista, const IResponse &
                 if (!t.ok) {
                     t.motivo = r->Mensagem();
                     resultado->AdicionarErro(falha.arg(t.nome, t.motivo));
+                } else {
+                    resultado->AdicionarNota(r->Mensagem()); // done otherwise than asked
                 }
             }
         });
@@ -762,6 +764,8 @@ IResponse TFileManager::CompressFilesWithThread(const QList<IUploadItem *> &item
                     item->SetFileCompressed(true);
                     item->SetSizeText(TFunctions::FormatFileSize(TFunctions::GetFileSize(arquivo->Path)));
                     m_view->SetCanRefresh(true);
+                    if (!r->Mensagem().trimmed().isEmpty())
+                        m_view->HandleResponse(r); // the original kept, said as a notice
                 } else {
                     item->ShowError(r->Mensagem());
                 }

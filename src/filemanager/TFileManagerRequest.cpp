@@ -5,6 +5,7 @@
 
 #include "environment/tabelas/JsonTabela.h"
 #include "environment/tabelas/MemTable.h"
+#include "workflow/ArquivoEnvio.h"
 #include "workflow/ClienteHttpWendra.h"
 #include "workflow/TWendraConfig.h"
 #include "workflow/WendraError.h"
@@ -25,7 +26,8 @@ namespace vardel
 namespace
 {
 
-constexpr int kTempoMs = 900000;
+// The overall limit of a call that carries no file (the stall rule is ClienteHttpWendra's).
+constexpr int kPrazoTotalMs = 120000;
 const QByteArray kAgente
     = "User-Agent:Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
       "Chrome/58.0.3029.96 Safari/537.36";
@@ -137,6 +139,12 @@ TFileManagerRequest &TFileManagerRequest::Transferencia()
     return *this;
 }
 
+TFileManagerRequest &TFileManagerRequest::LimiteResposta(qint64 bytes)
+{
+    m_limiteResposta = bytes;
+    return *this;
+}
+
 TFileManagerRequest &TFileManagerRequest::DataSet(MemTable *tabela)
 {
     m_tabela = tabela;
@@ -214,7 +222,7 @@ bool TFileManagerRequest::RenovaToken(const QString &tokenUsado)
     p.metodo = "GET";
     p.url = QUrl(endereco + QStringLiteral("/refresh"), QUrl::TolerantMode);
     p.cabecalhos = cabecalhosPadrao(refresh.toUtf8());
-    p.tempoMs = kTempoMs;
+    p.prazoTotalMs = kPrazoTotalMs;
     ClienteHttpWendra cliente;
     const RespostaHttp r = cliente.executar(p);
     if (r.status != 200)
@@ -234,19 +242,20 @@ bool TFileManagerRequest::executaUmaVez(const QByteArray &metodo, bool, Resposta
     const QByteArray autorizacao = Autorizacao();
     p.cabecalhos = cabecalhosPadrao(autorizacao);
     p.levaSegredo = !autorizacao.isEmpty(); // Basic credentials or a token
-    p.tempoMs = kTempoMs;
     // a file going up or coming down: no overall limit; any other answer has one
     p.transferencia = m_transferencia || (m_destino && metodo == "GET")
         || (metodo == "POST" && !m_arquivo.trimmed().isEmpty());
-    p.prazoTotalMs = p.transferencia ? 0 : kTempoMs;
+    p.prazoTotalMs = p.transferencia ? 0 : kPrazoTotalMs;
+    p.limiteCorpo = m_limiteResposta;
 
     std::unique_ptr<QHttpMultiPart> multipart;
-    std::unique_ptr<QFile> arquivo;
+    std::unique_ptr<ArquivoEnvio> arquivo;
     if (metodo == "POST" && !m_arquivo.trimmed().isEmpty()) {
-        arquivo = std::make_unique<QFile>(m_arquivo);
-        if (!arquivo->open(QIODevice::ReadOnly))
+        arquivo = std::make_unique<ArquivoEnvio>(m_arquivo);
+        if (!arquivo->abre())
             throw VardelError(QStringLiteral("Não foi possível ler o arquivo %1: %2")
                                   .arg(QDir::toNativeSeparators(m_arquivo), arquivo->errorString()));
+        p.arquivos.append(arquivo.get());
         multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         QHttpPart parteArquivo;
         parteArquivo.setRawHeader("Content-Disposition",
@@ -288,6 +297,7 @@ bool TFileManagerRequest::executa(const QByteArray &metodo, bool tolerar404)
     m_tipo.clear();
     m_jsonLido = false;
     m_json = QJsonValue();
+    m_alemDoLimite = false;
 
     RespostaHttp r;
     try {
@@ -298,6 +308,8 @@ bool TFileManagerRequest::executa(const QByteArray &metodo, bool tolerar404)
         if (r.status == 403 && RenovaToken(tokenUsado))
             executaUmaVez(metodo, tolerar404, r);
     } catch (const VardelError &e) {
+        const auto *transporte = dynamic_cast<const WendraTransportError *>(&e);
+        m_alemDoLimite = transporte && transporte->tipo() == WendraTransportError::Tipo::AlemDoLimite;
         if (!m_resposta)
             throw;
         m_resposta->AdicionarErro(e.message());
@@ -381,7 +393,9 @@ bool TFileManagerRequest::executa(const QByteArray &metodo, bool tolerar404)
         }
     }
     if (!registrou)
-        m_resposta->AdicionarErro(linhaDeStatus(m_status, m_razao));
+        m_resposta->AdicionarErro(m_status >= 300 && m_status < 400
+                ? ClienteHttpWendra::textoRedirecionamento(r)
+                : linhaDeStatus(m_status, m_razao));
     return false;
 }
 

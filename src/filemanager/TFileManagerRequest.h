@@ -11,9 +11,10 @@
 // parameters in the order added. "Authorization" is the stored AccessToken, or HTTP Basic
 // with the files-area service account (TWendraConfig) when there is none. The transport is
 // the workflow client's (certificates verified, Wendra_CA, secrets — tokens included — never
-// over plain http to other hosts, 900 s without progress ends a call and, unless it carries a
-// file, 900 s overall; answers other than a file's content held up to 16 MiB; compressed
-// answers checked to their end; GET redirects only).
+// over plain http to other hosts, 120 s without progress ends a call (the rule of
+// ClienteHttpWendra::prazoSemProgressoMs) and, unless it carries a file, 120 s overall; a file
+// sent must be a regular file that does not change while it goes up (ArquivoEnvio); answers other than a
+// file's content held up to 16 MiB; compressed answers checked to their end; GET redirects only).
 //
 // An execution returns whether the status was 200 or 204. A 403 renews the access token
 // (GET AuthServerURL + "/refresh" with the RefreshToken; one renewal at a time across
@@ -77,6 +78,10 @@ public:
     // transport's 16 MiB and the call has no overall deadline (a file sent, or one written
     // into a destination, already counts as a transfer).
     TFileManagerRequest &Transferencia();
+    // What the body of any answer may reach (0: the transport's rule); past it the execution
+    // fails and ExcedeuLimite() tells so.
+    TFileManagerRequest &LimiteResposta(qint64 bytes);
+    bool ExcedeuLimite() const { return m_alemDoLimite; }
 
     // The last answer as JSON: an object for "{…", an array for "[…"; otherwise raises
     // "The return content is not a valid JSON value.".
@@ -117,6 +122,8 @@ private:
     MemTable *m_tabela = nullptr;
     QIODevice *m_destino = nullptr;
     bool m_transferencia = false;
+    qint64 m_limiteResposta = 0;
+    bool m_alemDoLimite = false;
     int m_status = 0;
     QByteArray m_razao;
     QByteArray m_conteudo;

@@ -26,6 +26,17 @@ void TResponse::adiciona(
         m_campo = campo;
 }
 
+TResponse &TResponse::AdicionarNota(const QString &mensagem)
+{
+    QMutexLocker l(&m_mutex);
+    if (mensagem.trimmed().isEmpty())
+        return *this;
+    if (!m_mensagem.isEmpty())
+        m_mensagem += QStringLiteral("\r\n");
+    m_mensagem += mensagem;
+    return *this;
+}
+
 TResponse &TResponse::AdicionarErro(const QString &mensagem, const QString &controle)
 {
     adiciona(TResponseType::Error, mensagem, controle, {});

@@ -29,6 +29,9 @@ public:
     TResponse &AdicionarAviso(const QString &mensagem, const QString &controle = {});
     TResponse &AdicionarInfo(const QString &mensagem, const QString &controle = {});
 
+    // A message for the user that changes no type: a success stays one and shows it.
+    TResponse &AdicionarNota(const QString &mensagem);
+
     // Conditional forms: an error only when the condition holds.
     TResponse &AdicionarErroSe(bool condicao, const QString &mensagem, const QString &controle = {});
     TResponse &AdicionarErroSeNao(bool condicao, const QString &mensagem, const QString &controle = {});

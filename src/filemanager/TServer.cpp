@@ -5,6 +5,8 @@
 #include "filemanager/TFunctions.h"
 
 #include "environment/base/PassagemEntreThreads.h"
+#include "environment/base/UserInterface.h"
+#include "workflow/ClienteHttpWendra.h"
 #include "workflow/WendraError.h"
 
 #include <QAtomicInteger>
@@ -17,9 +19,16 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vardel
 {
@@ -315,10 +324,31 @@ IResponse TArquivo::CompressFile(TGrArquivo &arquivo, IResponse resposta)
     if (!resposta)
         resposta = TResponse::New();
     try {
-        auto req = TFileManagerRequest::New(resposta);
-        req->Resource(QStringLiteral("arquivos/pdf/compress")).SetFile(arquivo.Path);
-        if (!req->Post())
+        const QString nome = QFileInfo(arquivo.Path).fileName();
+        // A compressed copy is read up to the original's size (a larger one is no gain) and
+        // never past what an answer may hold in memory.
+        const qint64 original = std::max<qint64>(TFunctions::GetFileSize(arquivo.Path), 0);
+        const bool cabeNaMemoria = original <= ClienteHttpWendra::kLimiteResposta;
+        IResponse tentativa = TResponse::New();
+        auto req = TFileManagerRequest::New(tentativa);
+        req->Resource(QStringLiteral("arquivos/pdf/compress"))
+            .SetFile(arquivo.Path)
+            .LimiteResposta(
+                cabeNaMemoria ? std::max<qint64>(original, 1) : ClienteHttpWendra::kLimiteResposta);
+        if (!req->Post()) {
+            if (req->ExcedeuLimite() && cabeNaMemoria)
+                resposta->AdicionarNota(QStringLiteral(
+                    "A versão comprimida de %1 ficaria maior que o original: o original foi mantido.")
+                                            .arg(TFunctions::TextoVisivel(nome)));
+            else if (req->ExcedeuLimite())
+                resposta->AdicionarErro(QStringLiteral(
+                    "O PDF comprimido de %1 passou do limite de %2 MiB: o arquivo não foi comprimido.")
+                                            .arg(TFunctions::TextoVisivel(nome))
+                                            .arg(ClienteHttpWendra::kLimiteResposta / (1024 * 1024)));
+            else
+                resposta->AdicionarErro(tentativa->Mensagem());
             return resposta;
+        }
         const QByteArray corpo = req->Conteudo();
         if (req->Status() != 200 || !corpo.startsWith("%PDF-")) {
             resposta->AdicionarErro(
@@ -363,18 +393,73 @@ QString TArquivo::EnderecoDownload(qint64 id, bool assinatura)
     return base;
 }
 
-QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, IResponse resposta)
+QString TArquivo::NomeLocal(const QString &nome)
+{
+    QString base = TFunctions::TextoVisivel(NomeSeguro(nome));
+    if (base.isEmpty())
+        return {};
+    if (base.startsWith(QLatin1Char('.')))
+        base[0] = QLatin1Char('_');
+    constexpr qsizetype kMaximo = 255; // NAME_MAX, in bytes
+    if (base.toUtf8().size() <= kMaximo)
+        return base;
+    // The extension stays (when it is a plausible one); the start gives way.
+    const qsizetype ponto = base.lastIndexOf(QLatin1Char('.'));
+    QString extensao = ponto > 0 ? base.mid(ponto) : QString();
+    if (extensao.toUtf8().size() > 32)
+        extensao.clear();
+    QString inicio = extensao.isEmpty() ? base : base.left(ponto);
+    const qsizetype cabe = kMaximo - extensao.toUtf8().size();
+    while (!inicio.isEmpty() && inicio.toUtf8().size() > cabe) {
+        inicio.chop(1);
+        if (!inicio.isEmpty() && inicio.back().isHighSurrogate())
+            inicio.chop(1);
+    }
+    return inicio + extensao;
+}
+
+namespace
+{
+
+// Something (a file, a folder, a link, even a dangling one) already has this name.
+bool nomeOcupado(const QString &caminho)
+{
+    struct stat st {
+    };
+    return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
+}
+
+// Gives the temporary file its final name without replacing anything there; false with errno
+// EEXIST when the name was taken.
+bool daNomeSemSubstituir(const QString &temporario, const QString &caminho)
+{
+    const QByteArray de = QFile::encodeName(temporario), para = QFile::encodeName(caminho);
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // a file system without RENAME_NOREPLACE: a hard link fails on a taken name too
+    if (::link(de.constData(), para.constData()) != 0)
+        return false;
+    ::unlink(de.constData());
+    return true;
+}
+
+} // namespace
+
+QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, IResponse resposta,
+    const ConsentimentoSubstituir &substituir)
 {
     auto falha = [&](const QString &mensagem) {
         if (resposta)
             resposta->AdicionarErro(mensagem);
         return QString();
     };
-    const QString nome = NomeSeguro(arquivo.Nome());
+    const QString nome = NomeLocal(arquivo.Nome());
     if (nome.isEmpty())
         return falha(QStringLiteral("O nome do arquivo %1 recebido do serviço não é válido: \"%2\".")
                          .arg(arquivo.Id)
-                         .arg(arquivo.Nome()));
+                         .arg(TFunctions::TextoVisivel(arquivo.Nome())));
     const bool abrir = pasta.trimmed().isEmpty();
     QString alvo;
     if (abrir) {
@@ -391,29 +476,71 @@ QString TArquivo::DownloadFile(const TGrArquivo &arquivo, const QString &pasta, 
         return falha(
             QStringLiteral("O nome do arquivo %1 recebido do serviço sai da pasta de destino: \"%2\".")
                 .arg(arquivo.Id)
-                .arg(arquivo.Nome()));
+                .arg(TFunctions::TextoVisivel(arquivo.Nome())));
     if (!QFileInfo(raiz).isDir())
         return falha(QStringLiteral("A pasta de destino %1 não existe.").arg(QDir::toNativeSeparators(raiz)));
+    const QString mostrado = TFunctions::TextoVisivel(QDir::toNativeSeparators(caminho));
+    // Asked before anything is fetched: the user's file stays unless the user agrees.
+    bool podeSubstituir = false;
+    if (nomeOcupado(caminho)) {
+        if (QFileInfo(caminho).isDir() && !QFileInfo(caminho).isSymLink())
+            return falha(QStringLiteral("Já existe uma pasta %1: o arquivo não foi baixado.").arg(mostrado));
+        podeSubstituir = substituir && substituir(caminho);
+        if (!podeSubstituir)
+            return falha(QStringLiteral("O arquivo %1 já existe e não foi substituído: nada foi baixado.")
+                             .arg(mostrado));
+    }
+    const QString nomeDoServico = TFunctions::TextoVisivel(NomeSeguro(arquivo.Nome()));
+    if (nome != nomeDoServico) {
+        const QString nota = QStringLiteral("O arquivo %1 foi gravado como %2.").arg(nomeDoServico, nome);
+        if (resposta)
+            resposta->AdicionarNota(nota);
+        else
+            userInterface().notice(nota);
+    }
 
-    QSaveFile saida(caminho);
-    if (!saida.open(QIODevice::WriteOnly))
-        return falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                         .arg(QDir::toNativeSeparators(caminho), saida.errorString()));
+    // A new file of the folder (created exclusively: no link is followed) that takes the
+    // name only when the body is whole.
+    QTemporaryFile saida(raiz + QStringLiteral("/.vardel-download-XXXXXX"));
+    if (!saida.open())
+        return falha(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(mostrado, saida.errorString()));
     IResponse r = resposta ? resposta : TResponse::New();
     auto req = TFileManagerRequest::New(r);
     req->Resource(QStringLiteral("arquivos/") + idTexto(arquivo.Id) + QStringLiteral("/download"))
         .SetDestino(&saida);
     if (!req->Get() || req->Status() != 200) {
-        saida.cancelWriting();
         if (req->Status() == 204 && resposta)
             resposta->AdicionarErro(
                 QStringLiteral("O serviço de arquivos não devolveu o conteúdo do arquivo %1.")
                     .arg(arquivo.Id));
         return {};
     }
-    if (!saida.commit())
-        return falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                         .arg(QDir::toNativeSeparators(caminho), saida.errorString()));
+    if (!saida.flush() || ::fsync(saida.handle()) != 0)
+        return falha(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(mostrado, saida.errorString()));
+    saida.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString temporario = saida.fileName();
+    saida.close();
+    bool deuNome = false;
+    if (podeSubstituir) {
+        // the name itself is replaced (a link there is not followed)
+        deuNome = ::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(caminho).constData())
+            == 0;
+    } else {
+        deuNome = daNomeSemSubstituir(temporario, caminho);
+    }
+    if (!deuNome) {
+        const int erro = errno;
+        return falha(erro == EEXIST ? QStringLiteral(
+                         "O arquivo %1 passou a existir durante o download e não foi substituído: nada "
+                         "foi baixado.")
+                                          .arg(mostrado)
+                                    : QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                          .arg(mostrado, QString::fromLocal8Bit(std::strerror(erro))));
+    }
+    saida.setAutoRemove(false);
     if (abrir) {
         // the document opens from the interface thread; a worker hands it over without waiting
         QCoreApplication *app = QCoreApplication::instance();

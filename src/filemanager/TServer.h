@@ -35,6 +35,9 @@ namespace vardel
 
 class TServer;
 using RespostaCallback = std::function<void(IResponse)>;
+// Asked, with the path, when a download's name is already taken in its folder: true replaces
+// what is there. Without one nothing is replaced.
+using ConsentimentoSubstituir = std::function<bool(const QString &caminho)>;
 
 class TArquivo
 {
@@ -55,16 +58,25 @@ public:
     IResponse UploadFile(TGrArquivo &arquivo, IResponse resposta);
     IResponse UploadFiles(const QList<TGrArquivo *> &arquivos);
     // POST "arquivos/pdf/compress"; only a 200 whose body is a PDF changes Path (a new file
-    // of the private temporary folder) and Tamanho; otherwise an error is recorded.
+    // of the private temporary folder) and Tamanho; otherwise an error is recorded. The answer
+    // is read up to the original's size: a larger one keeps the original (a note of the
+    // collector, which stays a success); past 16 MiB (an original larger than that) it is an
+    // error.
     IResponse CompressFile(TGrArquivo &arquivo, IResponse resposta);
-    // Writes the file under its service name made safe (base name only; "", ".", ".."
-    // refused) into the folder, through a temporary file renamed at the end; only a 200 is
-    // written. With an empty folder: a new folder inside the private temporary one (two
-    // downloads never share a file), then opened with TFunctions::AbreDocumento on the
-    // interface thread (handed over without waiting when called from a worker; a failed
-    // open is told to the user). Returns the path written; empty (and the reason in the
-    // collector, when given) when nothing was written.
-    QString DownloadFile(const TGrArquivo &arquivo, const QString &pasta, IResponse resposta = {});
+    // Writes the file under its service name made safe (NomeLocal: base name only, "", ".",
+    // ".." refused, control characters as "?", a leading "." as "_", shortened to the file
+    // system's 255 bytes keeping the extension; all before the body is asked for) into the
+    // folder. The body goes into a new temporary file of that folder and takes its name only
+    // when whole (a 200): a symbolic link at the name is never followed, and what is there is
+    // replaced only when `substituir` agrees (asked before the body is fetched; the name taken
+    // meanwhile is not replaced). With an empty folder: a new folder inside the private
+    // temporary one, then opened with TFunctions::AbreDocumento on the interface thread
+    // (handed over without waiting when called from a worker; a failed open is told to the
+    // user). Returns the path written; empty (and the reason in the collector, when given)
+    // when nothing was written. A changed name is said as a note of the collector (or a
+    // notice of the user interface when there is none).
+    QString DownloadFile(const TGrArquivo &arquivo, const QString &pasta, IResponse resposta = {},
+        const ConsentimentoSubstituir &substituir = {});
     // The body of the download address (only of a 200; raises WendraTransportError on a
     // transport failure, returns empty on a failing status).
     QByteArray DownloadFile(qint64 id, bool assinatura);
@@ -86,6 +98,10 @@ public:
     static QString EnderecoDownload(qint64 id, bool assinatura);
     // The service's name reduced to a safe base name; empty when refused.
     static QString NomeSeguro(const QString &nome);
+    // The name a download takes on disk: NomeSeguro, control characters as "?", a leading "."
+    // as "_", at most 255 bytes of UTF-8 (the start shortened, the extension kept); empty when
+    // refused.
+    static QString NomeLocal(const QString &nome);
 
 private:
     TServer &m_server;

@@ -1,9 +1,11 @@
 #include "workflow/ClienteHttpWendra.h"
 
+#include "workflow/ArquivoEnvio.h"
 #include "workflow/LeitorRespostaHttp.h"
 #include "workflow/TWendraConfig.h"
 #include "workflow/WendraError.h"
 
+#include <QAtomicInteger>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -27,7 +29,8 @@ namespace vardel
 namespace
 {
 
-constexpr int kMaxRedirecionamentos = 10;
+constexpr int kPrazoSemProgressoPadrao = 120000;
+QAtomicInteger<int> g_prazoSemProgresso { 0 };
 
 bool loopback(const QString &host)
 {
@@ -98,6 +101,17 @@ QSslConfiguration configuracaoTls()
 }
 
 } // namespace
+
+int ClienteHttpWendra::prazoSemProgressoMs()
+{
+    const int ms = g_prazoSemProgresso.loadRelaxed();
+    return ms > 0 ? ms : kPrazoSemProgressoPadrao;
+}
+
+void ClienteHttpWendra::definePrazoSemProgresso(int ms)
+{
+    g_prazoSemProgresso.storeRelaxed(std::max(ms, 0));
+}
 
 ClienteHttpWendra::ClienteHttpWendra()
     : m_rede(std::make_unique<QNetworkAccessManager>())
@@ -184,6 +198,16 @@ QString ClienteHttpWendra::trecho(const QByteArray &corpo)
     return trecho(QString::fromUtf8(corpo.left(2048)));
 }
 
+QString ClienteHttpWendra::textoRedirecionamento(const RespostaHttp &resposta)
+{
+    const QString destino = trecho(QString::fromUtf8(resposta.localizacao));
+    return QStringLiteral("O serviço redirecionou a requisição (HTTP %1) %2; o redirecionamento não foi "
+                          "seguido e a operação não foi feita.")
+        .arg(resposta.status)
+        .arg(destino.isEmpty() ? QStringLiteral("sem informar o endereço")
+                               : QStringLiteral("para %1").arg(destino));
+}
+
 QUrl ClienteHttpWendra::juntaUrl(const QString &base, const QString &caminho)
 {
     QString b = base.trimmed();
@@ -244,8 +268,14 @@ RespostaHttp ClienteHttpWendra::executar(const PedidoHttp &pedido)
         RespostaHttp r = enviar(pedido, url, cabecalhos, restante);
         const bool redireciona
             = r.status == 301 || r.status == 302 || r.status == 303 || r.status == 307 || r.status == 308;
-        if (!redireciona || pedido.metodo != "GET" || salto >= kMaxRedirecionamentos)
+        if (!redireciona || pedido.metodo != "GET")
             return r;
+        if (salto >= kMaxRedirecionamentos)
+            throw WendraTransportError(WendraTransportError::Tipo::Outro,
+                QStringLiteral("O servidor %1 fez redirecionamentos demais (mais de %2): a resposta não foi "
+                               "obtida.")
+                    .arg(servidor(url))
+                    .arg(kMaxRedirecionamentos));
         const QByteArray local = r.localizacao;
         const QUrl destino = url.resolved(QUrl::fromEncoded(local));
         if (!destino.isValid() || local.isEmpty())
@@ -265,9 +295,10 @@ RespostaHttp ClienteHttpWendra::enviar(
     const PedidoHttp &pedido, const QUrl &url, const CabecalhosWendra &cabecalhos, qint64 restanteMs)
 {
     const bool transfere = pedido.transferencia || pedido.destino;
+    const int semProgressoMs = pedido.tempoMs > 0 ? pedido.tempoMs : prazoSemProgressoMs();
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setTransferTimeout(pedido.tempoMs);
+    req.setTransferTimeout(semProgressoMs);
     if (url.scheme() == QLatin1String("https"))
         req.setSslConfiguration(configuracaoTls());
     for (const auto &h : cabecalhos)
@@ -291,7 +322,37 @@ RespostaHttp ClienteHttpWendra::enviar(
 
     QStringList errosTls;
     bool prazoEsgotado = false;
-    LeitorRespostaHttp leitor(s, transfere, pedido.destino);
+    bool parado = false;
+    // A file that changes while it goes up stops the call (later: it is being read now).
+    for (ArquivoEnvio *a : pedido.arquivos)
+        a->aoMudar([r = reply.get()] {
+            QMetaObject::invokeMethod(
+                r, [r] { r->abort(); }, Qt::QueuedConnection);
+        });
+    struct EsqueceArquivos {
+        const QList<ArquivoEnvio *> &arquivos;
+        ~EsqueceArquivos()
+        {
+            for (ArquivoEnvio *a : arquivos)
+                a->aoMudar({});
+        }
+    } esquece { pedido.arquivos };
+    // Nothing moving (no byte of the body either way, headers awaited included) ends the call.
+    QTimer semProgresso;
+    semProgresso.setSingleShot(true);
+    QObject::connect(&semProgresso, &QTimer::timeout, reply.get(), [&] {
+        parado = true;
+        reply->abort();
+    });
+    semProgresso.start(semProgressoMs);
+    qint64 enviados = 0;
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), [&](qint64 feitos, qint64) {
+        if (feitos > enviados) {
+            enviados = feitos;
+            semProgresso.start(semProgressoMs);
+        }
+    });
+    LeitorRespostaHttp leitor(s, transfere, pedido.destino, pedido.limiteCorpo);
     QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(), [&](const QList<QSslError> &erros) {
         for (const QSslError &e : erros)
             errosTls << e.errorString();
@@ -303,6 +364,8 @@ RespostaHttp ClienteHttpWendra::enviar(
         if (!reply->isOpen())
             return; // aborted
         const QByteArray bloco = reply->readAll();
+        if (!bloco.isEmpty())
+            semProgresso.start(semProgressoMs);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!leitor.recebe(status, reply->rawHeader("Content-Encoding"), bloco))
             reply->abort();
@@ -338,8 +401,18 @@ RespostaHttp ClienteHttpWendra::enviar(
         laco.exec(QEventLoop::ExcludeUserInputEvents);
     }
     relogio.stop();
+    semProgresso.stop();
     ler(); // what the last signal left
+    for (ArquivoEnvio *a : pedido.arquivos)
+        if (!a->intacto())
+            throw WendraError(QStringLiteral("%1: %2 não foi enviado.")
+                                  .arg(ArquivoEnvio::mensagemMudou(), trecho(a->caminho())));
     leitor.verificaFalhas();
+    if (parado)
+        throw WendraTransportError(T::TempoEsgotado,
+            QStringLiteral("Tempo esgotado: o servidor %1 ficou %2 s sem enviar nem receber dados.")
+                .arg(s)
+                .arg((semProgressoMs + 999) / 1000));
     if (prazoEsgotado)
         throw WendraTransportError(T::TempoEsgotado,
             QStringLiteral("Tempo esgotado: o servidor %1 não concluiu a resposta em %2 s.")

@@ -8,6 +8,10 @@
 // to http, and the Authorization header dropped when the origin changes), header values with
 // control characters refused before anything is sent.
 //
+// Every call, transfers included, ends when nothing moves for prazoSemProgressoMs() (120 s
+// unless a test sets less): no byte of the body sent or received in that time, the wait for
+// the status line and headers included.
+//
 // Bodies: the client asks for the encodings itself ("identity" for file downloads, "gzip,
 // deflate" otherwise) and undoes them with DecodificadorHttp, so that a compressed body that
 // stops before its end or does not inflate is a failure. A body shorter than its
@@ -31,6 +35,8 @@ class QNetworkAccessManager;
 namespace vardel
 {
 
+class ArquivoEnvio;
+
 using CabecalhosWendra = QList<QPair<QByteArray, QByteArray>>;
 inline QPair<QByteArray, QByteArray> cabecalho(const QByteArray &nome, const QByteArray &valor)
 {
@@ -52,7 +58,10 @@ struct PedidoHttp {
     CabecalhosWendra cabecalhos;
     QByteArray corpo; // sent unless multipart is set
     QHttpMultiPart *multipart = nullptr; // not owned; must outlive the call
-    int tempoMs = 120000; // without progress
+    // The files inside multipart: a change seen while they go up stops the call, which then
+    // raises WendraError "O arquivo mudou durante o envio…" (not owned).
+    QList<ArquivoEnvio *> arquivos;
+    int tempoMs = 0; // without progress; 0: prazoSemProgressoMs()
     // Overall limit of the whole call, redirects included, counted from its start; 0: none.
     int prazoTotalMs = 120000;
     // Password, Basic credentials, a token or a certificate inside. An "Authorization"
@@ -62,6 +71,9 @@ struct PedidoHttp {
     // (its error bodies are); a GET asks for the file as stored ("identity").
     bool transferencia = false;
     QIODevice *destino = nullptr; // status 200: the body is written here as it arrives
+    // > 0: what the body of any answer may reach, written or held; past it the call fails
+    // with WendraTransportError::Tipo::AlemDoLimite.
+    qint64 limiteCorpo = 0;
 };
 
 // Watches the file transfers (a multipart body sent, or a body received into a destination)
@@ -96,6 +108,13 @@ public:
 
     // What an answer held in memory may reach; past it the call fails.
     static constexpr qint64 kLimiteResposta = qint64(16) * 1024 * 1024;
+    // Redirects of a GET followed before the call fails ("redirecionamentos demais").
+    static constexpr int kMaxRedirecionamentos = 10;
+
+    // The one rule of every call of the workflow client and of the files area: a call where
+    // nothing moved for this long fails. 120000 ms; tests set less (0 restores the default).
+    static int prazoSemProgressoMs();
+    static void definePrazoSemProgresso(int ms);
 
     // The refusal of a secret over plain HTTP, raised before anything is sent.
     static void verificaCanal(const QUrl &url, bool levaSegredo);
@@ -109,6 +128,9 @@ public:
     // characters other than line breaks and tabs become "?".
     static QString trecho(const QString &texto);
     static QString trecho(const QByteArray &corpo);
+    // What a redirect that was not followed (an upload's, or one without a usable address)
+    // means, in Portuguese: "O serviço redirecionou a requisição (HTTP 302) para …".
+    static QString textoRedirecionamento(const RespostaHttp &resposta);
     // Address of base and path joined with exactly one "/" and percent-encoded.
     static QUrl juntaUrl(const QString &base, const QString &caminho);
 

@@ -7,10 +7,12 @@ namespace vardel
 
 using T = WendraTransportError::Tipo;
 
-LeitorRespostaHttp::LeitorRespostaHttp(const QString &servidor, bool transferencia, QIODevice *destino)
+LeitorRespostaHttp::LeitorRespostaHttp(
+    const QString &servidor, bool transferencia, QIODevice *destino, qint64 limite)
     : m_servidor(servidor)
     , m_transferencia(transferencia || destino)
     , m_destino(destino)
+    , m_limite(limite)
 {
 }
 
@@ -42,6 +44,9 @@ bool LeitorRespostaHttp::recebe(int status, const QByteArray &contentEncoding, c
         return falhar(T::RespostaInvalida,
             QStringLiteral("A resposta do servidor %1 veio compactada (%2) com dados corrompidos.")
                 .arg(m_servidor, QString::fromLatin1(m_decodificador->nome())));
+    if (m_limite > 0 && m_resposta.bytesGravados + qint64(m_resposta.corpo.size()) + dados.size() > m_limite)
+        return falhar(T::AlemDoLimite,
+            QStringLiteral("A resposta do serviço excedeu o limite de %1 bytes.").arg(m_limite));
     if (m_destino && status == 200) {
         if (m_destino->write(dados) != dados.size()) {
             m_falhaGravacao = true;

@@ -29,7 +29,9 @@ public:
     // servidor: how messages name the server ("host:port"). With transferencia or a
     // destination the content of a successful answer is not held to the limit; with a
     // destination, the body of a status 200 is written there.
-    LeitorRespostaHttp(const QString &servidor, bool transferencia, QIODevice *destino);
+    // limite > 0: what the body of any answer may reach, written or held (past it: the failure
+    // WendraTransportError::Tipo::AlemDoLimite).
+    LeitorRespostaHttp(const QString &servidor, bool transferencia, QIODevice *destino, qint64 limite = 0);
     ~LeitorRespostaHttp();
     LeitorRespostaHttp(const LeitorRespostaHttp &) = delete;
     LeitorRespostaHttp &operator=(const LeitorRespostaHttp &) = delete;
@@ -59,6 +61,7 @@ private:
     QString m_servidor;
     bool m_transferencia;
     QIODevice *m_destino;
+    qint64 m_limite;
     RespostaHttp m_resposta;
     std::unique_ptr<DecodificadorHttp> m_decodificador;
     std::optional<WendraTransportError> m_falha;

@@ -1,8 +1,10 @@
 #include "workflow/TWendraFiles.h"
 
+#include "workflow/ArquivoEnvio.h"
 #include "workflow/ClienteHttpWendra.h"
 #include "workflow/TFilter.h"
 #include "workflow/TWendraConfig.h"
+#include "workflow/TWendraRequest.h"
 #include "workflow/WendraError.h"
 #include "workflow/WendraInterno.h"
 
@@ -137,56 +139,31 @@ namespace
 const QByteArray kAgente
     = "User-Agent:Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
       "Chrome/58.0.3029.96 Safari/537.36";
-constexpr int kTempoTransferencia = 900000;
 
 QString id(qint64 v)
 {
     return QString::number(v);
 }
 
-// A file transfer: a connection of its own, the token or Basic with the service account.
-RespostaHttp transferir(
-    const QByteArray &metodo, const QString &caminho, QHttpMultiPart *multipart, QIODevice *destino = nullptr)
-{
-    const TWendraConfig &c = TWendraConfig::GetInstance();
-    PedidoHttp p;
-    p.metodo = metodo;
-    p.url = ClienteHttpWendra::juntaUrl(c.WendraApiUrl(), caminho);
-    p.tempoMs = kTempoTransferencia;
-    p.prazoTotalMs = 0; // a large file may take long; only a stall ends it
-    p.transferencia = true;
-    p.multipart = multipart;
-    p.destino = destino;
-    p.cabecalhos.append(cabecalho("Connection", "Keep-Alive"));
-    p.cabecalhos.append(cabecalho("User-Agent", kAgente));
-    p.cabecalhos.append(cabecalho("Accept-Charset", "utf-8"));
-    if (!multipart)
-        p.cabecalhos.append(
-            cabecalho("Content-Type", metodo == "GET" ? "application/octet-stream" : "application/json"));
-    const QString token = c.AccessToken();
-    if (!token.trimmed().isEmpty()) {
-        p.cabecalhos.append(cabecalho("Authorization", token.toUtf8()));
-    } else {
-        if (c.FilesServiceUser().isEmpty())
-            daAreaDeArquivos(); // raises the missing-account message
-        p.cabecalhos.append(cabecalho("Authorization",
-            "Basic "
-                + (c.FilesServiceUser() + QLatin1Char(':') + c.FilesServicePassword()).toUtf8().toBase64()));
-        p.levaSegredo = true;
-    }
-    ClienteHttpWendra cliente;
-    return cliente.executar(p);
-}
+// The body of an upload or an edit, built anew for each sending (a repetition after a
+// renewal reads the file again from its start).
+struct CorpoArquivo {
+    std::unique_ptr<ArquivoEnvio> arquivo;
+    std::unique_ptr<QHttpMultiPart> multipart;
+};
 
 // The two parts of an upload or an edit: the file (streamed from disk) and the record.
-std::unique_ptr<QHttpMultiPart> corpoArquivo(const TWendraFilesArquivo &a, std::unique_ptr<QFile> &arquivo)
+CorpoArquivo corpoArquivo(const TWendraFilesArquivo &a)
 {
-    auto mp = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    CorpoArquivo c;
+    c.multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     if (!a.Arquivo.isEmpty() || !a.Id) {
-        arquivo = std::make_unique<QFile>(a.Arquivo);
-        if (a.Arquivo.isEmpty() || !arquivo->open(QIODevice::ReadOnly))
-            throw WendraError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para enviar ao Wendra.")
-                                  .arg(a.Arquivo));
+        c.arquivo = std::make_unique<ArquivoEnvio>(a.Arquivo);
+        if (a.Arquivo.isEmpty() || !c.arquivo->abre())
+            throw WendraError(QStringLiteral("Não foi possível enviar \"%1\" ao Wendra: %2")
+                                  .arg(ClienteHttpWendra::trecho(a.Arquivo),
+                                      a.Arquivo.isEmpty() ? QStringLiteral("nenhum arquivo informado.")
+                                                          : c.arquivo->errorString()));
         const QFileInfo info(a.Arquivo);
         QHttpPart parte;
         parte.setRawHeader("Content-Disposition",
@@ -194,16 +171,68 @@ std::unique_ptr<QHttpMultiPart> corpoArquivo(const TWendraFilesArquivo &a, std::
                 + '"');
         parte.setRawHeader("Content-Type",
             QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toLatin1());
-        parte.setBodyDevice(arquivo.get());
-        mp->append(parte);
+        parte.setBodyDevice(c.arquivo.get());
+        c.multipart->append(parte);
     }
     QHttpPart json;
     json.setRawHeader("Content-Disposition", "form-data; name=\"json\"");
     json.setRawHeader("Content-Type", "application/json; charset=utf-8");
     json.setRawHeader("Content-Transfer-Encoding", "8bit");
     json.setBody(a.json().texto());
-    mp->append(json);
-    return mp;
+    c.multipart->append(json);
+    return c;
+}
+
+// A file transfer: a connection of its own, the token or Basic with the service account. A
+// 403 to a token renews it once (RefreshAccessToken) and sends again; a second 403 stands.
+RespostaHttp transferir(const QByteArray &metodo, const QString &caminho,
+    const TWendraFilesArquivo *arquivo = nullptr, QIODevice *destino = nullptr)
+{
+    const TWendraConfig &c = TWendraConfig::GetInstance();
+    for (bool renovou = false;;) {
+        PedidoHttp p;
+        p.metodo = metodo;
+        p.url = ClienteHttpWendra::juntaUrl(c.WendraApiUrl(), caminho);
+        p.prazoTotalMs = 0; // a large file may take long; only a stall ends it
+        p.transferencia = true;
+        CorpoArquivo corpo;
+        if (arquivo) {
+            corpo = corpoArquivo(*arquivo);
+            p.multipart = corpo.multipart.get();
+            if (corpo.arquivo)
+                p.arquivos.append(corpo.arquivo.get());
+        }
+        p.destino = destino;
+        p.cabecalhos.append(cabecalho("Connection", "Keep-Alive"));
+        p.cabecalhos.append(cabecalho("User-Agent", kAgente));
+        p.cabecalhos.append(cabecalho("Accept-Charset", "utf-8"));
+        if (!arquivo)
+            p.cabecalhos.append(
+                cabecalho("Content-Type", metodo == "GET" ? "application/octet-stream" : "application/json"));
+        const QString token = c.AccessToken();
+        const bool comToken = !token.trimmed().isEmpty();
+        if (comToken) {
+            p.cabecalhos.append(cabecalho("Authorization", token.toUtf8()));
+        } else {
+            if (c.FilesServiceUser().isEmpty())
+                daAreaDeArquivos(); // raises the missing-account message
+            p.cabecalhos.append(cabecalho("Authorization",
+                "Basic "
+                    + (c.FilesServiceUser() + QLatin1Char(':') + c.FilesServicePassword())
+                          .toUtf8()
+                          .toBase64()));
+            p.levaSegredo = true;
+        }
+        if (destino && !destino->isSequential())
+            destino->seek(0);
+        ClienteHttpWendra cliente;
+        RespostaHttp r = cliente.executar(p);
+        if (r.status == 403 && comToken && !renovou && TWendraRequest::RefreshAccessToken()) {
+            renovou = true;
+            continue;
+        }
+        return r;
+    }
 }
 
 // A file update (PATCH with a JSON object), raising on failure.
@@ -239,6 +268,8 @@ WendraFiles TWendraFiles::New()
 
 QString TWendraFiles::textoErroTransferencia(const RespostaHttp &r)
 {
+    if (r.status >= 300 && r.status < 400)
+        return ClienteHttpWendra::textoRedirecionamento(r);
     const QString linhaStatus
         = r.razao.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : QString::fromUtf8(r.razao);
     const QByteArray tipo = r.tipoConteudo.split(';').value(0).trimmed().toLower();
@@ -265,10 +296,8 @@ QString TWendraFiles::textoErroTransferencia(const RespostaHttp &r)
 
 bool TWendraFiles::EditarArquivo(const TWendraFilesArquivo &arquivo)
 {
-    std::unique_ptr<QFile> f;
-    auto mp = corpoArquivo(arquivo, f);
     const RespostaHttp r
-        = transferir("PATCH", QStringLiteral("api/files/arquivos/") + id(arquivo.Id), mp.get());
+        = transferir("PATCH", QStringLiteral("api/files/arquivos/") + id(arquivo.Id), &arquivo);
     return r.status == 200 || r.status == 204;
 }
 
@@ -350,9 +379,7 @@ qint64 TWendraFiles::UploadArquivo(const TWendraFilesArquivo &arquivo)
     TWendraFilesArquivo a = arquivo;
     if (a.Arquivo.isEmpty())
         throw WendraError(QStringLiteral("Nenhum arquivo informado para enviar ao Wendra."));
-    std::unique_ptr<QFile> f;
-    auto mp = corpoArquivo(a, f);
-    const RespostaHttp r = transferir("POST", QStringLiteral("api/files/arquivos"), mp.get());
+    const RespostaHttp r = transferir("POST", QStringLiteral("api/files/arquivos"), &a);
     if (r.status != 200 && r.status != 201 && r.status != 204)
         throw WendraError(textoErroTransferencia(r));
     const qint64 novo = idJson(QJsonDocument::fromJson(r.corpo).object().value(QStringLiteral("cod_arq")));

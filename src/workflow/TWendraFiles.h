@@ -12,8 +12,10 @@
 // service account (Arquivos_Usuario / Arquivos_Senha), sent with the first request.
 // Failures raise WendraError with the service's error text or the Portuguese text of the
 // operation; transport failures raise WendraTransportError. File transfers use a connection
-// of their own per call, a time limit of 900 s without progress, stream the uploaded file
-// from disk, and follow redirects.
+// of their own per call, end after 120 s without progress (ClienteHttpWendra's rule), stream
+// the uploaded file from disk (only a regular file, which must not change while it goes up:
+// ArquivoEnvio), follow the redirects of downloads, and renew the access token once when the
+// service answers 403 to a token.
 
 #include "workflow/TWendraFilesArquivo.h"
 #include "workflow/TWendraFilesCadastro.h"

@@ -255,7 +255,7 @@ RespostaHttp TWendraRequest::enviar(const QByteArray &metodo)
     if (!m_basic.isEmpty() && !temAutorizacao)
         p.cabecalhos.append(cabecalho("Authorization", m_basic));
     p.tempoMs = m_timeout;
-    p.prazoTotalMs = m_timeout;
+    p.prazoTotalMs = m_timeout > 0 ? m_timeout : 120000;
     p.levaSegredo = m_segredo;
     std::unique_ptr<QHttpMultiPart> multipart;
     if (!m_files.isEmpty()) {

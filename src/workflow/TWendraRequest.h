@@ -134,7 +134,7 @@ private:
     QByteArray m_basic;
     bool m_segredo = false;
     bool m_renova = true;
-    int m_timeout = 120000;
+    int m_timeout = 0; // 0: ClienteHttpWendra's rule without progress, 120 s overall
     MemTable *m_tabela = nullptr;
     RespostaHttp m_resposta;
 };

@@ -29,6 +29,7 @@ public:
         Tls,
         Inseguro,
         RespostaInvalida, // a body that does not decode, or past the size limit
+        AlemDoLimite, // a body past the limit the call itself set (PedidoHttp::limiteCorpo)
         Outro
     };
     WendraTransportError(Tipo tipo, const QString &mensagem)

@@ -185,17 +185,18 @@ TEST_F(Arquivos, SoUmaRespostaDe200EhGravada)
     auto server = TServer::Instance();
     const qint64 id = area.criarArquivo(pasta, QStringLiteral("nota.pdf"), "%PDF-original");
     const TGrArquivo a = server->Arquivo().GetFile(QString::number(id));
-    // an older file of the same name stays as it was
+    // an older file of the same name stays as it was, even where replacing it was agreed
     const QString existente = escreve(QStringLiteral("nota.pdf"), "anterior");
+    const auto substitui = [](const QString &) { return true; };
 
     area.falhar500Html(true);
     IResponse r = TResponse::New();
-    EXPECT_TRUE(server->Arquivo().DownloadFile(a, dir.path(), r).isEmpty());
+    EXPECT_TRUE(server->Arquivo().DownloadFile(a, dir.path(), r, substitui).isEmpty());
     EXPECT_EQ(r->Mensagem(), u("O serviço de arquivos respondeu HTTP 500 Internal Server Error"));
     area.falhar500Html(false);
     area.erroJson(404, u("Arquivo não encontrado"), 2);
     r = TResponse::New();
-    EXPECT_TRUE(server->Arquivo().DownloadFile(a, dir.path(), r).isEmpty());
+    EXPECT_TRUE(server->Arquivo().DownloadFile(a, dir.path(), r, substitui).isEmpty());
     EXPECT_EQ(r->Mensagem(), u("Arquivo não encontrado"));
     EXPECT_TRUE(server->Arquivo().DownloadFile(a.Id, false).isEmpty());
     QFile f(existente);
@@ -203,9 +204,10 @@ TEST_F(Arquivos, SoUmaRespostaDe200EhGravada)
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));
     EXPECT_EQ(arquivosEm(dir.path()), QStringList { QStringLiteral("nota.pdf") });
 
-    // a 403 renews and the file arrives whole
+    // a 403 renews and the file arrives whole (replacing the older one, as agreed)
     area.falhar403UmaVez();
-    EXPECT_EQ(server->Arquivo().DownloadFile(a, dir.path()), dir.filePath(QStringLiteral("nota.pdf")));
+    EXPECT_EQ(server->Arquivo().DownloadFile(a, dir.path(), {}, substitui),
+        dir.filePath(QStringLiteral("nota.pdf")));
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("%PDF-original"));
@@ -446,7 +448,8 @@ TEST_F(Arquivos, DownloadCompactadoCortadoNaoSubstituiOArquivo)
         return RespostaFalsa::gzip(200, gz.left(gz.size() - 8), "application/pdf");
     });
     IResponse r = TResponse::New();
-    EXPECT_TRUE(server->Arquivo().DownloadFile(a, dir.path(), r).isEmpty());
+    EXPECT_TRUE(
+        server->Arquivo().DownloadFile(a, dir.path(), r, [](const QString &) { return true; }).isEmpty());
     EXPECT_FALSE(r->Sucesso());
     EXPECT_EQ(servico.ultima().cabecalho("Accept-Encoding"), "identity");
     QFile f(existente);

@@ -179,6 +179,14 @@ RespostaFalsa RespostaFalsa::semResposta()
     return r;
 }
 
+RespostaFalsa RespostaFalsa::cabecalhosInfinitos(bool umSo)
+{
+    RespostaFalsa r;
+    r.cabecalhosSemFim = !umSo;
+    r.umCabecalhoSemFim = umSo;
+    return r;
+}
+
 char bytePadrao(qint64 i)
 {
     return char('a' + (i % 26) + ((i / 26) % 2) * ('A' - 'a'));
@@ -227,6 +235,7 @@ struct ServicoWendraFalso::Estado {
     mutable QWaitCondition chegou; // a request was recorded
     std::deque<RespostaFalsa> fila;
     Tratador tratador;
+    std::function<void(const RequisicaoGravada &)> aoReceberCabecalhos;
     QList<RequisicaoGravada> requisicoes;
     QByteArray trafego;
     qint64 limite = 16 * 1024 * 1024;
@@ -361,6 +370,13 @@ private:
             c.chunked = c.req.cabecalho("Transfer-Encoding").toLower().contains("chunked");
             c.restante = c.req.cabecalho("Content-Length").toLongLong();
             c.temCabecalho = true;
+            std::function<void(const RequisicaoGravada &)> aoReceber;
+            {
+                QMutexLocker l(&m_estado->mutex);
+                aoReceber = m_estado->aoReceberCabecalhos;
+            }
+            if (aoReceber)
+                aoReceber(c.req);
         }
         if (c.chunked) {
             // whole chunked body first (small bodies only)
@@ -430,6 +446,33 @@ private:
         if (r.segurar) {
             c.segurando = true;
             c.buffer.clear();
+            return;
+        }
+        if (r.cabecalhosSemFim || r.umCabecalhoSemFim) {
+            // the headers never end: a line (or a piece of the one value) every few milliseconds
+            c.segurando = true;
+            c.buffer.clear();
+            c.socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+            if (r.umCabecalhoSemFim)
+                c.socket->write("X-Sem-Fim: ");
+            auto *relogio = new QTimer(this);
+            const QPointer<QTcpSocket> socket = c.socket;
+            const bool umSo = r.umCabecalhoSemFim;
+            auto linha = std::make_shared<qint64>(0);
+            QObject::connect(relogio, &QTimer::timeout, this, [relogio, socket, umSo, linha] {
+                // (bounded, so that a client that stopped listening is not kept busy reading)
+                if (!socket || socket->state() != QAbstractSocket::ConnectedState || *linha >= 4096) {
+                    relogio->stop();
+                    relogio->deleteLater();
+                    return;
+                }
+                if (socket->bytesToWrite() > 256 * 1024)
+                    return;
+                const QByteArray valor(1000, 'a');
+                ++*linha;
+                socket->write(umSo ? valor : "X-Linha-" + QByteArray::number(*linha) + ": " + valor + "\r\n");
+            });
+            relogio->start(2);
             return;
         }
         const qint64 tamanho = r.corpoGerado >= 0 ? r.corpoGerado : r.corpo.size();
@@ -592,6 +635,12 @@ void ServicoWendraFalso::tratar(Tratador tratador)
 {
     QMutexLocker l(&m_estado->mutex);
     m_estado->tratador = std::move(tratador);
+}
+
+void ServicoWendraFalso::aoReceberCabecalhos(std::function<void(const RequisicaoGravada &)> funcao)
+{
+    QMutexLocker l(&m_estado->mutex);
+    m_estado->aoReceberCabecalhos = std::move(funcao);
 }
 
 void ServicoWendraFalso::limitarGravacao(qint64 bytes)

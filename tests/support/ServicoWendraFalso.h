@@ -72,6 +72,11 @@ struct RespostaFalsa {
     int gotaMs = -1;
     // no answer ever: the connection stays open and what else comes on it is ignored
     bool segurar = false;
+    // the status line, then header lines (one of about 1 KiB every few milliseconds) for
+    // 4 MiB, and then nothing more on an open connection: headers that never end; with
+    // umCabecalhoSemFim, one header whose value goes on the same way
+    bool cabecalhosSemFim = false;
+    bool umCabecalhoSemFim = false;
 
     static RespostaFalsa json(int status, const QByteArray &corpo);
     static RespostaFalsa texto(int status, const QByteArray &corpo, const QByteArray &razao = {});
@@ -83,6 +88,7 @@ struct RespostaFalsa {
     static RespostaFalsa redirecionar(const QByteArray &destino, int status = 302);
     static RespostaFalsa conexaoDerrubada();
     static RespostaFalsa semResposta();
+    static RespostaFalsa cabecalhosInfinitos(bool umSo = false);
 };
 
 // A part of a multipart/form-data body.
@@ -122,6 +128,9 @@ public:
 
     void enfileirar(const RespostaFalsa &resposta);
     void tratar(Tratador tratador);
+    // Called on the service's thread as soon as a request's headers arrived, before its body
+    // (to change a file while the client is sending it).
+    void aoReceberCabecalhos(std::function<void(const RequisicaoGravada &)> funcao);
     // Bodies longer than this are counted but recorded only up to it (default 16 MiB).
     void limitarGravacao(qint64 bytes);
 

@@ -107,7 +107,8 @@ const Command kCommands[] = {
         "do cadastro)\n"
         "enviar --pasta ID [--comprimir] ARQUIVO...\tenvia os arquivos para a pasta; --comprimir comprime "
         "os PDF no serviço antes\n"
-        "baixar --arquivo ID --destino PASTA\tbaixa o arquivo para a pasta e mostra o caminho gravado\n"
+        "baixar --arquivo ID --destino PASTA [--substituir]\tbaixa o arquivo para a pasta e mostra o caminho "
+        "gravado; um arquivo de mesmo nome só é substituído com --substituir\n"
         "--api URL\tendereço do serviço (padrão: Wendra_Api_Url do Lumet.ini)",
         comandoArquivos, Desenho::Nunca },
 };

@@ -7,6 +7,7 @@
 #include "filemanager/TFileManagerRequest.h"
 #include "filemanager/TFunctions.h"
 #include "filemanager/TServer.h"
+#include "workflow/ArquivoEnvio.h"
 #include "workflow/TWendraConfig.h"
 
 #include <QFileInfo>
@@ -149,11 +150,9 @@ int enviar(Context &ctx, Args &args, const std::optional<QString> &api)
     int falhas = 0;
     for (const QString &nome : nomes) {
         const QFileInfo info(nome);
-        QString motivo;
+        QString motivo = ArquivoEnvio::motivoRecusa(nome);
         TGrArquivo a;
-        if (!info.isFile() || !info.isReadable()) {
-            motivo = QStringLiteral("o arquivo não existe ou não pode ser lido.");
-        } else {
+        if (motivo.isEmpty()) {
             a.IdPasta = pasta.toLongLong();
             a.Path = info.absoluteFilePath();
             a.SetNome(info.fileName());
@@ -173,6 +172,8 @@ int enviar(Context &ctx, Args &args, const std::optional<QString> &api)
                 motivo = r->Mensagem();
             else if (a.Id <= 0)
                 motivo = QStringLiteral("o serviço não informou o código do arquivo.");
+            else if (!r->Mensagem().trimmed().isEmpty())
+                ctx.ui.notice(campo(r->Mensagem())); // what was done otherwise than asked
         }
         if (motivo.isEmpty()) {
             ctx.out << a.Id << ' ' << campo(nome) << '\n';
@@ -190,6 +191,7 @@ int baixar(Context &ctx, Args &args, const std::optional<QString> &api)
 {
     const QString id = idObrigatorio(args.option(QStringLiteral("arquivo")), "arquivo");
     const std::optional<QString> destino = args.option(QStringLiteral("destino"));
+    const bool substituir = args.flag(QStringLiteral("substituir"));
     if (!destino || destino->trimmed().isEmpty())
         throw UsageError(QStringLiteral("informe --destino PASTA"));
     if (!args.positional().isEmpty())
@@ -214,11 +216,20 @@ int baixar(Context &ctx, Args &args, const std::optional<QString> &api)
             QStringLiteral("O serviço de arquivos respondeu com os dados do arquivo %1 ao pedido do arquivo "
                            "%2: nada foi baixado.")
                 .arg(campo(dados.value(QStringLiteral("cod_arq")).toVariant().toString()), id));
-    const QString escrito
-        = ProgressoTransferencia::executa(ctx.progresso, QStringLiteral("Baixando ") + campo(a.Descricao),
-            [&] { return server->Arquivo().DownloadFile(a, caminhoSaida(*destino), r); });
+    bool recusado = false;
+    const QString escrito = ProgressoTransferencia::executa(
+        ctx.progresso, QStringLiteral("Baixando ") + campo(a.Descricao), [&] {
+            // a file of that name stays unless --substituir says otherwise
+            return server->Arquivo().DownloadFile(a, caminhoSaida(*destino), r, [&](const QString &) {
+                recusado = !substituir;
+                return substituir;
+            });
+        });
     if (escrito.isEmpty())
-        throw VardelError(r->Mensagem());
+        throw VardelError(recusado ? r->Mensagem() + QStringLiteral(" Para substituí-lo, use --substituir.")
+                                   : r->Mensagem());
+    if (!r->Mensagem().trimmed().isEmpty())
+        ctx.ui.notice(campo(r->Mensagem())); // the name the file took
     ctx.out << campo(escrito) << '\n';
     return Sucesso;
 }

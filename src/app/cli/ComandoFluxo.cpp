@@ -4,6 +4,7 @@
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
 #include "ponte/TFluxoLUMET.h"
+#include "workflow/ArquivoEnvio.h"
 #include "workflow/TWendra.h"
 #include "workflow/TWendraConfig.h"
 #include "workflow/WendraError.h"
@@ -183,6 +184,10 @@ int comandoFluxo(Context &ctx)
         int falhas = 0;
         for (const QString &arquivo : arquivos) {
             try {
+                // a folder, a device or a FIFO is refused as `arquivos enviar` refuses it
+                const QString motivo = ArquivoEnvio::motivoRecusa(arquivo);
+                if (!motivo.isEmpty())
+                    throw WendraError(QStringLiteral("%1: %2").arg(arquivo, motivo));
                 TWendraFilesArquivo a;
                 a.Arquivo = arquivo;
                 a.Pasta = pasta;

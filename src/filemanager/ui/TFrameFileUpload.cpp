@@ -6,7 +6,9 @@
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 namespace vardel
@@ -25,6 +27,26 @@ TClickLabel *imageButton(QWidget *parent, TDMImagens::Figure figure, const QStri
     l->setToolTip(tip);
     return l;
 }
+
+// A one-line text that takes the width the row leaves it, cut with "…" where it does not fit
+// (the whole text stays readable as the tooltip): a long reason never pushes the row's images
+// out of view.
+class RotuloElidido : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
+    QSize sizeHint() const override { return { 0, QLabel::sizeHint().height() }; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        const QString visivel = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+        style()->drawItemText(&p, r, int(alignment()), palette(), isEnabled(), visivel, foregroundRole());
+    }
+};
 
 qint64 folderIdNumber(const QString &folderId)
 {
@@ -48,7 +70,10 @@ TFrameFileUpload::TFrameFileUpload(QWidget *owner)
     lblFileName->setTextFormat(Qt::PlainText);
     lblSize = new QLabel(this);
     lblSize->setStyleSheet(QStringLiteral("color: #605E5C;"));
-    lblError = new QLabel(this);
+    lblError = new RotuloElidido(this);
+    lblError->setObjectName(QStringLiteral("lblError"));
+    lblError->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblError->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblError->setStyleSheet(QStringLiteral("color: #D13438;"));
     lblError->setTextFormat(Qt::PlainText);
     imgEdit = imageButton(this, TDMImagens::Figure::Edit, QStringLiteral("Alterar a descrição"));

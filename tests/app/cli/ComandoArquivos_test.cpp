@@ -382,3 +382,53 @@ TEST_F(ComandoArquivos, SemEnderecoDoServicoNaoContataNenhum)
     }
     EXPECT_TRUE(servico.requisicoes().isEmpty());
 }
+
+// A file of the user's at the service's name (or a link there) stays unless --substituir; a
+// name the user would not see (".bashrc") is saved with "_" and the user is told; the path
+// printed is the file written.
+TEST_F(ComandoArquivos, BaixarNaoSubstituiSemPedidoNemSegueLink)
+{
+    const qint64 cad = area.criarCadastro(QStringLiteral("EMPENHO"), QStringLiteral("1"));
+    const qint64 pasta = area.pastaPrincipal(cad);
+    const qint64 id = area.criarArquivo(pasta, QStringLiteral("relatorio.pdf"), "do servico");
+    const QString destino = dir.filePath(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+    const QString meu = QDir(destino).filePath(QStringLiteral("relatorio.pdf"));
+    escreve(QStringLiteral("destino/relatorio.pdf"), "meu relatorio");
+    const QStringList baixar { QStringLiteral("baixar"), QStringLiteral("--arquivo"), QString::number(id),
+        QStringLiteral("--destino"), destino };
+    auto le = [](const QString &caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    Saida s = arquivos(baixar);
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.out.isEmpty());
+    ASSERT_EQ(s.erros.size(), 1);
+    EXPECT_TRUE(s.erros.first().contains(QString::fromUtf8("já existe e não foi substituído")))
+        << s.erros.first().toStdString();
+    EXPECT_TRUE(s.erros.first().contains(QStringLiteral("--substituir")));
+    EXPECT_EQ(le(meu), QByteArray("meu relatorio"));
+
+    s = arquivos(baixar + QStringList { QStringLiteral("--substituir") });
+    EXPECT_EQ(s.codigo, 0) << s.erros.join('\n').toStdString();
+    EXPECT_EQ(s.out, meu + QLatin1Char('\n'));
+    EXPECT_EQ(le(meu), QByteArray("do servico"));
+
+    // a link at the name, to a file elsewhere: neither followed nor replaced
+    const QString outro = dir.filePath(QStringLiteral("outro.pdf"));
+    escreve(QStringLiteral("outro.pdf"), "fora da pasta");
+    ASSERT_TRUE(QFile::remove(meu));
+    ASSERT_TRUE(QFile::link(outro, meu));
+    EXPECT_EQ(arquivos(baixar).codigo, 1);
+    EXPECT_EQ(le(outro), QByteArray("fora da pasta"));
+    EXPECT_TRUE(QFileInfo(meu).isSymLink());
+
+    area.renomearArquivo(id, QStringLiteral(".bashrc"));
+    s = arquivos(baixar);
+    EXPECT_EQ(s.codigo, 0) << s.erros.join('\n').toStdString();
+    EXPECT_EQ(s.out, QDir(destino).filePath(QStringLiteral("_bashrc")) + QLatin1Char('\n'));
+    EXPECT_TRUE(s.err.contains(QStringLiteral("foi gravado como _bashrc"))) << s.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(destino).filePath(QStringLiteral(".bashrc"))));
+}

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vardel;
 using namespace vardel::teste;
@@ -238,4 +239,28 @@ TEST_F(ComandoFluxo, SemEnderecoDoServicoNaoContataNenhum)
     const Saida s = roda({ "--instalacao", instalacao.path(), "fluxo", "entrar", "--usuario", "maria" });
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString() << s.erros.join('\n').toStdString();
     EXPECT_EQ(s.out, "Login efetuado\n");
+}
+
+// A device, a FIFO or a folder is refused at once, as `arquivos enviar` refuses it; the other
+// files still go.
+TEST_F(ComandoFluxo, EnviarRecusaOQueNaoEhArquivoComum)
+{
+    const QString fifo = dir.filePath("fila");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile f(dir.filePath("a.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF");
+    f.close();
+    const Saida s = fluxo({ "enviar", "--pasta", "12", "/dev/zero", fifo, dir.path(), f.fileName() });
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.out, "4294967301 " + f.fileName() + "\n");
+    EXPECT_EQ(s.erros,
+        (QStringList {
+            QString::fromUtf8(
+                "/dev/zero: não é um arquivo comum (dispositivo, FIFO ou socket) e não pode ser enviado."),
+            fifo
+                + QString::fromUtf8(
+                    ": não é um arquivo comum (dispositivo, FIFO ou socket) e não pode ser enviado."),
+            dir.path() + QString::fromUtf8(": é uma pasta, não um arquivo.") }));
+    EXPECT_EQ(servico.requisicoes().size(), 1);
 }

@@ -223,6 +223,38 @@ TEST_F(TesteGerente, DownloadFromAFileFrameOpensTheFileOnTheInterfaceThread)
     EXPECT_FALSE(QFile::exists(caminho));
 }
 
+// Opening the same file again finds the earlier copy (perhaps open and changed in its program):
+// it is replaced only when the user says so.
+TEST_F(TesteGerente, DownloadAgainAsksBeforeReplacingTheEarlierCopy)
+{
+    auto g = novoGerente();
+    g->Start(u("42"), QString());
+    g->DownloadFileView(u("1"));
+    ASSERT_EQ(ui.openedDocuments.size(), 1);
+    const QString caminho = ui.openedDocuments.at(0);
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alterado pelo usuario");
+    }
+    ui.messages.clear();
+    ui.buttonAnswers.push_back(No);
+    g->DownloadFileView(u("1"));
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.first().text, u("Substituir o arquivo nota fiscal.pdf?"));
+    EXPECT_EQ(ui.openedDocuments.size(), 1);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("alterado pelo usuario"));
+    f.close();
+
+    ui.buttonAnswers.push_back(Yes);
+    g->DownloadFileView(u("1"));
+    EXPECT_EQ(ui.openedDocuments, (QStringList { caminho, caminho }));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 nota"));
+}
+
 TEST_F(TesteGerente, StartOnAGivenFolderOpensItDirectly)
 {
     auto g = novoGerente();

@@ -275,6 +275,40 @@ TEST_F(Janela, RodaDoMouseMoveUmIncrementoPorDente)
     EXPECT_EQ(barra->value(), barra->singleStep());
 }
 
+// A failed row's reason, however long, leaves the row's edit and remove images in view: the
+// text is cut on screen and whole in its tooltip.
+TEST_F(Janela, MotivoLongoNaoTiraOsIconesDaLinhaDeVista)
+{
+    for (TViewMode modo : { TViewMode::LARGE, TViewMode::SMALL }) {
+        SCOPED_TRACE(modo == TViewMode::LARGE ? "LARGE" : "SMALL");
+        janela.SetUploadFileViewMode(modo);
+        janela.show();
+        janela.ShowUploadPage();
+        janela.AddFileItem(criaArquivo(dir, QStringLiteral("relatorio.pdf"), 100));
+        TFrameFileUpload *item = janela.UploadItems().last();
+        const QString motivo = QStringLiteral("O serviço de arquivos respondeu HTTP 500: ")
+            + QString(600, QLatin1Char('x')) + QStringLiteral(" fim");
+        item->ShowError(motivo);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+
+        const QWidget *vista = janela.sbContentFiles->viewport();
+        const QRect visivel = vista->rect();
+        for (QWidget *icone :
+            { static_cast<QWidget *>(item->imgEdit), static_cast<QWidget *>(item->imgRemove) }) {
+            ASSERT_TRUE(icone->isVisible());
+            const QRect onde(icone->mapTo(vista, QPoint(0, 0)), icone->size());
+            EXPECT_TRUE(visivel.contains(onde)) << "icon at " << onde.x() << "," << onde.y() << " of "
+                                                << visivel.width() << "x" << visivel.height();
+        }
+        EXPECT_LE(item->width(), visivel.width());
+        EXPECT_EQ(item->lblError->toolTip(), motivo);
+        item->DeleteFile();
+        descarta();
+    }
+}
+
 TEST(JanelaArquivosFabrica, RegistrarFazDaJanelaAVisaoDosGerentes)
 {
     RegisterFileControlViewFactory({});

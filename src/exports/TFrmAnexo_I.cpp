@@ -590,7 +590,7 @@ void TFrmAnexo_I::SpeedButton1Click()
                 : QString::fromLocal8Bit(e.what());
             // The advice about the folder only where the folder really is not there (a full
             // disk or a read-only folder says so in the error's own text).
-            if (!pastaExiste(QFileInfo(arquivoSisadi).absolutePath()))
+            if (!caminhoDestaMaquina(arquivoSisadi) || !pastaExiste(pastaDoArquivo(arquivoSisadi)))
                 texto += QString::fromUtf8(kMsgErroCaminho);
             userInterface().messageBox(QStringLiteral("Vardel"), texto, MsgIcon::None);
         }

@@ -87,7 +87,8 @@ QString gravaArquivo(const QString &caminho, int linhas)
     try {
         ArquivoTribunal arquivo(caminho);
         for (int i = 0; i < linhas; ++i)
-            arquivo.escreveLinha(QStringLiteral("%1,Fornecedor de teste com um nome bem comprido,1234,56").arg(i));
+            arquivo.escreveLinha(
+                QStringLiteral("%1,Fornecedor de teste com um nome bem comprido,1234,56").arg(i));
         arquivo.commit();
         return QStringLiteral("gravado");
     } catch (const VardelError &e) {
@@ -153,7 +154,8 @@ TEST(ArquivoTribunalErros, DiscoCheioESistemaSomenteLeitura)
     });
     ASSERT_TRUE(somenteLeitura.has_value());
     EXPECT_EQ(*somenteLeitura,
-        u("Não foi possível criar o arquivo \"") + arquivo + u("\": Sistema de arquivos somente para leitura"));
+        u("Não foi possível criar o arquivo \"") + arquivo
+            + u("\": Sistema de arquivos somente para leitura"));
     EXPECT_TRUE(QDir(pasta).isEmpty()); // the child's file systems went with it
 }
 
@@ -167,7 +169,8 @@ TEST(ArquivoTribunalErros, PastaSemPermissaoDeGravacao)
     ASSERT_EQ(gravaArquivo(arquivo, 1), QStringLiteral("gravado"));
     ASSERT_TRUE(QFile::setPermissions(dir.path(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-    ASSERT_TRUE(QFile::setPermissions(pasta, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        pasta, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     const QByteArray antes = conteudo(arquivo);
 
     const std::optional<QString> resposta = noFilho([&]() -> std::optional<QString> {

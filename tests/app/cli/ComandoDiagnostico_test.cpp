@@ -70,7 +70,7 @@ TEST_F(ComandoDiagnosticoTest, TellsWhatTheStartUpFound)
             u("Arquivo de instalação: ") + inst.programa + "Lumet.ini\n"
                 + u("Exercício do arquivo de instalação: 2025\n") + "Base anual: " + inst.caminhoAnual()
                 + u(" - abre\n") + "Base de tabelas: " + inst.caminhoTabelas()
-                + (k.tabelas ? u(" - abre\n") : u(" - não abre\n"))
+                + (k.tabelas ? u(" - abre\n") : u(" - não abre: não encontrada\n"))
                 + u("Conexão da janela principal (Conexao): ") + inst.caminhoAnual() + u(" - aberta\n")
                 + u("Conexão do módulo de dados (DM.Conexao): ") + inst.caminhoAnual() + u(" - aberta\n")
                 + u("Entidade: Prefeitura Municipal de São João\n"

@@ -146,6 +146,8 @@ void TrataExcecao(const std::exception &e)
         AppException(e);
         return;
     }
+    if (dynamic_cast<const AlreadyReportedError *>(&e))
+        return;
     try {
         const auto *v = dynamic_cast<const VardelError *>(&e);
         userInterface().messageBox(

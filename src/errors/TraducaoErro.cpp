@@ -408,6 +408,9 @@ TraducaoErro TraduzErroGeral(const QString &msg)
 
 TraducaoErro TraduzErro(const std::exception &e)
 {
+    // Told already, where it happened (a start-up that cannot go on): nothing to add.
+    if (dynamic_cast<const AlreadyReportedError *>(&e))
+        return {};
     // Firebird errors: by status code; a code outside the table is not swallowed (that
     // would hide a failed operation) but goes on to the last group with its text.
     if (const auto *fb = dynamic_cast<const FirebirdError *>(&e)) {

@@ -1,18 +1,30 @@
 #include "exports/ArquivoTribunal.h"
 
+#include "environment/base/ErroSistema.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/texto/Regional.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace vardel
 {
 
 namespace
 {
+
+// Bytes gathered before they are written out.
+constexpr qsizetype kTamanhoBuffer = 64 * 1024;
+
 QString padrao(const char *windows, const QString &pasta, const QString &nome)
 {
     if (QDir::separator() == QLatin1Char('\\'))
@@ -36,7 +48,6 @@ QString arquivoSisadiPadrao()
 
 ArquivoTribunal::ArquivoTribunal(const QString &caminho)
     : m_caminho(caminho)
-    , m_arquivo(std::make_unique<QSaveFile>(caminho))
 {
     if (caminho.trimmed().isEmpty())
         throw VardelError(QStringLiteral("Nenhum arquivo foi informado."));
@@ -53,8 +64,23 @@ ArquivoTribunal::ArquivoTribunal(const QString &caminho)
     if (info.isDir())
         throw VardelError(
             QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(QDir::toNativeSeparators(caminho)));
-    if (!m_arquivo->open(QIODevice::WriteOnly))
-        falha(QStringLiteral("criar"));
+
+    // A link is followed: the file it points to is the one replaced.
+    const QString destino = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    m_destino = QFile::encodeName(destino);
+    // A new name beside it; the system's mask gives its permissions, or the old file's own.
+    for (int tentativa = 0; m_descritor < 0; ++tentativa) {
+        m_temporario = m_destino + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        m_descritor = ::open(m_temporario.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_descritor < 0 && (errno != EEXIST || tentativa >= 100)) {
+            const int erro = errno;
+            m_temporario.clear();
+            falha(QStringLiteral("criar"), erro);
+        }
+    }
+    struct stat antigo;
+    if (::stat(m_destino.constData(), &antigo) == 0)
+        ::fchmod(m_descritor, antigo.st_mode & 07777);
 }
 
 ArquivoTribunal::~ArquivoTribunal()
@@ -78,29 +104,62 @@ void ArquivoTribunal::escreveLinhaPronta(QByteArrayView linha)
 
 void ArquivoTribunal::escreve(QByteArrayView bytes)
 {
-    if (!m_arquivo->isOpen())
+    if (m_descritor < 0)
         throw VardelError(
             QStringLiteral("O arquivo \"%1\" já foi fechado.").arg(QDir::toNativeSeparators(m_caminho)));
-    if (m_arquivo->write(bytes.data(), bytes.size()) != bytes.size())
-        falha(QStringLiteral("gravar"));
+    m_buffer.append(bytes);
+    if (m_buffer.size() >= kTamanhoBuffer)
+        esvazia();
+}
+
+void ArquivoTribunal::esvazia()
+{
+    const char *dados = m_buffer.constData();
+    qsizetype resta = m_buffer.size();
+    while (resta > 0) {
+        const ssize_t n = ::write(m_descritor, dados, size_t(resta));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            falha(QStringLiteral("gravar"), errno);
+        }
+        dados += n;
+        resta -= n;
+    }
+    m_buffer.clear();
 }
 
 void ArquivoTribunal::commit()
 {
-    if (!m_arquivo->commit())
-        falha(QStringLiteral("gravar"));
+    if (m_descritor < 0)
+        throw VardelError(
+            QStringLiteral("O arquivo \"%1\" já foi fechado.").arg(QDir::toNativeSeparators(m_caminho)));
+    esvazia();
+    // On the disk before it takes the old file's place: a disk that fills up says so here.
+    if (::fsync(m_descritor) != 0 && errno != EINVAL)
+        falha(QStringLiteral("gravar"), errno);
+    const int descritor = std::exchange(m_descritor, -1);
+    if (::close(descritor) != 0)
+        falha(QStringLiteral("gravar"), errno);
+    if (::rename(m_temporario.constData(), m_destino.constData()) != 0)
+        falha(QStringLiteral("gravar"), errno);
+    m_temporario.clear();
 }
 
 void ArquivoTribunal::descarta()
 {
-    if (m_arquivo && m_arquivo->isOpen())
-        m_arquivo->cancelWriting(), m_arquivo->commit();
+    if (m_descritor >= 0)
+        ::close(std::exchange(m_descritor, -1));
+    if (!m_temporario.isEmpty())
+        ::unlink(std::exchange(m_temporario, QByteArray()).constData());
+    m_buffer.clear();
 }
 
-void ArquivoTribunal::falha(const QString &acao) const
+void ArquivoTribunal::falha(const QString &acao, int erro)
 {
+    descarta();
     throw VardelError(QStringLiteral("Não foi possível %1 o arquivo \"%2\": %3")
-                          .arg(acao, QDir::toNativeSeparators(m_caminho), m_arquivo->errorString()));
+                          .arg(acao, QDir::toNativeSeparators(m_caminho), descricaoErroSistema(erro)));
 }
 
 } // namespace vardel

@@ -1,7 +1,9 @@
 #pragma once
 // A court import file: text lines in Windows-1252 ended by CR LF. The lines go to a file
 // beside the target and replace it only when commit() succeeds, so the court never
-// receives half a file and an earlier complete file survives a failed run.
+// receives half a file and an earlier complete file survives a failed run. A failure names
+// the file and the system's reason in Portuguese ("Não há espaço livre no disco",
+// "Sistema de arquivos somente para leitura", "Permissão negada").
 //
 //     ArquivoTribunal arq(caminho);   // throws VardelError when the file cannot be created
 //                                      (also for a path that is not of this machine, see
@@ -11,11 +13,9 @@
 
 #include "environment/base/Errors.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <memory>
-
-class QSaveFile;
 
 namespace vardel
 {
@@ -51,9 +51,15 @@ public:
 
 private:
     void escreve(QByteArrayView bytes);
-    [[noreturn]] void falha(const QString &acao) const;
+    // Writes out what the buffer holds.
+    void esvazia();
+    // Discards the partial file and raises "Não foi possível <acao> o arquivo ...: <reason>".
+    [[noreturn]] void falha(const QString &acao, int erro);
     QString m_caminho;
-    std::unique_ptr<QSaveFile> m_arquivo;
+    QByteArray m_destino; // the file replaced, as the system names it (a link's target)
+    QByteArray m_temporario; // the file written, beside it
+    int m_descritor = -1;
+    QByteArray m_buffer;
     int m_linhas = 0;
 };
 

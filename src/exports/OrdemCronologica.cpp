@@ -7,10 +7,10 @@
 #include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
+#include "exports/ArquivoTribunal.h"
 #include "relatorio/FonteMemTable.h"
 #include "relatorio/RelatorioBandas.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 namespace vardel
@@ -769,18 +769,10 @@ QStringList OrdemCronologica::registros(int semestre, const QString &clnt1, cons
 
 void OrdemCronologica::gravaArquivo(const QString &caminho, const QStringList &linhas)
 {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw VardelError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                              .arg(caminho, arquivo.errorString()));
-    QByteArray bytes;
-    for (const QString &l : linhas) {
-        bytes += paraWindows1252(l);
-        bytes += "\r\n";
-    }
-    if (arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-        throw VardelError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                              .arg(caminho, arquivo.errorString()));
+    ArquivoTribunal arquivo(caminho);
+    for (const QString &l : linhas)
+        arquivo.escreveLinha(l);
+    arquivo.commit();
 }
 
 void OrdemCronologica::preparaOrdem(const EntradaOrdemCronologica &entrada)

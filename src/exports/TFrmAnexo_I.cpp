@@ -2,6 +2,7 @@
 
 #include "environment/base/UserInterface.h"
 #include "environment/firebird/Query.h"
+#include "environment/instalacao/Caminhos.h"
 #include "environment/tabelas/QueryRowSource.h"
 #include "environment/texto/DocumentoFiscal.h"
 #include "environment/texto/Regional.h"
@@ -584,11 +585,14 @@ void TFrmAnexo_I::SpeedButton1Click()
         try {
             gravaSisadi(entidade, lidos ? std::move(*lidos) : pagamentosDaTabela(m_qrRelatorio), lista);
         } catch (const std::exception &e) {
-            const QString texto = dynamic_cast<const VardelError *>(&e)
+            QString texto = dynamic_cast<const VardelError *>(&e)
                 ? static_cast<const VardelError &>(e).message()
                 : QString::fromLocal8Bit(e.what());
-            userInterface().messageBox(
-                QStringLiteral("Vardel"), texto + QString::fromUtf8(kMsgErroCaminho), MsgIcon::None);
+            // The advice about the folder only where the folder really is not there (a full
+            // disk or a read-only folder says so in the error's own text).
+            if (!caminhoDestaMaquina(arquivoSisadi) || !pastaExiste(pastaDoArquivo(arquivoSisadi)))
+                texto += QString::fromUtf8(kMsgErroCaminho);
+            userInterface().messageBox(QStringLiteral("Vardel"), texto, MsgIcon::None);
         }
         m_estado.modo.clear();
     }

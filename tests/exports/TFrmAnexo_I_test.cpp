@@ -263,6 +263,7 @@ struct CasoErroCaminho {
     const char *nome;
     const char *relativo; // inside the temporary folder
     const char *mensagem; // the error's own text, %1 = the full path shown
+    bool pastaFalta; // the advice about the folder follows: the folder is not there
 };
 
 class ErroCaminhoTest : public AnexoTest, public ::testing::WithParamInterface<CasoErroCaminho>
@@ -286,7 +287,8 @@ TEST_P(ErroCaminhoTest, MensagemDoErroEModoEsvaziado)
                                  .replace(QStringLiteral("%1"),
                                      QDir::toNativeSeparators(QFileInfo(f.arquivoSisadi).absolutePath()))
                                  .replace(QStringLiteral("%2"), QDir::toNativeSeparators(f.arquivoSisadi))
-        + QStringLiteral("  Atenção:Caminho(Diretório) informado não existe. Verifique!!!");
+        + (c.pastaFalta ? QStringLiteral("  Atenção:Caminho(Diretório) informado não existe. Verifique!!!")
+                        : QString());
     EXPECT_EQ(ui.messages[0].text, esperado);
     EXPECT_FALSE(f.arquivoGravado());
     EXPECT_TRUE(estado.modo.isEmpty());
@@ -294,9 +296,9 @@ TEST_P(ErroCaminhoTest, MensagemDoErroEModoEsvaziado)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ErroCaminhoTest,
-    ::testing::Values(
-        CasoErroCaminho { "pasta_inexistente", "nao/existe/SisAdi_LUMET.txt", "A pasta \"%1\" não existe." },
-        CasoErroCaminho { "uma_pasta", "uma_pasta", "\"%2\" é uma pasta, não um arquivo." }),
+    ::testing::Values(CasoErroCaminho { "pasta_inexistente", "nao/existe/SisAdi_LUMET.txt",
+                          "A pasta \"%1\" não existe.", true },
+        CasoErroCaminho { "uma_pasta", "uma_pasta", "\"%2\" é uma pasta, não um arquivo.", false }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(AnexoTest, ArquivoAnteriorFicaQuandoAGravacaoFalha)
@@ -321,8 +323,10 @@ TEST_F(AnexoTest, ArquivoAnteriorFicaQuandoAGravacaoFalha)
     QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(leArquivo(arquivo), QByteArray("antigo\r\n"));
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages[0].text.endsWith(
-        QStringLiteral("  Atenção:Caminho(Diretório) informado não existe. Verifique!!!")));
+    // The folder is there: the system's reason, without the advice about a missing folder.
+    EXPECT_EQ(ui.messages[0].text,
+        QStringLiteral("Não foi possível criar o arquivo \"") + arquivo
+            + QStringLiteral("\": Permissão negada"));
 }
 
 // ------------------------------------------------------------ the annex report

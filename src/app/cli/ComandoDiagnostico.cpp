@@ -21,9 +21,9 @@ QString simNao(bool valor)
     return valor ? QStringLiteral("sim") : QStringLiteral("não");
 }
 
-QString resultadoTeste(bool abre)
+QString resultadoTeste(const FalhaAbertura &falha)
 {
-    return abre ? QStringLiteral("abre") : QStringLiteral("não abre");
+    return falha.abriu() ? QStringLiteral("abre") : QStringLiteral("não abre: ") + falha.texto();
 }
 
 } // namespace
@@ -40,7 +40,17 @@ int comandoDiagnostico(Context &ctx)
     const QString ini
         = findFileIgnoringCase(DiretorioIni(QStringLiteral("LUMET.INI")), QStringLiteral("LUMET.INI"));
     const IniFile arquivoIni(ini);
-    out << "Arquivo de instalação: " << ini << (arquivoIni.exists() ? "" : " (não encontrado)") << '\n';
+    const QString defeito = arquivoIni.defeito(QStringLiteral("LUMET"));
+    out << "Arquivo de instalação: " << ini
+        << (defeito.isEmpty() ? QString(arquivoIni.exists() ? "" : " (não encontrado)") : " - " + defeito)
+        << '\n';
+    out.flush();
+    // One that does not serve ends the start-up: its defaults would name databases it never meant.
+    if (!defeito.isEmpty()) {
+        userInterface().messageBox(
+            QString::fromLatin1(kTituloErroBase), mensagemArquivoInstalacao(ini), MsgIcon::Error);
+        return Erro;
+    }
     const QString ano
         = arquivoIni.readString(QStringLiteral("LUMET"), QStringLiteral("ano"), QStringLiteral("2007"));
     out << "Exercício do arquivo de instalação: " << ano << '\n';
@@ -52,8 +62,8 @@ int comandoDiagnostico(Context &ctx)
     // The year's probe is the one the main window's connection would make: the connection
     // takes its attachment over instead of probing the same database again.
     Connection sondaAnual;
-    const bool anualAbre = ExisteBaseDados(anual, QStringLiteral("D"), sondaAnual);
-    const bool tabelasAbre = ExisteBaseDados(tabelas, QStringLiteral("TD"));
+    const FalhaAbertura anualAbre = sondaBaseDados(anual, QStringLiteral("D"), sondaAnual);
+    const FalhaAbertura tabelasAbre = sondaBaseDados(tabelas, QStringLiteral("TD"));
     out << "Base anual: " << RetornaCaminho(QStringLiteral("B")) + anual << " - " << resultadoTeste(anualAbre)
         << '\n';
     out << "Base de tabelas: " << RetornaCaminho(QStringLiteral("TB")) + tabelas << " - "

@@ -82,22 +82,31 @@ TFrmPrincipalSP::TFrmPrincipalSP(QWidget *parent)
     // 2. The program's short date is day/month/four-digit year whatever the locale: every
     //    date written with formataData (reports, the workbook, the entity record) has it.
 
-    // 3. Installation file of the program's folder.
+    // 3. Installation file of the program's folder. One that does not serve (a folder, an
+    //    empty file, not text, without its section) is named, not read as defaults.
     const IniFile lumet(findFileIgnoringCase(diretorioPrograma(), QStringLiteral("Lumet.ini")));
+    const auto encerra = [this](const QString &texto) {
+        userInterface().messageBox(QString::fromLatin1(kTituloErroBase), texto, MsgIcon::Error);
+        userInterface().requestTermination();
+        close();
+    };
+    if (const QString defeito = mensagemArquivoInstalacao(lumet.fileName()); !defeito.isEmpty()) {
+        encerra(defeito);
+        return;
+    }
     m_ano = lumet.readString(kSecaoLumet, QStringLiteral("ano")).left(4);
     DiretorioServidor = lumet.readString(kSecaoLumet, QStringLiteral("Diretorio_Servidor"));
 
-    // 4. The year's database.
+    // 4. The year's database: without a file there, the suite's message; a file that does not
+    //    open says why.
     //    Its probe is the one the connection's before-connect would make: the connection
     //    (step 7) takes its attachment over instead of probing the same database again.
     const QString base = QStringLiteral("LUMET") + m_ano + QStringLiteral(".FDB");
     Connection sonda;
-    if (!ExisteBaseDados(base, QStringLiteral("D"), sonda)) {
-        userInterface().messageBox(QString::fromLatin1(kTituloErroBase),
-            QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
-            MsgIcon::Error);
-        userInterface().requestTermination();
-        close();
+    if (const FalhaAbertura falha = sondaBaseDados(base, QStringLiteral("D"), sonda); !falha.abriu()) {
+        encerra(falha.motivo() == FalhaAbertura::Ausente
+                ? QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.")
+                : mensagemFalhaAbertura(falha));
         return;
     }
 

@@ -6,11 +6,14 @@
 //                      a value"; FieldNotFoundError, ClosedDatasetError);
 //   ConversionError  - a text that is not a number or a date;
 //   FirebirdError    - errors of the Firebird client, with the server's status;
+//   AlreadyReportedError - a failure already shown to the user (nothing more is shown);
 //   VardelError      - everything else (and the base of all of them).
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <utility>
 
 namespace vardel
 {
@@ -67,20 +70,45 @@ public:
 class FirebirdError : public VardelError
 {
 public:
-    FirebirdError(const QString &message, long gdsCode, int sqlCode = 0)
+    FirebirdError(const QString &message, long gdsCode, int sqlCode = 0, QList<long> gdsCodes = {},
+        int systemError = 0, QList<long> numbers = {})
         : VardelError(message)
         , m_gdsCode(gdsCode)
         , m_sqlCode(sqlCode)
+        , m_gdsCodes(std::move(gdsCodes))
+        , m_systemError(systemError)
+        , m_numbers(std::move(numbers))
     {
     }
     // Primary status code (GDS number, e.g. 335544665), 0 when unknown.
     long gdsCode() const { return m_gdsCode; }
     // SQLCODE of the status, 0 when unknown.
     int sqlCode() const { return m_sqlCode; }
+    // Every GDS code of the status, in order (the primary one first).
+    const QList<long> &gdsCodes() const { return m_gdsCodes; }
+    bool hasGdsCode(long code) const { return m_gdsCode == code || m_gdsCodes.contains(code); }
+    // The operating system's error number the status carries (errno of a failed open or
+    // read of the database file), 0 when none.
+    int systemError() const { return m_systemError; }
+    // The numeric arguments of the status, in order (the structure versions of a database
+    // of another on-disk structure: found major, minor, supported major, minor).
+    const QList<long> &numbers() const { return m_numbers; }
 
 private:
     long m_gdsCode;
     int m_sqlCode;
+    QList<long> m_gdsCodes;
+    int m_systemError;
+    QList<long> m_numbers;
+};
+
+// A failure the user has already been told about, after which the program has been asked
+// to end (a start-up that found no usable database or installation file): the handlers show
+// nothing more for it.
+class AlreadyReportedError : public VardelError
+{
+public:
+    using VardelError::VardelError;
 };
 
 } // namespace vardel

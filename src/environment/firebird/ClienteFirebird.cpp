@@ -87,7 +87,26 @@ void raise(Client &c, const FbException &e)
     int sqlCode = 0;
     if (c.sqlcode && errs)
         sqlCode = int(c.sqlcode(errs));
-    throw FirebirdError(text, gds, sqlCode);
+    // The whole vector: every GDS code, the system's error number, the numeric arguments.
+    // Each item is a kind and a value, but a counted string, which takes two.
+    QList<long> codigos, numeros;
+    int erroSistema = 0;
+    for (const intptr_t *p = errs; p && *p != isc_arg_end;) {
+        const intptr_t tipo = *p;
+        if (tipo == isc_arg_cstring) {
+            p += 3;
+            continue;
+        }
+        const intptr_t valor = p[1];
+        if (tipo == isc_arg_gds)
+            codigos << long(valor);
+        else if (tipo == isc_arg_number)
+            numeros << long(valor);
+        else if (tipo == isc_arg_unix && erroSistema == 0)
+            erroSistema = int(valor);
+        p += 2;
+    }
+    throw FirebirdError(text, gds, sqlCode, codigos, erroSistema, numeros);
 }
 
 TextCodec codecOf(unsigned charset)

@@ -1,5 +1,6 @@
 #include "environment/instalacao/IniFile.h"
 
+#include "environment/base/ErroSistema.h"
 #include "environment/base/Errors.h"
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <mutex>
 #include <optional>
@@ -254,6 +257,48 @@ QString IniFile::fileName() const
 bool IniFile::exists() const
 {
     return QFileInfo(d->resolved()).isFile();
+}
+
+QString IniFile::defeito(const QString &secao) const
+{
+    const QString caminho = d->resolved();
+    struct stat info;
+    if (::stat(QFile::encodeName(caminho).constData(), &info) != 0)
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("é uma pasta, não um arquivo");
+    QFile file(caminho);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int erro = errno;
+        return QStringLiteral("não pode ser lido: ") + descricaoErroSistema(erro);
+    }
+    const QByteArray bytes = file.readAll();
+    if (std::all_of(
+            bytes.cbegin(), bytes.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
+        return QStringLiteral("está vazio");
+    // Notepad's "Unicode": UTF-16 with its mark, or without it, a zero byte beside each letter.
+    const auto utf16 = [&bytes] {
+        if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+            return true;
+        qsizetype zerosPares = 0, zerosImpares = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes.at(i) == '\0')
+                ++(i % 2 == 0 ? zerosPares : zerosImpares);
+        const qsizetype metade = bytes.size() / 2;
+        return metade > 0 && (zerosPares * 10 >= metade * 9 || zerosImpares * 10 >= metade * 9);
+    };
+    if (utf16())
+        return QStringLiteral(
+            "está gravado em UTF-16 (Unicode); grave-o como texto ANSI (Windows-1252) ou UTF-8");
+    // Text has no control characters but tab, line ends, form feed and the old end-of-file mark.
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\r' && b != '\n' && b != '\f' && b != 0x1a)
+            return QStringLiteral("não é um arquivo de texto");
+    }
+    if (parseText(decodificaTexto(bytes)).findSection(secao) < 0)
+        return QStringLiteral("não tem a seção [%1]").arg(secao);
+    return {};
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const

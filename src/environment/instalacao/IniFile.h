@@ -26,6 +26,12 @@ public:
     // The file actually used.
     QString fileName() const;
     bool exists() const;
+    // What keeps the file from serving as one that holds section secao, in Portuguese and
+    // without the file's name: "é uma pasta, não um arquivo", "está vazio", "não é um
+    // arquivo de texto", "está gravado em UTF-16 ...", "não tem a seção [LUMET]", "não pode
+    // ser lido: Permissão negada". Empty when it serves, and when there is no file (a missing
+    // file reads as empty values, for its readers to report).
+    QString defeito(const QString &secao) const;
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
     bool keyExists(const QString &section, const QString &key) const;

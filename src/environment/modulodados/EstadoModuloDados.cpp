@@ -1,5 +1,6 @@
 #include "environment/modulodados/EstadoModuloDados.h"
 
+#include "environment/base/Errors.h"
 #include "environment/base/UserInterface.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
@@ -131,6 +132,23 @@ void encerraPrograma(const QString &texto)
     userInterface().requestTermination();
 }
 
+// The start-up cannot go on: the user is told, the program asked to end, and the opening
+// abandoned without a second message.
+[[noreturn]] void abandonaAbertura(const QString &texto)
+{
+    encerraPrograma(texto);
+    throw AlreadyReportedError(texto);
+}
+
+// An installation file that does not serve ends the start-up before any database is looked
+// for under the defaults it would give.
+void verificaArquivoInstalacao(const IniFile &ini)
+{
+    const QString mensagem = mensagemArquivoInstalacao(ini.fileName());
+    if (!mensagem.isEmpty())
+        abandonaAbertura(mensagem);
+}
+
 // The client library must load before anything else; otherwise the user is told and the
 // program asked to end (the connection attempt that follows fails on its own).
 void verificaBiblioteca(const QString &dll, const QString &mensagem)
@@ -195,18 +213,30 @@ bool arquivoLocalAusente(const QString &caminho)
 
 bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo)
 {
-    Connection conexao;
-    return ExisteBaseDados(nomeArquivo, codigo, conexao); // closed as it goes
+    return sondaBaseDados(nomeArquivo, codigo).abriu();
 }
 
 bool ExisteBaseDados(const QString &nomeArquivo, const QString &codigo, Connection &conexao)
 {
-    return ExisteBaseDados(nomeArquivo, codigo, conexao, QString());
+    return sondaBaseDados(nomeArquivo, codigo, conexao).abriu();
 }
 
 bool ExisteBaseDados(
     const QString &nomeArquivo, const QString &codigo, Connection &conexao, const QString &charset)
 {
+    return sondaBaseDados(nomeArquivo, codigo, conexao, charset).abriu();
+}
+
+FalhaAbertura sondaBaseDados(const QString &nomeArquivo, const QString &codigo)
+{
+    Connection conexao;
+    return sondaBaseDados(nomeArquivo, codigo, conexao); // closed as it goes
+}
+
+FalhaAbertura sondaBaseDados(
+    const QString &nomeArquivo, const QString &codigo, Connection &conexao, const QString &charset)
+{
+    QString local;
     try {
         const IniFile ini(iniDiretorioIni());
         QString dll = ini.readString(kSecao, QStringLiteral("DLL"));
@@ -217,14 +247,17 @@ bool ExisteBaseDados(
         const int d = int(codigoBase.indexOf(QLatin1Char('D')));
         if (d >= 0)
             codigoBase[d] = QLatin1Char('B');
-        const QString local = RetornaCaminho(codigoBase) + nomeArquivo;
+        local = RetornaCaminho(codigoBase) + nomeArquivo;
 
         // A file of this machine that is not there needs no connection to say so. A file
         // this user cannot look at may still open (through the local server): try it.
         if (caminhoWindows(local))
-            return false;
-        if (!localServidor(local) && arquivoLocalAusente(local))
-            return false;
+            return { FalhaAbertura::Ausente, local };
+        if (!localServidor(local) && arquivoLocalAusente(local)) {
+            if (QFileInfo(local).isDir())
+                return { FalhaAbertura::Pasta, local };
+            return { FalhaAbertura::Ausente, local };
+        }
 
         ConnectionParams p;
         parametrosComuns(p);
@@ -245,23 +278,49 @@ bool ExisteBaseDados(
             conexao.setParams(comCharset);
             try {
                 conexao.attach();
-                return true;
+                return {};
             } catch (...) {
                 conexao.close();
             }
         }
         conexao.setParams(p);
         conexao.attach();
-        return true;
+        return {};
+    } catch (const std::exception &e) {
+        conexao.close();
+        return FalhaAbertura::de(e, local);
     } catch (...) {
         conexao.close();
-        return false;
+        return { FalhaAbertura::Outro, local };
     }
+}
+
+QString mensagemFalhaAbertura(const FalhaAbertura &falha)
+{
+    return QStringLiteral("Não foi possível abrir a Base de Dados do sistema ") + falha.local()
+        + QStringLiteral(": ") + falha.texto() + QStringLiteral(". O Sistema será finalizado.");
+}
+
+QString mensagemBaseIndisponivel(const QString &nomeArquivo, const FalhaAbertura &falha)
+{
+    if (falha.motivo() == FalhaAbertura::Ausente)
+        return naoEncontrada(nomeArquivo);
+    return mensagemFalhaAbertura(falha);
+}
+
+QString mensagemArquivoInstalacao(const QString &arquivo)
+{
+    const QString defeito = IniFile(arquivo).defeito(kSecao);
+    if (defeito.isEmpty())
+        return {};
+    return QStringLiteral("O arquivo de instalação ") + arquivo + QLatin1Char(' ') + defeito
+        + QStringLiteral(". O Sistema será finalizado.");
 }
 
 void PrincipalConexaoBeforeConnect(Connection &conexao, Connection *sondaFeita)
 {
     const IniFile ini(arquivoIni(diretorioPrograma(), QStringLiteral("Lumet.ini")));
+    verificaArquivoInstalacao(ini);
     const QString dll = dllOuPadrao(ini, QStringLiteral("FBCLIENT.DLL"));
     verificaBiblioteca(dll, kMsgDllPrincipal);
     conexao.close();
@@ -274,9 +333,9 @@ void PrincipalConexaoBeforeConnect(Connection &conexao, Connection *sondaFeita)
     Connection *sonda = &propria;
     if (sondaFeita && sondaFeita->isOpen() && sondaFeita->params().database == local) {
         sonda = sondaFeita;
-    } else if (!ExisteBaseDados(arquivo, QStringLiteral("D"), propria)) {
-        encerraPrograma(naoEncontrada(arquivo));
-        return;
+    } else if (const FalhaAbertura falha = sondaBaseDados(arquivo, QStringLiteral("D"), propria);
+               !falha.abriu()) {
+        abandonaAbertura(mensagemBaseIndisponivel(arquivo, falha));
     }
 
     conexao.close();
@@ -300,6 +359,7 @@ void PrincipalConexaoBeforeConnect(Connection &conexao, Connection *sondaFeita)
 void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
 {
     const IniFile ini(iniDiretorioIni());
+    verificaArquivoInstalacao(ini);
     const QString dll = inicioModulo(conexao, estado, ini);
 
     const QString servidor
@@ -313,7 +373,9 @@ void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
     // The probe's attachment holds the database open until the connection is attached; made
     // in the connection's character set, it is the connection's attachment.
     Connection sonda;
-    const bool existe = ExisteBaseDados(arquivo, QStringLiteral("D"), sonda, QStringLiteral("WIN1252"));
+    const FalhaAbertura falha
+        = sondaBaseDados(arquivo, QStringLiteral("D"), sonda, QStringLiteral("WIN1252"));
+    const bool existe = falha.abriu();
     if (existe || conexao.tag() == kTagReconexao) {
         const QString local = RetornaCaminho(QStringLiteral("B")) + arquivo;
         conexao.close();
@@ -322,26 +384,27 @@ void DMConexaoBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
             ligaPelaSonda(conexao, sonda);
     } else {
         conexao.setTag(0);
-        encerraPrograma(naoEncontrada(arquivo));
+        abandonaAbertura(mensagemBaseIndisponivel(arquivo, falha));
     }
 }
 
 void DMConexaoPCASPBeforeConnect(Connection &conexao, EstadoModuloDados &estado)
 {
     const IniFile ini(iniDiretorioIni());
+    verificaArquivoInstalacao(ini);
     const QString dll = inicioModulo(conexao, estado, ini);
 
     const QString arquivo = QStringLiteral("TCE_PCASP.FDB");
     // The probe's attachment holds the database open until the connection is attached; made
     // in the connection's character set, it is the connection's attachment.
     Connection sonda;
-    if (ExisteBaseDados(arquivo, QStringLiteral("TD"), sonda, QStringLiteral("WIN1252"))) {
-        const QString local = RetornaCaminho(QStringLiteral("TB")) + arquivo;
-        conexao.setParams(parametrosWin1252(local, false, dll));
-        ligaPelaSonda(conexao, sonda);
-    } else {
-        encerraPrograma(naoEncontrada(arquivo));
-    }
+    const FalhaAbertura falha
+        = sondaBaseDados(arquivo, QStringLiteral("TD"), sonda, QStringLiteral("WIN1252"));
+    if (!falha.abriu())
+        abandonaAbertura(mensagemBaseIndisponivel(arquivo, falha));
+    const QString local = RetornaCaminho(QStringLiteral("TB")) + arquivo;
+    conexao.setParams(parametrosWin1252(local, false, dll));
+    ligaPelaSonda(conexao, sonda);
 }
 
 void preparaConexaoPrincipal(Connection &conexao, Connection *sondaFeita)

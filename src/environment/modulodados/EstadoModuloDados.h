@@ -5,6 +5,7 @@
 // (install it with the matching preparaConexao... routine).
 
 #include "environment/firebird/Connection.h"
+#include "environment/firebird/FalhaAbertura.h"
 
 #include <QString>
 
@@ -18,6 +19,28 @@ inline constexpr const char *kTituloErroBase = "Erro na Base de Dados";
 // key "Senha_Base_Dados" of section "LUMET" of the installation file (folder of
 // DiretorioIni), else empty.
 QString senhaBaseDados();
+
+// The probe with its answer: why the database did not open (FalhaAbertura::Nenhum when it
+// did), with its location. Never throws. With sonda, the attachment is kept open there on
+// success, as ExisteBaseDados(..., sonda) does; charset as ExisteBaseDados(..., charset).
+FalhaAbertura sondaBaseDados(const QString &nomeArquivo, const QString &codigo);
+FalhaAbertura sondaBaseDados(
+    const QString &nomeArquivo, const QString &codigo, Connection &sonda, const QString &charset = {});
+
+// The message that ends the start-up when the database nomeArquivo did not open: the suite's
+// "Base de Dados do sistema não encontrada " + nomeArquivo + "!!! O Sistema será finalizado."
+// when there is no file, else what is wrong, naming the database as the installation file
+// gives it (path or "host/port:path").
+QString mensagemBaseIndisponivel(const QString &nomeArquivo, const FalhaAbertura &falha);
+// The same without the suite's "not found" text: "Não foi possível abrir a Base de Dados do
+// sistema " + location + ": " + what is wrong + ". O Sistema será finalizado."
+QString mensagemFalhaAbertura(const FalhaAbertura &falha);
+
+// The message that ends the start-up when the installation file does not serve (a folder, an
+// empty file, not text, UTF-16, without section "LUMET"): it names the file and what is wrong.
+// Empty when it serves or is missing (a missing file gives empty values, reported by the
+// probes).
+QString mensagemArquivoInstalacao(const QString &arquivo);
 
 // true when a throw-away connection to RetornaCaminho(codigo with its first "D" replaced by
 // "B") + nomeArquivo opens and closes. Never throws; a missing file, a bad path, an
@@ -44,6 +67,11 @@ struct EstadoModuloDados {
     QString VarLocalArquivos; // the same folder
 };
 
+// The before-connects below, when the installation file does not serve or the database does
+// not open, show the message with caption kTituloErroBase, ask the program to end and raise
+// AlreadyReportedError (nothing more to show), except the data module's Conexao with tag 33,
+// which is configured anyway.
+//
 // Before-connect of the main window's Conexao (installation file of the program's own folder).
 // sondaFeita: a probe of the year's database (ExisteBaseDados, code "D") that the caller has
 // just made and holds open; when it is attached to the database this connection is about to

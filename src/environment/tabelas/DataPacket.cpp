@@ -204,40 +204,35 @@ qint64 parseInt(const QString &s, bool &ok)
     return s.trimmed().toLongLong(&ok);
 }
 
-// "1234.50", "-0.5", "12": the packet's decimal form (point, no grouping).
-bool parseDecimal(const QString &text, int scale, Decimal &out)
+enum class LeituraDecimal { Lido, NaoNumero, ForaDoLimite };
+
+// "1234.50", "-0.5", "12": the packet's decimal form (point, no grouping), rounded half away
+// from zero to the field's scale. An amount the field's type cannot hold at that scale is an
+// error of the packet, never a number wrapped around.
+LeituraDecimal parseDecimal(const QString &text, int scale, Decimal &out)
 {
     QString t = text.trimmed();
-    bool neg = false;
+    QString sinal;
     if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        neg = t.startsWith(u'-');
+        sinal = t.left(1);
         t.remove(0, 1);
     }
-    const int ponto = t.indexOf(u'.');
-    QString inteira = ponto < 0 ? t : t.left(ponto);
-    QString frac = ponto < 0 ? QString() : t.mid(ponto + 1);
+    const qsizetype ponto = t.indexOf(u'.');
+    const QString inteira = ponto < 0 ? t : t.left(ponto);
+    const QString frac = ponto < 0 ? QString() : t.mid(ponto + 1);
     if (inteira.isEmpty() && frac.isEmpty())
-        return false;
+        return LeituraDecimal::NaoNumero;
     for (QChar c : inteira + frac)
-        if (!c.isDigit())
-            return false;
-    if (frac.size() > 18)
-        frac.truncate(18);
-    bool ok = true;
-    const qint64 i = inteira.isEmpty() ? 0 : inteira.toLongLong(&ok);
-    if (!ok)
-        return false;
-    qint64 f = frac.isEmpty() ? 0 : frac.toLongLong(&ok);
-    if (!ok)
-        return false;
-    qint64 pot = 1;
-    for (int k = 0; k < frac.size(); ++k)
-        pot *= 10;
-    Decimal d { i * pot + f, int(frac.size()) };
-    if (neg)
-        d.value = -d.value;
-    out = d.rescaled(scale);
-    return true;
+        if (c < u'0' || c > u'9')
+            return LeituraDecimal::NaoNumero;
+    try {
+        out = Decimal::parse(sinal + (inteira.isEmpty() ? QStringLiteral("0") : inteira)
+                + (frac.isEmpty() ? QString() : u'.' + frac),
+            scale);
+    } catch (const ConversionError &) {
+        return LeituraDecimal::ForaDoLimite;
+    }
+    return LeituraDecimal::Lido;
 }
 
 bool parseTime(const QString &s, QTime &out)
@@ -277,9 +272,17 @@ Value parseValue(const FieldDef &f, const Kind &k, const QString &text)
     }
     case FieldType::Numeric: {
         Decimal d;
-        if (!parseDecimal(text, f.scale, d))
-            throw erro();
-        return Value(d);
+        switch (parseDecimal(text, f.scale, d)) {
+        case LeituraDecimal::Lido:
+            return Value(d);
+        case LeituraDecimal::ForaDoLimite:
+            throw invalido(QStringLiteral("valor '%1' do campo '%2' fora do limite de %3 casas decimais")
+                               .arg(text.trimmed(), f.name)
+                               .arg(f.scale));
+        case LeituraDecimal::NaoNumero:
+            break;
+        }
+        throw erro();
     }
     case FieldType::Date: {
         const QDate d = QDate::fromString(text.trimmed().left(8), QStringLiteral("yyyyMMdd"));

@@ -5,6 +5,7 @@
 #include "environment/instalacao/Caminhos.h"
 #include "support/Instalacao.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vardel;
@@ -28,13 +29,13 @@ class ComandoDiagnosticoTest : public ::testing::Test
 protected:
     teste::Instalacao inst;
 
-    Saida roda()
+    Saida roda(const QStringList &comando = { QStringLiteral("diagnostico") })
     {
         Saida s;
         QTextStream out(&s.out);
         QTextStream err(&s.err);
-        s.codigo = cli::run(
-            { QStringLiteral("--instalacao"), inst.programa, QStringLiteral("diagnostico") }, out, err);
+        s.codigo
+            = cli::run(QStringList { QStringLiteral("--instalacao"), inst.programa } + comando, out, err);
         out.flush();
         err.flush();
         return s;
@@ -69,7 +70,7 @@ TEST_F(ComandoDiagnosticoTest, TellsWhatTheStartUpFound)
             u("Arquivo de instalação: ") + inst.programa + "Lumet.ini\n"
                 + u("Exercício do arquivo de instalação: 2025\n") + "Base anual: " + inst.caminhoAnual()
                 + u(" - abre\n") + "Base de tabelas: " + inst.caminhoTabelas()
-                + (k.tabelas ? u(" - abre\n") : u(" - não abre\n"))
+                + (k.tabelas ? u(" - abre\n") : u(" - não abre: não encontrada\n"))
                 + u("Conexão da janela principal (Conexao): ") + inst.caminhoAnual() + u(" - aberta\n")
                 + u("Conexão do módulo de dados (DM.Conexao): ") + inst.caminhoAnual() + u(" - aberta\n")
                 + u("Entidade: Prefeitura Municipal de São João\n"
@@ -109,7 +110,7 @@ TEST_F(ComandoDiagnosticoTest, MissingDatabaseEndsTheStartUp)
 {
     const Saida s = roda();
     EXPECT_EQ(s.codigo, cli::Erro);
-    EXPECT_TRUE(s.out.contains("Base anual: " + inst.caminhoAnual() + u(" - não abre\n")));
+    EXPECT_TRUE(s.out.contains("Base anual: " + inst.caminhoAnual() + u(" - não abre: não encontrada\n")));
     EXPECT_EQ(s.err,
         u("Erro na Base de Dados: Base de Dados do sistema não encontrada LUMET2025.FDB!!! O Sistema será "
           "finalizado.\n"));
@@ -158,4 +159,44 @@ TEST(ComandoDiagnosticoDemo, DemoInstallationStartsUp)
             u("Exercício: 2025\n"), u("Script de estrutura: 15210\n"), u("Multientidade: não\n"),
             u("Base de tabelas: ") + pasta + u("/TABDEF/TCE_PCASP.FDB - abre\n") })
         EXPECT_TRUE(out.contains(linha)) << linha.toStdString() << "\n" << out.toStdString();
+}
+
+// The commands that open the yearly database say once why it did not open: the suite's
+// message where the file is missing, else what is wrong with it; never the English error of
+// a connection left without a database after the message.
+TEST_F(ComandoDiagnosticoTest, CommandsSayOnceWhyTheDatabaseDidNotOpen)
+{
+    const QString fim = u(" O Sistema será finalizado.\n");
+    Saida s = roda({ QStringLiteral("sisadi") });
+    EXPECT_EQ(s.codigo, cli::Erro);
+    EXPECT_EQ(
+        s.err, u("Erro na Base de Dados: Base de Dados do sistema não encontrada LUMET2025.FDB!!!") + fim);
+
+    QFile texto(inst.caminhoAnual());
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("não é uma base\r\n");
+    texto.close();
+    const QString naoValida = u("Erro na Base de Dados: Não foi possível abrir a Base de Dados do sistema ")
+        + inst.caminhoAnual() + u(": não é uma base de dados Firebird válida (ou está danificada).") + fim;
+    for (const char *comando : { "sisadi", "sisocp", "diagnostico" }) {
+        SCOPED_TRACE(comando);
+        QStringList args { QString::fromLatin1(comando) };
+        if (args.first() == QLatin1String("sisocp"))
+            args << QStringLiteral("--semestre") << QStringLiteral("1");
+        s = roda(args);
+        EXPECT_EQ(s.codigo, cli::Erro);
+        EXPECT_EQ(s.err, naoValida);
+    }
+    EXPECT_TRUE(s.out.contains("Base anual: " + inst.caminhoAnual()
+        + u(" - não abre: não é uma base de dados Firebird válida (ou está danificada)\n")));
+
+    // An installation file that does not serve: named, not read as defaults.
+    QFile ini(inst.programa + "Lumet.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.close();
+    s = roda({ QStringLiteral("sisadi") });
+    EXPECT_EQ(s.codigo, cli::Erro);
+    EXPECT_EQ(s.err,
+        u("Erro na Base de Dados: O arquivo de instalação ") + inst.programa + u("Lumet.ini está vazio.")
+            + fim);
 }

@@ -93,6 +93,41 @@ TEST(Inicio, semBaseDeDadosMostraAMensagemEEncerra)
     EXPECT_FALSE(QFile::exists(inst.paramIni()));
 }
 
+// A database that is there but does not open, or an installation file that does not serve:
+// the start-up says what is wrong, once.
+TEST(Inicio, baseOuInstalacaoQueNaoServeDizPorque)
+{
+    Instalacao inst;
+    {
+        QFile base(inst.caminhoAnual());
+        ASSERT_TRUE(base.open(QIODevice::WriteOnly));
+        base.write("texto, não uma base de dados\r\n");
+    }
+    {
+        ScopedScriptedInterface ui;
+        EXPECT_EQ(IniciaVardel(*qApp), 0);
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Erro na Base de Dados"));
+        EXPECT_EQ(ui.messages[0].text,
+            QStringLiteral("Não foi possível abrir a Base de Dados do sistema ") + inst.caminhoAnual()
+                + QStringLiteral(
+                    ": não é uma base de dados Firebird válida (ou está danificada). O Sistema será "
+                    "finalizado."));
+        EXPECT_TRUE(ui.terminate);
+    }
+    {
+        QFile ini(inst.programa + QStringLiteral("Lumet.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    ScopedScriptedInterface ui;
+    EXPECT_EQ(IniciaVardel(*qApp), 0);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text,
+        QStringLiteral("O arquivo de instalação ") + inst.programa
+            + QStringLiteral("Lumet.ini está vazio. O Sistema será finalizado."));
+    EXPECT_TRUE(ui.terminate);
+}
+
 TEST(Inicio, janelaSemBaseNaoFicaVisivelNemSalva)
 {
     Instalacao inst; // no database

@@ -9,9 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +41,49 @@ const QString kMsgDllModulo = u(
 QString naoEncontrada(const QString &arquivo)
 {
     return u("Base de Dados do sistema não encontrada ") + arquivo + u("!!! O Sistema será finalizado.");
+}
+
+QString naoAbre(const QString &local, const QString &motivo)
+{
+    return u("Não foi possível abrir a Base de Dados do sistema ") + local + u(": ") + motivo
+        + u(". O Sistema será finalizado.");
+}
+
+// Another program that holds the database open: isql-fb, attached through an embedded
+// engine of its own, until it is destroyed.
+class OutroPrograma
+{
+public:
+    explicit OutroPrograma(const QString &base)
+    {
+        m_isql.start(QStringLiteral("isql-fb"),
+            { QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("DOAOYGXHP4"), base });
+        if (!m_isql.waitForStarted(10000))
+            return;
+        m_isql.write("select 'ligado' from rdb$database;\n");
+        QByteArray saida;
+        while (!saida.contains("ligado") && m_isql.waitForReadyRead(10000))
+            saida += m_isql.readAllStandardOutput();
+        ligado = saida.contains("ligado");
+    }
+    ~OutroPrograma()
+    {
+        m_isql.closeWriteChannel();
+        if (!m_isql.waitForFinished(10000))
+            m_isql.kill(), m_isql.waitForFinished();
+    }
+    bool ligado = false;
+
+private:
+    QProcess m_isql;
+};
+
+// A loopback port where nothing listens.
+quint16 portaSemServidor()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
 }
 
 // An installation: the program folder with its Lumet.ini (local layout, Linux paths), the
@@ -374,7 +421,8 @@ TEST_F(Instalacao, MainWindowConnectionEndsTheProgramWithoutItsDatabase)
         escreveIni(k.ini);
         Connection conexao;
         preparaConexaoPrincipal(conexao);
-        EXPECT_THROW(conexao.open(), VardelError); // left without a location
+        // Told once: the opening is abandoned without an error of its own to show.
+        EXPECT_THROW(conexao.open(), AlreadyReportedError);
         EXPECT_FALSE(conexao.isOpen());
         ASSERT_EQ(local.messages.size(), 1);
         EXPECT_EQ(local.messages[0].caption, QStringLiteral("Erro na Base de Dados"));
@@ -398,7 +446,11 @@ TEST_F(Instalacao, MissingClientLibraryIsToldBeforeAnythingElse)
         EXPECT_EQ(local.messages[0].caption, QStringLiteral("Erro na Base de Dados"));
         EXPECT_EQ(local.messages[0].text, kMsgDllPrincipal);
         EXPECT_EQ(local.messages[0].icon, MsgIcon::Error);
-        EXPECT_EQ(local.messages[1].text, naoEncontrada("LUMET2025.FDB"));
+        EXPECT_EQ(local.messages[1].text,
+            u("Não foi possível abrir a Base de Dados do sistema ") + bases
+                + u("ARQ2025/LUMET2025.FDB: a biblioteca cliente do Firebird (/nao/existe/libfbclient.so) "
+                    "não "
+                    "pôde ser carregada. O Sistema será finalizado."));
         EXPECT_TRUE(local.terminate);
     }
     {
@@ -610,4 +662,197 @@ TEST_F(Instalacao, Win1252ConnectionsAreTheirProbesAttachments)
         EXPECT_EQ(anexacao(segunda), std::make_pair(id + 1, kWin1252));
     }
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// A yearly database that is there but does not open: the message names the database as the
+// installation file gives it and what is wrong, told once (no English error after it), for
+// the main window's connection and the data module's alike.
+TEST_F(Instalacao, BaseQueNaoAbreDizPorque)
+{
+    const QString caminho = bases + "ARQ2025/LUMET2025.FDB";
+    const auto grava = [&](const QByteArray &bytes) {
+        QFile::remove(caminho);
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    // The structure version in the header page (after the page's own header and its size).
+    const auto mudaOds = [&](unsigned char versao) {
+        QFile::remove(caminho);
+        criaAnual();
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(18));
+        const char ods[] = { char(versao), char(0x80) };
+        f.write(ods, 2);
+    };
+    const quint16 porta = portaSemServidor();
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        QString local;
+        QString motivo;
+        FalhaAbertura::Motivo esperado;
+    };
+    const Caso casos[] = {
+        { "arquivo truncado",
+            [&] {
+                criaAnual();
+                QFile::resize(caminho, 100000);
+            },
+            caminho, u("não é uma base de dados Firebird válida (ou está danificada)"),
+            FalhaAbertura::Invalida },
+        { "arquivo vazio", [&] { grava({}); }, caminho,
+            u("não é uma base de dados Firebird válida (ou está danificada)"), FalhaAbertura::Invalida },
+        { "texto curto", [&] { grava("isto não é uma base de dados\r\n"); }, caminho,
+            u("não é uma base de dados Firebird válida (ou está danificada)"), FalhaAbertura::Invalida },
+        { "texto maior que uma página", [&] { grava(QByteArray(40000, 'x')); }, caminho,
+            u("não é uma base de dados Firebird válida (ou está danificada)"), FalhaAbertura::Invalida },
+        { "pasta",
+            [&] {
+                QFile::remove(caminho);
+                QDir().mkpath(caminho);
+            },
+            caminho, u("é uma pasta, não um arquivo de base de dados"), FalhaAbertura::Pasta },
+        { "ODS 11", [&] { mudaOds(11); }, caminho,
+            u("versão da estrutura incompatível (ODS 11.0 no arquivo; este Firebird usa a ODS 12.2)"),
+            FalhaAbertura::VersaoIncompativel },
+        { "ODS 13", [&] { mudaOds(13); }, caminho,
+            u("versão da estrutura incompatível (ODS 13.0 no arquivo; este Firebird usa a ODS 12.2)"),
+            FalhaAbertura::VersaoIncompativel },
+        { "somente leitura",
+            [&] {
+                criaAnual();
+                QFile::setPermissions(caminho, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            },
+            caminho, u("sem permissão de leitura e escrita"), FalhaAbertura::SemPermissao },
+        { "servidor que não responde",
+            [&] {
+                criaAnual();
+                escreveIni({ { "Ano", "2025" }, { "SO_Servidor", "LINUX" },
+                    { "Servidor", "localhost/" + QString::number(porta) }, { "Caminho_Base_Dados", bases } });
+            },
+            "localhost/" + QString::number(porta) + ":" + caminho,
+            u("o servidor não responde em localhost:") + QString::number(porta),
+            FalhaAbertura::ServidorNaoResponde },
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        if (QFileInfo(caminho).isDir())
+            QDir(caminho).removeRecursively();
+        QFile::remove(caminho);
+        escreveIni({ { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Caminho_Base_Dados", bases } });
+        k.prepara();
+        EXPECT_EQ(sondaBaseDados("LUMET2025.FDB", "D").motivo(), k.esperado);
+
+        ScopedScriptedInterface local;
+        Connection principal;
+        preparaConexaoPrincipal(principal);
+        EXPECT_THROW(principal.open(), AlreadyReportedError);
+        EstadoModuloDados estado;
+        Connection modulo;
+        preparaConexaoModulo(modulo, estado);
+        EXPECT_THROW(modulo.open(), AlreadyReportedError);
+        ASSERT_EQ(local.messages.size(), 2);
+        for (const auto &m : local.messages) {
+            EXPECT_EQ(m.caption, QStringLiteral("Erro na Base de Dados"));
+            EXPECT_EQ(m.text, naoAbre(k.local, k.motivo));
+            EXPECT_EQ(m.icon, MsgIcon::Error);
+        }
+        EXPECT_TRUE(local.terminate);
+        QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+// Held by another program: the embedded engine keeps its database to itself.
+TEST_F(Instalacao, BaseEmUsoPorOutroPrograma)
+{
+    const QString caminho = criaAnual();
+    OutroPrograma outro(caminho);
+    ASSERT_TRUE(outro.ligado) << "isql-fb could not attach";
+    EXPECT_EQ(sondaBaseDados("LUMET2025.FDB", "D").motivo(), FalhaAbertura::EmUso);
+    Connection principal;
+    preparaConexaoPrincipal(principal);
+    EXPECT_THROW(principal.open(), AlreadyReportedError);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, naoAbre(caminho, u("em uso por outro programa")));
+}
+
+// An installation file that cannot be what it should is named, with what is wrong with it,
+// instead of being read as defaults (year 2007) and reported as a missing LUMET2007.FDB.
+TEST_F(Instalacao, ArquivoDeInstalacaoQueNaoServe)
+{
+    criaAnual();
+    const QString ini = programa + "Lumet.ini";
+    const auto utf16 = [](QStringConverter::Encoding codificacao, bool marca) {
+        QStringEncoder encoder(
+            codificacao, marca ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(u("[LUMET]\r\nAno=2025\r\nSO_Servidor=LINUX\r\n")));
+    };
+    struct Caso {
+        const char *nome;
+        std::optional<QByteArray> bytes; // nullopt: a folder
+        const char *defeito;
+    };
+    const Caso casos[] = {
+        { "vazio", QByteArray(), "está vazio" },
+        { "só brancos", QByteArray(" \r\n\t\r\n"), "está vazio" },
+        { "imagem", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), "não é um arquivo de texto" },
+        { "UTF-16 com marca", utf16(QStringConverter::Utf16LE, true),
+            "está gravado em UTF-16 (Unicode); grave-o como texto ANSI (Windows-1252) ou UTF-8" },
+        { "UTF-16 sem marca", utf16(QStringConverter::Utf16BE, false),
+            "está gravado em UTF-16 (Unicode); grave-o como texto ANSI (Windows-1252) ou UTF-8" },
+        { "sem a seção", QByteArray("[OUTRA]\r\nAno=2025\r\n"), "não tem a seção [LUMET]" },
+        { "pasta", std::nullopt, "é uma pasta, não um arquivo" },
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile::remove(ini);
+        QDir(ini).removeRecursively();
+        if (k.bytes) {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*k.bytes);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(ini));
+        }
+        const QString esperado
+            = u("O arquivo de instalação ") + ini + u(" ") + u(k.defeito) + u(". O Sistema será finalizado.");
+        EXPECT_EQ(mensagemArquivoInstalacao(ini), esperado);
+
+        ScopedScriptedInterface local;
+        Connection principal;
+        preparaConexaoPrincipal(principal);
+        EXPECT_THROW(principal.open(), AlreadyReportedError);
+        EstadoModuloDados estado;
+        Connection modulo;
+        preparaConexaoModulo(modulo, estado);
+        EXPECT_THROW(modulo.open(), AlreadyReportedError);
+        ASSERT_EQ(local.messages.size(), 2);
+        for (const auto &m : local.messages) {
+            EXPECT_EQ(m.caption, QStringLiteral("Erro na Base de Dados"));
+            EXPECT_EQ(m.text, esperado);
+        }
+        EXPECT_TRUE(local.terminate);
+    }
+    // A missing file is no fault of its own: its empty values lead to the database's message.
+    QDir(ini).removeRecursively();
+    EXPECT_EQ(mensagemArquivoInstalacao(ini), QString());
+}
+
+// The server refuses the suite's user with another password.
+TEST_F(Instalacao, SenhaRecusadaPeloServidor)
+{
+    REQUER_SERVIDOR();
+    teste::GuardaVariavel guarda("VARDEL_SENHA_BD");
+    qputenv("VARDEL_SENHA_BD", "nao-e-a-senha");
+    escreveIni({ { "Ano", "2025" }, { "SO_Servidor", "LINUX" }, { "Servidor", servidorDeTeste() },
+        { "Caminho_Base_Dados", bases } });
+    EXPECT_EQ(sondaBaseDados("LUMET2025.FDB", "D").motivo(), FalhaAbertura::LoginRecusado);
+    Connection principal;
+    preparaConexaoPrincipal(principal);
+    EXPECT_THROW(principal.open(), AlreadyReportedError);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text,
+        naoAbre(servidorDeTeste() + ":" + bases + "ARQ2025/LUMET2025.FDB", u("usuário ou senha recusados")));
 }

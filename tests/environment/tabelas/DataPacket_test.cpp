@@ -336,4 +336,56 @@ TEST(MemTablePacote, PacoteInvalido)
     }
 }
 
+// A fixed-point value is rounded to its field's decimals, however many digits it has; one
+// the field cannot hold at that scale is an error of the packet, never a wrapped number.
+TEST(MemTablePacote, ValorFixoArredondadoOuForaDoLimite)
+{
+    struct Caso {
+        int casas;
+        const char *escrito;
+        const char *lido; // nullptr: the packet is refused
+    };
+    const Caso casos[] = {
+        { 2, "1234.5066666666666666666666666", "1234.51" },
+        { 2, "-1234.5049999999999999999999999", "-1234.50" },
+        { 4, "-.00005", "-0.0001" },
+        { 0, "7.", "7" },
+        { 2, "92233720368547758.07", "92233720368547758.07" },
+        { 2, "92233720368547758.08", nullptr },
+        { 2, "92233720368547758.075", nullptr },
+        { 0, "9223372036854775808", nullptr },
+        { 18, "10", nullptr },
+        { 18, "-9.223372036854775808", "-9.223372036854775808" },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.escrito) + " com " + std::to_string(c.casas) + " casas");
+        const QByteArray pacote
+            = QStringLiteral("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"VALOR\" fieldtype=\"fixed\" "
+                             "DECIMALS=\"%1\" WIDTH=\"19\"/></FIELDS></METADATA><ROWDATA><ROW VALOR=\"%2\"/>"
+                             "</ROWDATA></DATAPACKET>")
+                  .arg(c.casas)
+                  .arg(QString::fromLatin1(c.escrito))
+                  .toLatin1();
+        MemTable t(QStringLiteral("T"));
+        try {
+            t.loadFromXml(pacote);
+            t.first();
+            if (!c.lido) {
+                ADD_FAILURE() << "lido como "
+                              << t.fieldByName(QStringLiteral("VALOR")).asDecimal().toPlainString();
+                continue;
+            }
+            EXPECT_EQ(t.fieldByName(QStringLiteral("VALOR")).asDecimal().toPlainString(),
+                QString::fromLatin1(c.lido));
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(c.lido, nullptr) << e.message();
+            EXPECT_EQ(e.message(),
+                QStringLiteral("Pacote de dados inválido: valor '%1' do campo 'VALOR' fora do limite de %2 "
+                               "casas decimais")
+                    .arg(QString::fromLatin1(c.escrito))
+                    .arg(c.casas));
+        }
+    }
+}
+
 } // namespace

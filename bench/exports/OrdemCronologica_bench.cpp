@@ -1,7 +1,7 @@
 // The chronological order of payments on the demonstration database of 100000 commitments:
-// the bare fetch of the selection statement, the whole SISOCP file generation, and the
-// report laid out and written to PDF. Peak memory (getrusage) is reported per benchmark;
-// run one benchmark per process (--benchmark_filter) for separate peaks.
+// the bare fetch of the selection statement, the whole SISOCP file generation, the report
+// laid out and written to PDF, and the window in which the balance triggers are off. Peak memory (getrusage)
+// is reported per benchmark; run one benchmark per process (--benchmark_filter) for separate peaks.
 //
 // The database is created once (vardel-cli criar-base-demo DIR --empenhos 100000) in
 // VARDEL_BENCH_DEMO, by default <build>/bench/demo100k.
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -151,6 +152,76 @@ void BM_RazaoArquivoSelecao(benchmark::State &state)
     state.counters["razao"] = arquivo / pura;
 }
 
+// A yearly database of the demonstration on which no run has filled the due dates: created
+// once in <build>/bench/demo100k-intocada (or VARDEL_BENCH_INTOCADA) and only ever copied.
+QString baseIntocada()
+{
+    const QString pasta = qEnvironmentVariableIsSet("VARDEL_BENCH_INTOCADA")
+        ? qEnvironmentVariable("VARDEL_BENCH_INTOCADA")
+        : QStringLiteral(VARDEL_BENCH_DIR "/demo100k-intocada");
+    const auto procura = [&] {
+        QDirIterator it(pasta, { QStringLiteral("LUMET*.FDB") }, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    };
+    if (procura().isEmpty()) {
+        OpcoesBaseDemo o;
+        o.diretorio = pasta;
+        o.empenhos = 100000;
+        criaBaseDemo(o);
+    }
+    return procura();
+}
+
+qint64 vencimentosVazios(Connection &c)
+{
+    Query q(c, QStringLiteral("select count(*) from DESPES where VENCI is null"));
+    q.open();
+    return q.field(0).toInt();
+}
+
+// How long every workstation writes without the six balance triggers: from the commit that
+// switches them off to the commit that switches them on, the two due-date updates (one
+// transaction) in between. Each iteration works on a fresh copy of a database whose due dates
+// were never filled, so the updates fill them as a first run does (about 14 % of the
+// commitments); "repetida" is the same window in a second run, with nothing left to fill.
+void BM_JanelaGatilhosDesligados(benchmark::State &state)
+{
+    const QString modelo = baseIntocada();
+    QTemporaryDir pasta;
+    ScopedScriptedInterface ui;
+    double repetida = 0;
+    qint64 preenchidos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copia = pasta.filePath(QStringLiteral("LUMET.FDB"));
+        QFile::remove(copia);
+        if (!QFile::copy(modelo, copia)) {
+            state.SkipWithError("copy failed");
+            break;
+        }
+        ConnectionParams p;
+        p.database = copia;
+        Connection c(p);
+        c.open();
+        const qint64 antes = vencimentosVazios(c);
+        state.ResumeTiming();
+
+        QElapsedTimer janela;
+        OrdemCronologica ordem(c);
+        ordem.setAposDesligarGatilhos([&janela] { janela.start(); });
+        ordem.preparaBase();
+        state.SetIterationTime(double(janela.nsecsElapsed()) / 1e9);
+
+        state.PauseTiming();
+        preenchidos = antes - vencimentosVazios(c);
+        ordem.preparaBase();
+        repetida += double(janela.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["preenchidos"] = double(preenchidos);
+    state.counters["repetida_ms"] = repetida / double(state.iterations());
+}
+
 // The report of a generated working set: laid out and written to PDF.
 void BM_RelatorioPdf(benchmark::State &state)
 {
@@ -173,6 +244,7 @@ void BM_RelatorioPdf(benchmark::State &state)
 BENCHMARK(BM_SelecaoPura)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArquivoSisocp)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RazaoArquivoSelecao)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_JanelaGatilhosDesligados)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RelatorioPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

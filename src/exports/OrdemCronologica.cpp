@@ -1,6 +1,7 @@
 #include "exports/OrdemCronologica.h"
 
 #include "environment/base/Errors.h"
+#include "environment/base/Interrupcao.h"
 #include "environment/base/UserInterface.h"
 #include "environment/tabelas/FilterExpression.h"
 #include "environment/tabelas/QueryRowSource.h"
@@ -8,9 +9,11 @@
 #include "environment/texto/Regional.h"
 #include "environment/texto/Rotinas.h"
 #include "exports/ArquivoTribunal.h"
+#include "exports/TravaGeracaoSisocp.h"
 #include "relatorio/FonteMemTable.h"
 #include "relatorio/RelatorioBandas.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace vardel
@@ -173,47 +176,117 @@ const QStringList &OrdemCronologica::gatilhos()
     return g;
 }
 
+namespace
+{
+
+// Those of the six that are off.
+QStringList inativos(Connection &conexao)
+{
+    QStringList nomes;
+    Query q(conexao,
+        QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers "
+                       "where coalesce(rdb$trigger_inactive, 0) <> 0"));
+    for (q.open(); !q.eof(); q.next()) {
+        const QString nome = q.field(0).toString().trimmed().toUpper();
+        if (OrdemCronologica::gatilhos().contains(nome))
+            nomes << nome;
+    }
+    const QStringList &ordem = OrdemCronologica::gatilhos();
+    std::sort(nomes.begin(), nomes.end(),
+        [&ordem](const QString &a, const QString &b) { return ordem.indexOf(a) < ordem.indexOf(b); });
+    return nomes;
+}
+
+void avisaFalhaNaVerificacao(const std::exception &e)
+{
+    userInterface().notice(
+        QStringLiteral("Não foi possível verificar os gatilhos do SISOCP: ") + textoErro(e).simplified());
+}
+
+// The six that are off, switched on; one line says which, another what failed. Never raises.
+QStringList religaInativos(Connection &conexao)
+{
+    QStringList desligados;
+    try {
+        desligados = inativos(conexao);
+    } catch (const std::exception &e) {
+        avisaFalhaNaVerificacao(e);
+        return {};
+    }
+    QStringList religados;
+    QString falha;
+    for (const QString &g : desligados) {
+        try {
+            conexao.execute(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(g));
+            religados << g;
+        } catch (const std::exception &e) {
+            if (falha.isEmpty())
+                falha = textoErro(e);
+        }
+    }
+    if (!religados.isEmpty())
+        userInterface().notice(
+            QStringLiteral("Gatilhos reativados (uma geração do SISOCP foi interrompida): ")
+            + religados.join(QStringLiteral(", ")));
+    if (!falha.isEmpty())
+        userInterface().notice(
+            QStringLiteral("Não foi possível reativar os gatilhos do SISOCP: ") + falha.simplified());
+    return religados;
+}
+
+// Rows or objects held by another transaction, as the engine reports the end of a wait.
+bool registrosEmUso(const std::exception &e)
+{
+    const auto *f = dynamic_cast<const FirebirdError *>(&e);
+    if (!f)
+        return false;
+    switch (f->gdsCode()) {
+    case 335544345: // isc_lock_conflict
+    case 335544510: // isc_lock_timeout
+    case 335544336: // isc_deadlock
+    case 335544451: // isc_update_conflict
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QStringList OrdemCronologica::reativaGatilhos(Connection &conexao)
 {
-    QStringList religados;
     try {
-        QStringList inativos;
-        {
-            Query q(conexao,
-                QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers "
-                               "where coalesce(rdb$trigger_inactive, 0) <> 0"));
-            for (q.open(); !q.eof(); q.next()) {
-                const QString nome = q.field(0).toString().trimmed().toUpper();
-                if (gatilhos().contains(nome))
-                    inativos << nome;
-            }
-        }
-        if (inativos.isEmpty())
+        if (inativos(conexao).isEmpty())
             return {};
-        std::sort(inativos.begin(), inativos.end(),
-            [](const QString &a, const QString &b) { return gatilhos().indexOf(a) < gatilhos().indexOf(b); });
-        QString falha;
-        for (const QString &g : inativos) {
-            try {
-                conexao.execute(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(g));
-                religados << g;
-            } catch (const std::exception &e) {
-                if (falha.isEmpty())
-                    falha = textoErro(e);
-            }
-        }
-        if (!religados.isEmpty())
-            userInterface().notice(
-                QStringLiteral("Gatilhos reativados (uma geração do SISOCP foi interrompida): ")
-                + religados.join(QStringLiteral(", ")));
-        if (!falha.isEmpty())
-            userInterface().notice(
-                QStringLiteral("Não foi possível reativar os gatilhos do SISOCP: ") + falha.simplified());
+        // Triggers off while another workstation's run holds the preparation are that run's.
+        TravaGeracaoSisocp trava(conexao);
+        if (!trava.adquire(0))
+            return {};
+        return religaInativos(conexao);
     } catch (const std::exception &e) {
-        userInterface().notice(
-            QStringLiteral("Não foi possível verificar os gatilhos do SISOCP: ") + textoErro(e).simplified());
+        avisaFalhaNaVerificacao(e);
     }
-    return religados;
+    return {};
+}
+
+void OrdemCronologica::verificaArquivo(const QString &arquivo)
+{
+    if (arquivo.trimmed().isEmpty())
+        throw VardelError(QStringLiteral("Informe o arquivo do SISOCP."));
+    const QFileInfo info(arquivo);
+    if (info.isDir())
+        throw VardelError(
+            QStringLiteral("\"%1\" é uma pasta: informe o nome do arquivo do SISOCP.").arg(arquivo));
+    const QFileInfo pasta(info.absolutePath());
+    if (!pasta.isDir())
+        throw VardelError(QStringLiteral("A pasta \"%1\" não existe.").arg(pasta.filePath()));
+    if (!pasta.isWritable() || (info.exists() && !info.isWritable()))
+        throw VardelError(QStringLiteral("Sem permissão para gravar o arquivo \"%1\".").arg(arquivo));
+}
+
+void OrdemCronologica::verificaInterrupcao() const
+{
+    Interrupcao::verifica(QString::fromUtf8(kMsgGeracaoInterrompida));
 }
 
 QString OrdemCronologica::textoAcima(const QString &acima)
@@ -345,7 +418,7 @@ void OrdemCronologica::preparaBase()
         // The six switches in one transaction, committed before anything else runs (one
         // metadata commit instead of six). Switching on tries every trigger and commits those
         // that switched; switching off stops at the first failure and switches none.
-        ScopedTransaction transacao(m_conexao);
+        ScopedTransaction transacao(m_conexao, m_esperaTravas);
         std::exception_ptr primeiro;
         for (const QString &g : gatilhos()) {
             try {
@@ -365,9 +438,8 @@ void OrdemCronologica::preparaBase()
 
     try {
         liga(false);
-        if (m_aposDesligar)
-            m_aposDesligar();
     } catch (...) {
+        // None was switched off (rolled back); switched on all the same, as the run always does.
         try {
             liga(true);
         } catch (...) {
@@ -375,23 +447,62 @@ void OrdemCronologica::preparaBase()
         throw;
     }
 
+    // From here until the triggers are on again every workstation writes without them: the
+    // two updates run in one transaction that waits a bounded time for rows held elsewhere,
+    // and commit together (or not at all); nothing else happens in between.
     static const char *const atualizacoes[] = {
         "UPDATE DESPES SET VENCI=DTPAG WHERE VAPAG>0 AND SUBEM=0 AND VENCI IS NULL",
         "UPDATE DESPES SET VENCI=DTLIQ WHERE DTLIQ IS NOT NULL AND SUBEM=0 AND vapag=0 AND VENCI IS NULL",
     };
-    {
-        Query aux(m_conexao);
-        for (const char *sql : atualizacoes) {
-            try {
-                aux.setSql(QString::fromLatin1(sql));
-                aux.execute();
-            } catch (const std::exception &e) {
-                userInterface().messageBox(QStringLiteral("Atenção"),
-                    QStringLiteral("O seguinte erro ocorreu:") + textoErro(e), MsgIcon::Error);
+    std::exception_ptr parada; // a signal, or an error of no update
+    QString falha;
+    try {
+        if (m_aposDesligar)
+            m_aposDesligar();
+        verificaInterrupcao();
+    } catch (...) {
+        parada = std::current_exception();
+    }
+    if (!parada) {
+        try {
+            ScopedTransaction transacao(m_conexao, m_esperaTravas);
+            {
+                Query aux(m_conexao);
+                for (const char *sql : atualizacoes) {
+                    aux.setSql(QString::fromLatin1(sql));
+                    aux.execute();
+                }
             }
+            transacao.commit();
+        } catch (const InterrompidoError &) {
+            parada = std::current_exception();
+        } catch (const std::exception &e) {
+            falha = registrosEmUso(e) ? QString::fromUtf8(kMotivoRegistrosEmUso) : textoErro(e);
+        } catch (...) {
+            parada = std::current_exception();
         }
     }
-    liga(true);
+
+    try {
+        liga(true);
+    } catch (const std::exception &e) {
+        if (!parada)
+            throw;
+        try {
+            std::rethrow_exception(parada);
+        } catch (const InterrompidoError &i) {
+            throw InterrompidoError(i.sinal(),
+                QStringLiteral("Geração interrompida; não foi possível reativar os gatilhos: ")
+                    + textoErro(e).simplified());
+        } catch (...) {
+            throw;
+        }
+    }
+    if (parada)
+        std::rethrow_exception(parada);
+    if (!falha.isEmpty())
+        userInterface().messageBox(
+            QStringLiteral("Atenção"), QStringLiteral("O seguinte erro ocorreu:") + falha, MsgIcon::Error);
 }
 
 void OrdemCronologica::seleciona(const QString &acima)
@@ -706,6 +817,7 @@ QStringList OrdemCronologica::registros(int semestre, const QString &clnt1, cons
     int i = 0;
     for (t.first(); !t.eof(); t.next()) {
         ++i;
+        verificaInterrupcao();
         if (m_progresso)
             m_progresso(i, n);
         const QString ti = QString::number(t.value(fTI).toInt());
@@ -772,31 +884,48 @@ void OrdemCronologica::gravaArquivo(const QString &caminho, const QStringList &l
     ArquivoTribunal arquivo(caminho);
     for (const QString &l : linhas)
         arquivo.escreveLinha(l);
+    // Stopped now, the earlier file stays as it was.
+    verificaInterrupcao();
     arquivo.commit();
 }
 
 void OrdemCronologica::preparaOrdem(const EntradaOrdemCronologica &entrada)
 {
+    // A signal from here on stops the run at its next safe point, with the triggers on.
+    Interrupcao::Adiamento adiada;
     m_faltaCnpj = false;
     m_relatorio.reset();
     m_progresso = entrada.progresso;
     m_semestre = entrada.semestre;
+    m_esperaTravas = entrada.esperaTravas;
 
     lerEntidade();
     definePeriodo(m_entidade.mexer, entrada.semestre);
     const QString acima = entrada.acima;
     textoAcima(acima); // an unreadable threshold stops the run before the database is touched
-    reativaGatilhos(m_conexao);
-    preparaBase();
+    verificaInterrupcao();
+    {
+        // One preparation at a time on the database, across workstations.
+        TravaGeracaoSisocp trava(m_conexao);
+        if (!trava.adquire(m_esperaTravas))
+            throw OutraGeracaoError();
+        religaInativos(m_conexao);
+        preparaBase();
+    }
+    verificaInterrupcao();
     seleciona(acima);
+    verificaInterrupcao();
     agrupa();
     ordena();
 }
 
 void OrdemCronologica::geraArquivo(const EntradaOrdemCronologica &entrada)
 {
+    Interrupcao::Adiamento adiada;
+    verificaArquivo(entrada.arquivo);
     preparaOrdem(entrada);
     consulta();
+    verificaInterrupcao();
 
     const QStringList linhas = registros(entrada.semestre, m_entidade.clnt1, m_entidade.pren);
     gravaArquivo(entrada.arquivo, linhas);

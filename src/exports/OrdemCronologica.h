@@ -16,6 +16,7 @@
 // Failures leave by exception (the caller shows "O seguinte erro ocorreu:" and passes it on);
 // the file on disk is replaced only by a complete new one.
 
+#include "environment/base/Errors.h"
 #include "environment/firebird/Connection.h"
 #include "environment/firebird/Value.h"
 #include "environment/tabelas/MemTable.h"
@@ -41,6 +42,23 @@ class DocumentoRelatorio;
 inline constexpr const char *kTituloOrdemCronologica = "Ordem Cronológica de Pagamento...";
 // Supplier name of the rows that stand for a group without payments.
 inline constexpr const char *kNenhumPagamento = "NENHUM PGTO NO PERIODO";
+// A run stopped because another workstation's run holds the database's preparation.
+inline constexpr const char *kMsgOutraGeracao
+    = "Outra estação está gerando o SISOCP desta base de dados; tente novamente em instantes.";
+// A run stopped by a signal (Ctrl-C, the end of the session), the triggers on again.
+inline constexpr const char *kMsgGeracaoInterrompida = "Geração interrompida; os gatilhos foram reativados.";
+// Why the due dates could not be filled when rows were held by another transaction.
+inline constexpr const char *kMotivoRegistrosEmUso = "registros em uso por outra estação";
+
+// Another workstation is generating the SISOCP of the same database (message kMsgOutraGeracao).
+class OutraGeracaoError : public VardelError
+{
+public:
+    OutraGeracaoError()
+        : VardelError(QString::fromUtf8(kMsgOutraGeracao))
+    {
+    }
+};
 
 struct EntradaOrdemCronologica {
     int semestre = -1; // 0 "1º Semestre", 1 "2º Semestre"
@@ -48,6 +66,9 @@ struct EntradaOrdemCronologica {
     QString arquivo; // full name of the SISOCP file
     std::function<void(int, int)> progresso; // row i (1-based) of n, after each row
     bool visualizar = true; // preview the report at the end
+    // Seconds the due-date updates wait for rows another transaction holds, and the run for
+    // another workstation's preparation of the same database; then the run gives up on them.
+    int esperaTravas = 10;
     // Shows the rows whose supplier's tax id has wrong check digits, after the warning that
     // follows the run's own messages; null: one notice per row.
     MostraFornecedoresInvalidos mostraFornecedoresInvalidos;
@@ -145,7 +166,9 @@ public:
     static QString sqlVinculados(int ano);
     // Period from the year text and semester index; throws ConversionError.
     void definePeriodo(const QString &ano, int semestre);
-    // Triggers off, the two due-date updates (each error shown, the run goes on), triggers on.
+    // Triggers off; the two due-date updates in one transaction, committed together (an
+    // error rolls both back and is shown once the triggers are on, and the run goes on);
+    // triggers on. A signal kept meanwhile stops the run once they are on again.
     void preparaBase();
     // Runs the selection into the working set.
     void seleciona(const QString &acima);
@@ -166,15 +189,21 @@ public:
     // The six triggers switched off around the due-date updates.
     static const QStringList &gatilhos();
     // Switches on those of the six that a run stopped half-way (killed, power cut, lost
-    // connection) left off, and says so in one line (userInterface().notice). Called at
-    // start-up and at the start of every run. Never raises: a failure is one more line, and
-    // whatever started goes on. Returns the triggers switched on.
+    // connection) left off, and says so in one line (userInterface().notice). Called when a
+    // program opens the yearly database, and at the start of every run. While another
+    // workstation's run holds the preparation (TravaGeracaoSisocp) the triggers are its own
+    // and nothing is done. Never raises: a failure is one more line, and whatever started
+    // goes on. Returns the triggers switched on.
     static QStringList reativaGatilhos(Connection &conexao);
+    // The output file a run can write: not a folder, in an existing folder this user can
+    // write to. Throws VardelError naming what is wrong; checked before the database is touched.
+    static void verificaArquivo(const QString &arquivo);
     // Runs f right after the triggers were switched off (tests stop the run there).
     void setAposDesligarGatilhos(std::function<void()> f) { m_aposDesligar = std::move(f); }
 
 private:
     void lerEntidade();
+    void verificaInterrupcao() const;
     void gravaArquivo(const QString &caminho, const QStringList &linhas);
 
     Connection &m_conexao;
@@ -190,6 +219,7 @@ private:
     std::unique_ptr<DocumentoRelatorio> m_relatorio;
     std::function<void(int, int)> m_progresso;
     std::function<void()> m_aposDesligar;
+    int m_esperaTravas = 10;
 };
 
 } // namespace vardel

@@ -398,16 +398,103 @@ TEST_F(BaseOrdem, AtualizacaoQueFalhaMostraOErroEContinua)
     OrdemCronologica ordem(*m_conexao);
     ordem.BtnImprimir(entrada());
 
-    ASSERT_GE(ui.messages.size(), 3);
-    for (int i : { 0, 1 }) {
-        EXPECT_EQ(ui.messages[i].caption, QStringLiteral("Atenção"));
-        EXPECT_TRUE(ui.messages[i].text.startsWith(QStringLiteral("O seguinte erro ocorreu:exception")))
-            << ui.messages[i].text.toStdString();
-        EXPECT_TRUE(ui.messages[i].text.contains(QStringLiteral("falha de teste")));
-    }
-    EXPECT_EQ(ui.messages[2].text, QStringLiteral("Arquivo criado com sucesso !"));
+    // The two updates are one transaction: the first error ends it, and is shown once.
+    ASSERT_GE(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Atenção"));
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("O seguinte erro ocorreu:exception")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("falha de teste")));
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("Arquivo criado com sucesso !"));
     EXPECT_EQ(gatilhosInativos(), QStringList());
     EXPECT_EQ(coluna(QStringLiteral("select count(*) from despes where venci is null")), QStringList { "8" });
+}
+
+// The second update failing takes the first one's due dates back with it: a run never
+// leaves the due dates half filled.
+TEST_F(BaseOrdem, SegundaAtualizacaoQueFalhaDesfazAPrimeira)
+{
+    executa(QStringLiteral("create exception E_TESTE 'falha de teste'"));
+    executa(QStringLiteral("create trigger T_FALHA for DESPES active before update position 9 as "
+                           "begin if (new.VAPAG = 0) then exception E_TESTE; end"));
+    ScopedScriptedInterface ui;
+    OrdemCronologica ordem(*m_conexao);
+    ordem.BtnImprimir(entrada());
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from despes where venci is null")), QStringList { "8" });
+    EXPECT_EQ(coluna(QStringLiteral(
+                  "select coalesce(cast(venci as varchar(10)), '-') from despes where pkemp = 1")),
+        QStringList { "-" });
+    ASSERT_GE(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("falha de teste")))
+        << mensagens(ui).toStdString();
+    EXPECT_EQ(gatilhosInativos(), QStringList());
+}
+
+// A row that another workstation's open transaction holds: the updates give up after the
+// wait they were given, the triggers are on again, and the reason is said in Portuguese.
+TEST_F(BaseOrdem, RegistroPresoPorOutraEstacao)
+{
+    Connection outra(parametros(m_base));
+    outra.startTransaction();
+    {
+        Query q(outra, QStringLiteral("select PKEMP from DESPES where PKEMP = 1 with lock"));
+        q.open();
+        ASSERT_FALSE(q.eof());
+    }
+    ScopedScriptedInterface ui;
+    OrdemCronologica ordem(*m_conexao);
+    EntradaOrdemCronologica e = entrada();
+    e.esperaTravas = 1;
+    ordem.BtnImprimir(e);
+    ASSERT_GE(ui.messages.size(), 2) << mensagens(ui).toStdString();
+    EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(
+        ui.messages[0].text, QStringLiteral("O seguinte erro ocorreu:registros em uso por outra estação"));
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("Arquivo criado com sucesso !"));
+    EXPECT_EQ(gatilhosInativos(), QStringList());
+    outra.rollback();
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from despes where venci is null")), QStringList { "8" });
+}
+
+// Two workstations on one database (two attachments): while the first has the triggers off,
+// the start-up repair of the second leaves them alone, and the second's run stops with the
+// message instead of switching them on or off under the first; the first ends as usual.
+TEST_F(BaseOrdem, OutraEstacaoNaoMexeNosGatilhosDaGeracaoEmAndamento)
+{
+    Connection segunda(parametros(m_base));
+    ScopedScriptedInterface ui;
+    OrdemCronologica ordem(*m_conexao);
+    bool noMeio = false;
+    ordem.setAposDesligarGatilhos([&] {
+        noMeio = true;
+        EXPECT_TRUE(OrdemCronologica::reativaGatilhos(segunda).isEmpty());
+        EXPECT_EQ(gatilhosInativos().size(), OrdemCronologica::gatilhos().size());
+
+        OrdemCronologica outra(segunda);
+        EntradaOrdemCronologica e = entrada();
+        e.arquivo = m_dir.filePath(QStringLiteral("segunda.txt"));
+        e.esperaTravas = 1;
+        try {
+            outra.BtnImprimir(e);
+            ADD_FAILURE() << "a segunda geração não parou";
+        } catch (const OutraGeracaoError &erro) {
+            EXPECT_EQ(erro.message(),
+                u"Outra estação está gerando o SISOCP desta base de dados; tente novamente em instantes."_s);
+        }
+        EXPECT_EQ(gatilhosInativos().size(), OrdemCronologica::gatilhos().size());
+        EXPECT_FALSE(QFile::exists(e.arquivo));
+    });
+    ordem.BtnImprimir(entrada());
+    EXPECT_TRUE(noMeio);
+    EXPECT_EQ(gatilhosInativos(), QStringList());
+    EXPECT_EQ(leArquivo(m_arquivo), leArquivo(dados("sisocp_semestre1.txt")));
+    EXPECT_TRUE(ui.notices.filter(u"Gatilhos reativados"_s).isEmpty());
+
+    // With the first run over, the second generates.
+    OrdemCronologica outra(segunda);
+    EntradaOrdemCronologica e = entrada();
+    e.arquivo = m_dir.filePath(QStringLiteral("segunda.txt"));
+    outra.BtnImprimir(e);
+    EXPECT_EQ(leArquivo(e.arquivo), leArquivo(dados("sisocp_semestre1.txt")));
 }
 
 TEST_F(BaseOrdem, SelecaoQueFalhaDeixaGatilhosAtivosEOArquivoAnterior)
@@ -553,14 +640,40 @@ TEST_F(BaseOrdem, FalhaNoMeioDaGravacaoDeixaOArquivoAnterior)
         QStringList { QStringLiteral("Imp_LUMET.txt") });
 }
 
-TEST_F(BaseOrdem, PastaInexistenteFalhaSemMensagemDeSucesso)
+// A file that cannot be written stops the run before the database is touched: no due date
+// filled, no trigger switched, no message of success.
+TEST_F(BaseOrdem, ArquivoQueNaoPodeSerGravadoParaAntesDaBase)
 {
-    ScopedScriptedInterface ui;
-    OrdemCronologica ordem(*m_conexao);
-    EntradaOrdemCronologica e = entrada();
-    e.arquivo = m_dir.filePath(QStringLiteral("nao/existe/Imp_LUMET.txt"));
-    EXPECT_THROW(ordem.BtnImprimir(e), VardelError);
-    EXPECT_TRUE(ui.messages.isEmpty());
+    const QString pasta = m_dir.filePath(QStringLiteral("saida"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    struct Caso {
+        QString arquivo;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        { pasta, u"\""_s + pasta + u"\" é uma pasta: informe o nome do arquivo do SISOCP."_s },
+        { m_dir.filePath(u"nao/existe/Imp_LUMET.txt"_s),
+            u"A pasta \""_s + m_dir.filePath(u"nao/existe"_s) + u"\" não existe."_s },
+    };
+    for (const Caso &caso : casos) {
+        executa(QStringLiteral("alter trigger TU_DESCEMP inactive"));
+        ScopedScriptedInterface ui;
+        OrdemCronologica ordem(*m_conexao);
+        EntradaOrdemCronologica e = entrada();
+        e.arquivo = caso.arquivo;
+        try {
+            ordem.BtnImprimir(e);
+            ADD_FAILURE() << "gerou " << caso.arquivo.toStdString();
+        } catch (const VardelError &erro) {
+            EXPECT_EQ(erro.message(), caso.mensagem);
+        }
+        EXPECT_TRUE(ui.messages.isEmpty()) << mensagens(ui).toStdString();
+        EXPECT_EQ(
+            coluna(QStringLiteral("select count(*) from despes where venci is null")), QStringList { "8" })
+            << caso.arquivo.toStdString();
+        EXPECT_EQ(gatilhosInativos(), QStringList { u"TU_DESCEMP"_s }); // not even the repair ran
+        executa(QStringLiteral("alter trigger TU_DESCEMP active"));
+    }
 }
 
 // ------------------------------------------------------------------ statement, threshold, period

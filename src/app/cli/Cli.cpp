@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "environment/base/Errors.h"
+#include "environment/base/Interrupcao.h"
 #include "environment/instalacao/Caminhos.h"
 #include "errors/AppException.h"
 
@@ -371,9 +372,19 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool e
                 try {
                     const int code = c.run(ctx);
                     out.flush();
+                    // A signal kept while the work could not stop ends the program now.
+                    if (const int sinal = Interrupcao::sinalRecebido())
+                        return 128 + sinal;
                     return code;
                 } catch (const UsageError &) {
                     throw;
+                } catch (const InterrompidoError &e) {
+                    // Stopped by a signal once what it had left half-done was undone.
+                    out.flush();
+                    progresso.conclui();
+                    err << e.message() << '\n';
+                    err.flush();
+                    return e.codigoSaida();
                 } catch (const std::exception &e) {
                     out.flush();
                     progresso.conclui();

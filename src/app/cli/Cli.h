@@ -11,6 +11,13 @@
 #include <span>
 #include <stdexcept>
 
+namespace vardel
+{
+class OrdemCronologica;
+struct EntradaOrdemCronologica;
+class InterrompidoError;
+} // namespace vardel
+
 namespace vardel::cli
 {
 
@@ -58,6 +65,11 @@ int semestreDe(const std::optional<QString> &texto);
 QString limiteAcima(const QString &texto);
 
 class ProgressoTerminal;
+struct Context;
+
+// Seconds a SISOCP run waits for rows or a preparation another workstation holds:
+// VARDEL_ESPERA_TRAVAS when set, else the run's default (10).
+int esperaTravas();
 
 struct Context {
     Args &args;
@@ -121,6 +133,16 @@ int comandoDiagnostico(Context &ctx);
 int comandoCifra(Context &ctx);
 int comandoFluxo(Context &ctx);
 int comandoArquivos(Context &ctx);
+
+// A SISOCP run stopped by a signal, the triggers on again: tells the user (standard error)
+// and ends the process with the signal's exit code.
+[[noreturn]] void terminaInterrompido(Context &ctx, const InterrompidoError &e);
+
+// Tests only: with VARDEL_TESTE_PAUSA=gatilhos the run says "teste: pausa (gatilhos)" once
+// the triggers are off, with VARDEL_TESTE_PAUSA=gravacao after the file's first record, and
+// waits there (up to a minute, less when a signal comes), so that a test can stop or kill
+// the process right there.
+void pausaDeTeste(OrdemCronologica &ordem, EntradaOrdemCronologica &entrada, Context &ctx);
 
 // Points the workflow client at the service for a command that talks to it: the installation's
 // settings, then --api, else Wendra_Api_Url of Lumet.ini; with neither, a usage error (the

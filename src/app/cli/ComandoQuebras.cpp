@@ -1,8 +1,9 @@
 #include "app/cli/Cli.h"
+#include "app/cli/ConfiguracaoAdiantamentos.h"
 #include "app/cli/ProgressoTerminal.h"
 #include "environment/base/Errors.h"
+#include "environment/base/Interrupcao.h"
 #include "environment/firebird/Connection.h"
-#include "environment/modulodados/EstadoModuloDados.h"
 #include "exports/OrdemCronologica.h"
 #include "exports/QuebrasOrdem.h"
 #include "relatorio/PdfRelatorio.h"
@@ -26,17 +27,23 @@ int comandoQuebras(Context &ctx)
         throw UsageError(QStringLiteral("argumento inesperado: %1").arg(ctx.args.remaining().first()));
 
     Connection conexao;
-    preparaConexaoPrincipal(conexao);
-    conexao.open();
+    abreConexaoPrincipal(conexao);
 
     OrdemCronologica ordem(conexao);
     EntradaOrdemCronologica entrada;
     entrada.semestre = semestre - 1;
     entrada.acima = acima;
+    entrada.esperaTravas = esperaTravas();
     ctx.progresso.inicia(QStringLiteral("Quebras: preparando e lendo os pagamentos"));
     try {
         ordem.preparaOrdem(entrada);
         ctx.progresso.conclui();
+    } catch (const InterrompidoError &e) {
+        terminaInterrompido(ctx, e);
+    } catch (const OutraGeracaoError &e) {
+        ctx.progresso.conclui();
+        ctx.ui.messageBox(QStringLiteral("Atenção"), e.message(), MsgIcon::Warning, Ok, Ok);
+        return Erro;
     } catch (const std::exception &e) {
         ctx.progresso.conclui();
         const auto *v = dynamic_cast<const VardelError *>(&e);

@@ -1,6 +1,8 @@
 #include "app/cli/Cli.h"
+#include "app/cli/ConfiguracaoAdiantamentos.h"
 #include "app/cli/ProgressoTerminal.h"
 #include "environment/base/Errors.h"
+#include "environment/base/Interrupcao.h"
 #include "environment/firebird/Query.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
@@ -12,8 +14,12 @@
 #include "relatorio/RelatorioBandas.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 namespace vardel::cli
 {
@@ -50,6 +56,48 @@ QString arquivoSalvo(Connection &conexao)
 
 } // namespace
 
+int esperaTravas()
+{
+    bool ok = false;
+    const int segundos = qEnvironmentVariableIntValue("VARDEL_ESPERA_TRAVAS", &ok);
+    return ok && segundos >= 0 ? segundos : EntradaOrdemCronologica().esperaTravas;
+}
+
+void terminaInterrompido(Context &ctx, const InterrompidoError &e)
+{
+    ctx.progresso.conclui();
+    ctx.out.flush();
+    ctx.ui.notice(e.message());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // What the run had switched is switched back and its transactions are over; the
+    // attachments go with the process (the engine's detach after its vetoed shutdown on a
+    // signal can spin for good).
+    ::_exit(e.codigoSaida());
+}
+
+void pausaDeTeste(OrdemCronologica &ordem, EntradaOrdemCronologica &entrada, Context &ctx)
+{
+    const QString onde = qEnvironmentVariable("VARDEL_TESTE_PAUSA");
+    const auto pausa = [&ctx, onde] {
+        ctx.ui.notice(QStringLiteral("teste: pausa (%1)").arg(onde));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000 && !Interrupcao::sinalRecebido())
+            QThread::msleep(10);
+    };
+    if (onde == QLatin1String("gatilhos")) {
+        ordem.setAposDesligarGatilhos(pausa);
+    } else if (onde == QLatin1String("gravacao")) {
+        entrada.progresso = [pausa, progresso = entrada.progresso](int i, int n) {
+            if (progresso)
+                progresso(i, n);
+            if (i == 1)
+                pausa();
+        };
+    }
+}
+
 // sisocp --semestre 1|2 [--acima VALOR] [--saida ARQUIVO] [--pdf ARQUIVO] [--criar-pasta]:
 // the SISOCP file of the semester and the chronological-order report, without windows.
 int comandoSisocp(Context &ctx)
@@ -64,8 +112,7 @@ int comandoSisocp(Context &ctx)
         throw UsageError(QStringLiteral("argumento inesperado: %1").arg(ctx.args.remaining().first()));
 
     Connection conexao;
-    preparaConexaoPrincipal(conexao);
-    conexao.open();
+    abreConexaoPrincipal(conexao);
 
     QString arquivo = caminhoSaida(saida.value_or(QString()));
     if (arquivo.isEmpty())
@@ -94,10 +141,18 @@ int comandoSisocp(Context &ctx)
         if (!criaPastaDestaMaquina(pasta))
             throw VardelError(QStringLiteral("Não é possível criar o diretório: ") + pasta);
     }
+    // A file the run cannot write stops it before the database is touched.
+    try {
+        OrdemCronologica::verificaArquivo(arquivo);
+    } catch (const VardelError &e) {
+        ctx.ui.messageBox(QStringLiteral("Atenção"), e.message(), MsgIcon::Error, Ok, Ok);
+        return Erro;
+    }
 
     OrdemCronologica ordem(conexao);
     EntradaOrdemCronologica entrada;
     entrada.semestre = semestre - 1;
+    entrada.esperaTravas = esperaTravas();
     entrada.mostraFornecedoresInvalidos = [&ctx](const QList<FornecedorInvalido> &lista) {
         for (const FornecedorInvalido &f : lista)
             ctx.ui.notice(f.linha());
@@ -109,10 +164,17 @@ int comandoSisocp(Context &ctx)
             ctx.progresso.inicia(QStringLiteral("SISOCP: gravando o arquivo"), n);
         ctx.progresso.avanca(i, n);
     };
+    pausaDeTeste(ordem, entrada, ctx);
     ctx.progresso.inicia(QStringLiteral("SISOCP: preparando e lendo os pagamentos"));
     try {
         ordem.BtnImprimir(entrada);
         ctx.progresso.conclui();
+    } catch (const InterrompidoError &e) {
+        terminaInterrompido(ctx, e);
+    } catch (const OutraGeracaoError &e) {
+        ctx.progresso.conclui();
+        ctx.ui.messageBox(QStringLiteral("Atenção"), e.message(), MsgIcon::Warning, Ok, Ok);
+        return Erro;
     } catch (const std::exception &e) {
         ctx.progresso.conclui();
         ctx.ui.messageBox(QStringLiteral("Atenção"),

@@ -2,6 +2,7 @@
 #include "app/comum/FusoHorario.h"
 #include "app/comum/PastaExecucao.h"
 #include "app/comum/TraducoesQt.h"
+#include "environment/base/Interrupcao.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 int main(int argc, char **argv)
 {
+    // Ctrl-C, SIGTERM and SIGHUP: before any thread starts (the Firebird client's included).
+    vardel::Interrupcao::instala();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

@@ -10,11 +10,14 @@
 #include "app/ui/TFrmAguarde.h"
 #include "app/ui/TRadioGroup.h"
 #include "environment/base/Errors.h"
+#include "environment/base/Interrupcao.h"
 #include "environment/base/UserInterface.h"
 #include "environment/instalacao/Caminhos.h"
 #include "environment/instalacao/IniFile.h"
+#include "exports/OrdemCronologica.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -24,7 +27,9 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace vardel
 {
@@ -141,6 +146,21 @@ void TFrmPrincipalSP::executaSisocp(void (ComandosExportacao::*acao)(const Param
         (comandosExportacao().*acao)(p);
 
         restaura();
+        // A signal kept while the run could not stop ends the program now.
+        if (const int sinal = Interrupcao::sinalRecebido())
+            QCoreApplication::exit(128 + sinal);
+    } catch (const InterrompidoError &e) {
+        // Stopped by a signal, the triggers on again: said where the signal came from, and
+        // the program ends.
+        restaura();
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        std::fflush(stderr);
+        // The attachments go with the process (the engine's detach after its vetoed shutdown
+        // on a signal can spin for good).
+        ::_exit(e.codigoSaida());
+    } catch (const OutraGeracaoError &e) {
+        restaura();
+        ui.messageBox(kAtencao, e.message(), MsgIcon::Warning);
     } catch (const std::exception &e) {
         restaura();
         ui.messageBox(QStringLiteral("Vardel"), QStringLiteral("O seguinte erro ocorreu:") + mensagemDe(e),

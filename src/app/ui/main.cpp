@@ -3,6 +3,7 @@
 #include "app/comum/TraducoesQt.h"
 #include "app/ui/Inicio.h"
 #include "app/ui/QtUserInterface.h"
+#include "environment/base/Interrupcao.h"
 #include "environment/modulodados/TDM.h"
 #include "errors/AppException.h"
 #include "errors/ui/VardelApplication.h"
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
 {
     // A session without a runtime folder (root, "su") gets a private one, so that Qt does
     // not warn about it at every start.
+    // Ctrl-C, SIGTERM and SIGHUP: before any thread starts (the Firebird client's included).
+    vardel::Interrupcao::instala();
     vardel::preparaPastaExecucao();
     // The local time zone read once, not at every date read from the database.
     vardel::FusoHorario::fixa();

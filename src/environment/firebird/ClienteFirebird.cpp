@@ -1,5 +1,6 @@
 // The client library and the translation of its statuses; the text codecs.
 
+#include "environment/base/Interrupcao.h"
 #include "environment/firebird/FirebirdInterno.h"
 #include "environment/texto/Regional.h"
 
@@ -29,6 +30,17 @@ QHash<QString, fb::Client *> &clients()
 }
 
 const char *const kPlatformClient = "libfbclient.so.2";
+
+using ShutdownCallback = int (*)(const int, const int, void *);
+using RegisterShutdownCallbackFn = ISC_STATUS (*)(ISC_STATUS *, ShutdownCallback, const int, void *);
+
+// The client library shuts itself down on SIGINT and SIGTERM (every attachment closed, so
+// nothing the interrupted work did could be undone). Where the program handles those
+// signals itself, that shutdown is vetoed; the program ends on its own once its work is undone.
+int vetaDesligamentoPorSinal(const int motivo, const int, void *)
+{
+    return motivo == fb_shutrsn_signal && Interrupcao::instalada() ? 1 : 0;
+}
 
 } // namespace
 
@@ -64,6 +76,10 @@ Client &loadClient(const QString &valorDll)
     c->util = c->master->getUtilInterface();
     c->provider = c->master->getDispatcher();
     c->sqlcode = reinterpret_cast<SqlCodeFn>(dlsym(handle, "isc_sqlcode"));
+    if (auto registra = reinterpret_cast<RegisterShutdownCallbackFn>(dlsym(handle, "fb_shutdown_callback"))) {
+        ISC_STATUS_ARRAY status = {};
+        registra(status, vetaDesligamentoPorSinal, fb_shut_confirmation, nullptr);
+    }
     clients().insert(library, c);
     return *c;
 }

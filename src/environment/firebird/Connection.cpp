@@ -179,13 +179,31 @@ void Connection::Impl::requireOpen()
         self->open();
 }
 
-Handle<ITransaction> Connection::Impl::startTra()
+Handle<ITransaction> Connection::Impl::startTra(int lockTimeout)
 {
-    static const unsigned char tpb[]
-        = { isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait };
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3));
+    tpb.append(char(isc_tpb_write));
+    tpb.append(char(isc_tpb_read_committed));
+    tpb.append(char(isc_tpb_rec_version));
+    if (lockTimeout == 0) {
+        tpb.append(char(isc_tpb_nowait));
+    } else {
+        tpb.append(char(isc_tpb_wait));
+        if (lockTimeout > 0) {
+            // Length, then the seconds in little-endian order.
+            const quint32 segundos = quint32(lockTimeout);
+            tpb.append(char(isc_tpb_lock_timeout));
+            tpb.append(char(4));
+            for (int i = 0; i < 4; ++i)
+                tpb.append(char((segundos >> (8 * i)) & 0xFF));
+        }
+    }
     Status st(*client);
-    return Handle<ITransaction>(
-        *client, guarded(*client, [&] { return att->startTransaction(&st, sizeof tpb, tpb); }));
+    return Handle<ITransaction>(*client, guarded(*client, [&] {
+        return att->startTransaction(
+            &st, unsigned(tpb.size()), reinterpret_cast<const unsigned char *>(tpb.constData()));
+    }));
 }
 
 void Connection::Impl::commitTra(Handle<ITransaction> &t)
@@ -198,10 +216,15 @@ void Connection::Impl::commitTra(Handle<ITransaction> &t)
 
 void Connection::startTransaction()
 {
+    startTransaction(-1);
+}
+
+void Connection::startTransaction(int lockTimeoutSeconds)
+{
     d->requireOpen();
     if (d->tra)
         throw VardelError(QStringLiteral("A transaction is already active"));
-    d->tra = d->startTra();
+    d->tra = d->startTra(lockTimeoutSeconds);
 }
 
 void Connection::commit()
@@ -221,12 +244,12 @@ void Connection::rollback()
     t.end([](ITransaction *p, ThrowStatusWrapper *st) { p->rollback(st); });
 }
 
-ScopedTransaction::ScopedTransaction(Connection &connection)
+ScopedTransaction::ScopedTransaction(Connection &connection, int lockTimeoutSeconds)
     : m_connection(connection)
     , m_own(!connection.inTransaction())
 {
     if (m_own)
-        m_connection.startTransaction();
+        m_connection.startTransaction(lockTimeoutSeconds);
 }
 
 ScopedTransaction::~ScopedTransaction()

@@ -97,6 +97,10 @@ public:
     // the cursors open in the transaction, so those stay readable; both do nothing
     // outside a transaction.
     void startTransaction();
+    // The same, its statements waiting at most lockTimeoutSeconds for a row or an object
+    // that another transaction holds (then FirebirdError, GDS isc_lock_timeout); 0: not at
+    // all (isc_lock_conflict at once); negative: as long as it takes, as above.
+    void startTransaction(int lockTimeoutSeconds);
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -125,7 +129,8 @@ private:
 class ScopedTransaction
 {
 public:
-    explicit ScopedTransaction(Connection &connection);
+    // lockTimeoutSeconds as Connection::startTransaction takes it (negative: no limit).
+    explicit ScopedTransaction(Connection &connection, int lockTimeoutSeconds = -1);
     ~ScopedTransaction();
     ScopedTransaction(const ScopedTransaction &) = delete;
     ScopedTransaction &operator=(const ScopedTransaction &) = delete;

@@ -227,7 +227,9 @@ struct Connection::Impl {
     bool closing = false;
 
     void requireOpen();
-    fb::Handle<Firebird::ITransaction> startTra();
+    // lockTimeout: seconds a statement waits for what another transaction holds (0: no
+    // wait; negative: as long as it takes).
+    fb::Handle<Firebird::ITransaction> startTra(int lockTimeout = -1);
     void endOwnQueriesOn(Firebird::ITransaction *t);
     void queryClosed();
     // Commits t; when the commit fails, t is rolled back (or released) and the error raised.

@@ -52,7 +52,8 @@ bool TravaGeracaoSisocp::adquire(int esperaSegundos)
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         m_trava.startTransaction(esperaSegundos);
         try {
-            m_trava.execute(QStringLiteral("insert into XMLFORFILES (NOMEARQUIVO) values (?)"), { Value(chave()) });
+            m_trava.execute(
+                QStringLiteral("insert into XMLFORFILES (NOMEARQUIVO) values (?)"), { Value(chave()) });
             m_adquirida = true;
             return true;
         } catch (const FirebirdError &e) {

@@ -80,8 +80,9 @@ protected:
     }
     static QStringList gatilhosInativos()
     {
-        return consulta(u"select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
-                        "and coalesce(rdb$trigger_inactive, 0) <> 0 order by 1"_s);
+        return consulta(
+            u"select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
+            "and coalesce(rdb$trigger_inactive, 0) <> 0 order by 1"_s);
     }
 
     // vardel-cli sisocp of the first semester into m_arquivo, stopped at the pause named
@@ -153,7 +154,8 @@ TEST_P(SinalNaGeracao, ReligaOsGatilhosEMantemOArquivoAnterior)
     termina(p);
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << m_err.toStdString();
     EXPECT_EQ(p.exitCode(), caso.codigo) << m_err.toStdString();
-    EXPECT_TRUE(m_err.contains(u"Geração interrompida; os gatilhos foram reativados.\n"_s)) << m_err.toStdString();
+    EXPECT_TRUE(m_err.contains(u"Geração interrompida; os gatilhos foram reativados.\n"_s))
+        << m_err.toStdString();
     EXPECT_FALSE(m_err.contains(u"Arquivo criado com sucesso"_s)) << m_err.toStdString();
     EXPECT_EQ(gatilhosInativos(), QStringList());
     EXPECT_EQ(le(m_arquivo), QByteArray("ANTIGO\r\n"));
@@ -198,10 +200,11 @@ TEST_F(SisocpInterrompido, SaidaQueEPastaNaoMudaABase)
                   "(select first 5 PKEMP from DESPES where SUBEM = 0 and VAPAG > 0 order by PKEMP)"_s);
     }
     const QStringList antes = vazios();
-    const Saida s = roda({ u"--instalacao"_s, s_dir->path(), u"sisocp"_s, u"--semestre"_s, u"1"_s, u"--saida"_s,
-        m_saida.path() });
+    const Saida s = roda({ u"--instalacao"_s, s_dir->path(), u"sisocp"_s, u"--semestre"_s, u"1"_s,
+        u"--saida"_s, m_saida.path() });
     EXPECT_EQ(s.codigo, 1);
-    EXPECT_TRUE(s.err.contains(u"Atenção: \""_s + m_saida.path() + u"\" é uma pasta"_s)) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(u"Atenção: \""_s + m_saida.path() + u"\" é uma pasta"_s))
+        << s.err.toStdString();
     EXPECT_FALSE(s.err.contains(u"O seguinte erro ocorreu"_s)) << s.err.toStdString();
     EXPECT_EQ(vazios(), antes);
 }
@@ -214,7 +217,8 @@ TEST_F(SisocpInterrompido, DuasEstacoesPeloServidor)
     REQUER_SERVIDOR();
     // The server runs as the user firebird: the installation is opened to it, and then
     // reached through it.
-    for (const QString &pasta : { s_dir->path(), s_dir->filePath(u"ARQ2025"_s), s_dir->filePath(u"TABDEF"_s) })
+    for (const QString &pasta :
+        { s_dir->path(), s_dir->filePath(u"ARQ2025"_s), s_dir->filePath(u"TABDEF"_s) })
         QFile::setPermissions(pasta, QFileDevice::Permissions(0x7777));
     for (const QString &arquivo : { base(), s_dir->filePath(u"TABDEF/TCE_PCASP.FDB"_s) })
         QFile::setPermissions(arquivo, QFileDevice::Permissions(0x6666));

@@ -6,6 +6,9 @@
 //                      a value"; FieldNotFoundError, ClosedDatasetError);
 //   ConversionError  - a text that is not a number or a date;
 //   FirebirdError    - errors of the Firebird client, with the server's status;
+//   ExternalProgramError - failures of an outside program the module drives (the
+//                      spreadsheet program): the text alone tells the user what happened
+//                      and what to do, and is shown as it is, as an error;
 //   VardelError      - everything else (and the base of all of them).
 
 #include <QString>
@@ -57,6 +60,15 @@ public:
 };
 
 class ConversionError : public VardelError
+{
+public:
+    using VardelError::VardelError;
+};
+
+// A failure of an outside program the module drives (the spreadsheet program that fills
+// the court's workbook), or of the file it works on: a workbook another program holds, an
+// office that would not start or ended in the middle of the work. The message is complete.
+class ExternalProgramError : public VardelError
 {
 public:
     using VardelError::VardelError;

@@ -60,9 +60,23 @@ bool converte(const QString &dir, const QString &formato, const QString &arquivo
     p.start(QStringLiteral("soffice"),
         { QStringLiteral("-env:UserInstallation=")
                 + QUrl::fromLocalFile(dir + QStringLiteral("/perfil-conversao")).toString(QUrl::FullyEncoded),
-            QStringLiteral("--headless"), QStringLiteral("--convert-to"), formato, QStringLiteral("--outdir"), dir,
-            arquivo });
+            QStringLiteral("--headless"), QStringLiteral("--convert-to"), formato, QStringLiteral("--outdir"),
+            dir, arquivo });
     return p.waitForFinished(180000) && p.exitCode() == 0;
+}
+
+// The live office that runs on the profile folder, or 0. (An office restarts itself once on
+// the first start of a profile, under another process id.)
+qint64 officeDoPerfil(const QString &pasta)
+{
+    const QString procurado = TravaPlanilha::pastaDoPerfil(QUrl::fromLocalFile(pasta).toString());
+    for (const QString &e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const qint64 pid = e.toLongLong();
+        if (pid > 0 && le(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed() == "soffice.bin"
+            && TravaPlanilha::perfilDoProcesso(pid) == procurado)
+            return pid;
+    }
+    return 0;
 }
 
 // What one dialog of the run was, and what the robot did with it.
@@ -93,7 +107,8 @@ private:
             return;
         if (auto *caixa = qobject_cast<QMessageBox *>(modal)) {
             m_ultimo = modal;
-            dialogos.append({ QStringLiteral("mensagem"), caixa->windowTitle(), caixa->text(), caixa->icon() });
+            dialogos.append(
+                { QStringLiteral("mensagem"), caixa->windowTitle(), caixa->text(), caixa->icon() });
             QAbstractButton *sim = nullptr;
             for (QAbstractButton *b : caixa->buttons())
                 if (b->text() == QLatin1String("&Sim"))
@@ -111,7 +126,8 @@ private:
             QTimer::singleShot(800, dialogo, [dialogo] { QMetaObject::invokeMethod(dialogo, "accept"); });
         } else if (auto *previa = qobject_cast<PreviaRelatorio *>(modal)) {
             m_ultimo = modal;
-            dialogos.append({ QStringLiteral("previa"), previa->windowTitle(), QString(), QMessageBox::NoIcon });
+            dialogos.append(
+                { QStringLiteral("previa"), previa->windowTitle(), QString(), QMessageBox::NoIcon });
             QTimer::singleShot(800, previa, [previa] { previa->reject(); });
         }
     }
@@ -173,7 +189,8 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     QTemporaryDir trabalho;
     QFile csv(trabalho.filePath(QStringLiteral("ADIANTAMENTOS.csv")));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write("EMPENHO,NOME,RG,CPF,CATEGORIA,VALOR,PERIODO\nA,B,C,D,E,F,G\n901,Antigo,1,111,3.3.90.30,10,x\n");
+    csv.write(
+        "EMPENHO,NOME,RG,CPF,CATEGORIA,VALOR,PERIODO\nA,B,C,D,E,F,G\n901,Antigo,1,111,3.3.90.30,10,x\n");
     csv.close();
     ASSERT_TRUE(converte(trabalho.path(), QStringLiteral("xls"), csv.fileName()));
     const QString xls = trabalho.filePath(QStringLiteral("ADIANTAMENTOS.xls"));
@@ -189,31 +206,27 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     QProcess doUsuario;
     doUsuario.start(QStringLiteral("soffice"),
         { QStringLiteral("--headless"), QStringLiteral("--norestore"),
-            QStringLiteral("--accept=pipe,name=vardel_usuario_%1;urp;").arg(QCoreApplication::applicationPid()) });
+            QStringLiteral("--accept=pipe,name=vardel_usuario_%1;urp;")
+                .arg(QCoreApplication::applicationPid()) });
     ASSERT_TRUE(doUsuario.waitForStarted());
     const QString perfilDoUsuario = casa.path() + QStringLiteral("/.config/libreoffice/4");
-    qint64 officeDoUsuario = 0;
-    for (int i = 0; i < 600 && officeDoUsuario == 0; ++i) {
-        QTest::qWait(100);
-        for (const QString &e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const qint64 pid = e.toLongLong();
-            if (pid > 0 && le(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed() == "soffice.bin"
-                && TravaPlanilha::perfilDoProcesso(pid) == TravaPlanilha::pastaDoPerfil(
-                       QUrl::fromLocalFile(perfilDoUsuario).toString()))
-                officeDoUsuario = pid;
-        }
-    }
-    ASSERT_GT(officeDoUsuario, 0) << "the user's office did not start";
     struct Encerra {
         QProcess &processo;
-        qint64 office;
+        QString perfil;
         ~Encerra()
         {
-            ::kill(pid_t(office), SIGKILL);
+            for (qint64 pid = officeDoPerfil(perfil); pid > 0; pid = officeDoPerfil(perfil)) {
+                ::kill(pid_t(pid), SIGKILL);
+                QTest::qWait(100);
+            }
             processo.kill();
             processo.waitForFinished();
         }
-    } encerra { doUsuario, officeDoUsuario };
+    } encerra { doUsuario, perfilDoUsuario };
+    // Up once its profile is made and the office has settled on it.
+    for (int i = 0; i < 600 && (officeDoPerfil(perfilDoUsuario) == 0 || i < 50); ++i)
+        QTest::qWait(100);
+    ASSERT_GT(officeDoPerfil(perfilDoUsuario), 0) << "the user's office did not start";
 
     QtUserInterface ui;
     UserInterface *anterior = setUserInterface(&ui);
@@ -237,8 +250,8 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     ASSERT_EQ(w.paginaAtual(), w.tsAnexos);
     Robo robo(copia);
     QTreeWidgetItem *anexoI = w.anexos.ListView1->topLevelItem(0);
-    QTest::mouseClick(
-        w.anexos.ListView1->viewport(), Qt::LeftButton, {}, w.anexos.ListView1->visualItemRect(anexoI).center());
+    QTest::mouseClick(w.anexos.ListView1->viewport(), Qt::LeftButton, {},
+        w.anexos.ListView1->visualItemRect(anexoI).center());
 
     // The report, "Sim" to the workbook, where to save the filled copy, and where it went.
     QStringList vistos;
@@ -252,8 +265,8 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     EXPECT_EQ(robo.dialogos[2].tipo, QStringLiteral("salvar"));
     EXPECT_EQ(robo.dialogos[2].texto, copia); // the workbook's name with the month, beside it
     EXPECT_EQ(robo.dialogos[3].titulo, QStringLiteral("OK"));
-    EXPECT_EQ(robo.dialogos[3].texto,
-        QStringLiteral("Planilha de adiantamentos gravada em \"%1\".").arg(copia));
+    EXPECT_EQ(
+        robo.dialogos[3].texto, QStringLiteral("Planilha de adiantamentos gravada em \"%1\".").arg(copia));
     EXPECT_EQ(robo.dialogos[3].icone, QMessageBox::Information);
 
     // The workbook given is as it was, and no office keeps a lock beside either file.
@@ -261,12 +274,13 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     EXPECT_FALSE(QFile::exists(TravaPlanilha::arquivoDe(xls)));
     EXPECT_FALSE(QFile::exists(TravaPlanilha::arquivoDe(copia)));
     // The user's office runs on, and the program's office never used its profile.
-    EXPECT_EQ(::kill(pid_t(officeDoUsuario), 0), 0);
+    EXPECT_GT(officeDoPerfil(perfilDoUsuario), 0);
 
     // The filled copy, read back: the month from row 3, the accountant's signature.
     QTemporaryDir leitura;
     ASSERT_TRUE(QFile::copy(copia, leitura.filePath(QStringLiteral("lida.xls"))));
-    ASSERT_TRUE(converte(leitura.path(), QStringLiteral("csv"), leitura.filePath(QStringLiteral("lida.xls"))));
+    ASSERT_TRUE(converte(leitura.path(), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+        leitura.filePath(QStringLiteral("lida.xls")))); // UTF-8
     const QList<QByteArray> linhas = le(leitura.filePath(QStringLiteral("lida.csv"))).split('\n');
     ASSERT_GE(linhas.size(), 2002);
     EXPECT_TRUE(linhas[0].startsWith("EMPENHO,NOME")) << linhas[0].constData();

@@ -29,8 +29,8 @@ pid_t iniciaXvfb()
     if (pipe(cano) != 0)
         return 0;
     const std::string fd = std::to_string(cano[1]);
-    const char *argv[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
-        nullptr };
+    const char *argv[]
+        = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp", nullptr };
     // Its own process group: a Ctrl-C at the terminal reaches this program, which ends it.
     posix_spawnattr_t atributos;
     posix_spawnattr_init(&atributos);

@@ -209,6 +209,9 @@ pid_t iniciaProcesso(
     posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&acoes, 1, arquivoLog.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+    // Nothing else of this process: an inherited descriptor of the database (or of its
+    // engine's lock files) would keep it open in the office after this program closed it.
+    posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
     pid_t pid = 0;
     const int erro
         = posix_spawn(&pid, args.front().constData(), &acoes, &atributos, argv.data(), envp.data());

@@ -1,7 +1,7 @@
 // The main window on the xcb platform (an Xvfb of the test run's own) with the program's own
 // dialogs, on a demonstration installation: ANEXO I of a month with the court's workbook
 // set, "Sim" to the export, and a real LibreOffice that fills the workbook. Meanwhile "the
-// user's" LibreOffice runs on the default profile of this process's home: the office of the
+// user's" LibreOffice runs on the default profile of a home of its own: the office of the
 // program must neither use it nor disturb it. The filled workbook is read back by another
 // soffice.
 
@@ -17,7 +17,6 @@
 #include "exports/planilha/PlanilhaCalc.h"
 #include "exports/planilha/TravaPlanilha.h"
 #include "relatorio/ui/PreviaRelatorio.h"
-#include "support/GuardaVariavel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +29,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +138,48 @@ private:
     QPointer<QWidget> m_ultimo;
 };
 
+// ANEXO I of the month in the main window, with the program's own dialogs: the workbook's
+// path and "Limpar Planilha" on the parameters page, the month, then the annex page's row
+// (the dialogs are answered by a Robo that lives meanwhile).
+void executaAnexoI(const QString &xls, int mes)
+{
+    QtUserInterface ui;
+    UserInterface *anterior = setUserInterface(&ui);
+    struct Restaura {
+        UserInterface *ui;
+        ~Restaura() { setUserInterface(ui); }
+    } restaura { anterior };
+
+    TFrmPrincipalSP w;
+    ASSERT_TRUE(w.criado());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+    w.parametros.edPlanAD->clear();
+    QTest::keyClicks(w.parametros.edPlanAD, xls);
+    w.parametros.rgLimpar->setItemIndex(0);
+    w.cbMesRef->setCurrentIndex(mes - 1);
+    QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+    ASSERT_EQ(w.paginaAtual(), w.tsAnexos);
+    QTreeWidgetItem *anexoI = w.anexos.ListView1->topLevelItem(0);
+    QTest::mouseClick(w.anexos.ListView1->viewport(), Qt::LeftButton, {},
+        w.anexos.ListView1->visualItemRect(anexoI).center());
+}
+
+// The court's workbook in dir: headings in rows 1 and 2, an old row 3.
+QString criaPlanilha(const QString &dir)
+{
+    QFile csv(dir + QStringLiteral("/ADIANTAMENTOS.csv"));
+    if (!csv.open(QIODevice::WriteOnly))
+        return {};
+    csv.write(
+        "EMPENHO,NOME,RG,CPF,CATEGORIA,VALOR,PERIODO\nA,B,C,D,E,F,G\n901,Antigo,1,111,3.3.90.30,10,x\n");
+    csv.close();
+    if (!converte(dir, QStringLiteral("xls"), csv.fileName()))
+        return {};
+    return dir + QStringLiteral("/ADIANTAMENTOS.xls");
+}
+
 class AnexoNaJanela : public ::testing::Test
 {
 protected:
@@ -148,6 +191,21 @@ protected:
         opcoes.ano = 2025;
         opcoes.empenhos = 400;
         criaBaseDemo(opcoes);
+        // The month's advances and the accountant, as the annex reads them, before any window
+        // opens the database.
+        ConnectionParams p;
+        p.database = s_dir->path() + QStringLiteral("/ARQ2025/LUMET2025.FDB");
+        p.charset = QStringLiteral("WIN1252");
+        Connection conexao(p);
+        conexao.open();
+        MemTable adiantamentos(QStringLiteral("adiantamentos"));
+        carregaAdiantamentos(conexao, periodoAnexo(kMes, 2025), adiantamentos);
+        const int fEmpenho = adiantamentos.checkedFieldIndex(QStringLiteral("NEMPG"));
+        for (adiantamentos.first(); !adiantamentos.eof(); adiantamentos.next())
+            s_empenhos << adiantamentos.value(fEmpenho).toString();
+        adiantamentos.close();
+        Query cliente(conexao, QStringLiteral("select * from cadcli"));
+        s_contador = leEntidadeAnexo(cliente).conn;
     }
     static void TearDownTestSuite()
     {
@@ -158,9 +216,75 @@ protected:
     }
     void SetUp() override { definirDiretorioPrograma(s_dir->path()); }
 
+    static constexpr int kMes = 3;
     static QTemporaryDir *s_dir;
+    static QStringList s_empenhos;
+    static QString s_contador;
 };
 QTemporaryDir *AnexoNaJanela::s_dir = nullptr;
+QStringList AnexoNaJanela::s_empenhos;
+QString AnexoNaJanela::s_contador;
+
+TEST_F(AnexoNaJanela, PlanilhaAbertaEmOutroProgramaEUmErroQueONomeia)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QTemporaryDir trabalho;
+    const QString xls = criaPlanilha(trabalho.path());
+    ASSERT_FALSE(xls.isEmpty());
+    const QByteArray original = le(xls);
+    // Another program's office, live, whose lock is beside the workbook.
+    const QString perfil = trabalho.filePath(QStringLiteral("perfil-de-outro-programa"));
+    QProcess outro;
+    outro.start(QStringLiteral("soffice"),
+        { QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil).toString(),
+            QStringLiteral("--headless"), QStringLiteral("--norestore"),
+            QStringLiteral("--accept=pipe,name=vardel_outro_%1;urp;")
+                .arg(QCoreApplication::applicationPid()) });
+    ASSERT_TRUE(outro.waitForStarted());
+    struct Encerra {
+        QProcess &processo;
+        QString perfil;
+        ~Encerra()
+        {
+            for (qint64 pid = officeDoPerfil(perfil); pid > 0; pid = officeDoPerfil(perfil)) {
+                ::kill(pid_t(pid), SIGKILL);
+                QTest::qWait(100);
+            }
+            processo.kill();
+            processo.waitForFinished();
+        }
+    } encerra { outro, perfil };
+    for (int i = 0; i < 600 && (officeDoPerfil(perfil) == 0 || i < 50); ++i)
+        QTest::qWait(100);
+    ASSERT_GT(officeDoPerfil(perfil), 0) << "the other office did not start";
+    QFile trava(TravaPlanilha::arquivoDe(xls));
+    ASSERT_TRUE(trava.open(QIODevice::WriteOnly));
+    trava.write(QStringLiteral("Maria Souza,contador,%1,18.12.2026 10:13,%2;")
+                    .arg(QSysInfo::machineHostName(), QUrl::fromLocalFile(perfil).toString())
+                    .toUtf8());
+    trava.close();
+
+    Robo robo(trabalho.filePath(QStringLiteral("nao-deve-ser-gravada.xls")));
+    executaAnexoI(xls, 3);
+
+    QStringList vistos;
+    for (const Dialogo &d : robo.dialogos)
+        vistos << d.tipo + QStringLiteral(": ") + d.titulo + QStringLiteral(": ") + d.texto;
+    ASSERT_EQ(robo.dialogos.size(), 3) << vistos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(robo.dialogos[0].tipo, QStringLiteral("previa"));
+    EXPECT_EQ(robo.dialogos[1].icone, QMessageBox::Question);
+    // The error as it is, with the error icon.
+    EXPECT_EQ(robo.dialogos[2].titulo, QStringLiteral("Atenção"));
+    EXPECT_TRUE(robo.dialogos[2].texto.startsWith(QStringLiteral(
+        "A planilha está aberta em outro programa (LibreOffice de Maria Souza (contador) no computador ")))
+        << robo.dialogos[2].texto.toStdString();
+    EXPECT_TRUE(robo.dialogos[2].texto.endsWith(QStringLiteral("; feche-a e tente de novo.")))
+        << robo.dialogos[2].texto.toStdString();
+    EXPECT_EQ(robo.dialogos[2].icone, QMessageBox::Critical);
+    EXPECT_EQ(le(xls), original);
+    EXPECT_TRUE(QFile::exists(TravaPlanilha::arquivoDe(xls)));
+    EXPECT_FALSE(QFile::exists(trabalho.filePath(QStringLiteral("nao-deve-ser-gravada.xls"))));
+}
 
 TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
 {
@@ -168,22 +292,8 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     if (programaPlanilhaTemJanela())
         GTEST_SKIP() << "this machine's LibreOffice shows its window: the workbook is left open in it, "
                         "not saved by the program (the CI machine has libreoffice-calc-nogui)";
-    const int mes = 3;
-
-    // The month's advances, as the annex reads them.
-    MemTable esperados(QStringLiteral("esperados"));
-    QString contador;
-    {
-        ConnectionParams p;
-        p.database = s_dir->path() + QStringLiteral("/ARQ2025/LUMET2025.FDB");
-        p.charset = QStringLiteral("WIN1252");
-        Connection conexao(p);
-        conexao.open();
-        carregaAdiantamentos(conexao, periodoAnexo(mes, 2025), esperados);
-        Query cliente(conexao, QStringLiteral("select * from cadcli"));
-        contador = leEntidadeAnexo(cliente).conn;
-    }
-    ASSERT_GT(esperados.recordCount(), 0);
+    const int mes = kMes;
+    ASSERT_FALSE(s_empenhos.isEmpty());
 
     // The court's workbook: headings in rows 1 and 2, an old row 3.
     QTemporaryDir trabalho;
@@ -198,12 +308,13 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     ASSERT_FALSE(original.isEmpty());
     const QString copia = trabalho.filePath(QStringLiteral("ADIANTAMENTOS - Março.xls"));
 
-    // "The user's" LibreOffice, on the default profile of this process's home.
+    // "The user's" LibreOffice, on the default profile of a home of its own.
     QTemporaryDir casa;
-    teste::GuardaVariavel home("HOME");
-    teste::GuardaVariavel config("XDG_CONFIG_HOME", teste::GuardaVariavel::Apagada);
-    qputenv("HOME", QFile::encodeName(casa.path()));
     QProcess doUsuario;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("HOME"), casa.path());
+    ambiente.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    doUsuario.setProcessEnvironment(ambiente);
     doUsuario.start(QStringLiteral("soffice"),
         { QStringLiteral("--headless"), QStringLiteral("--norestore"),
             QStringLiteral("--accept=pipe,name=vardel_usuario_%1;urp;")
@@ -228,30 +339,8 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
         QTest::qWait(100);
     ASSERT_GT(officeDoPerfil(perfilDoUsuario), 0) << "the user's office did not start";
 
-    QtUserInterface ui;
-    UserInterface *anterior = setUserInterface(&ui);
-    struct Restaura {
-        UserInterface *ui;
-        ~Restaura() { setUserInterface(ui); }
-    } restaura { anterior };
-
-    TFrmPrincipalSP w;
-    ASSERT_TRUE(w.criado());
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    // The parameters page: the workbook's path and "Limpar Planilha".
-    QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
-    w.parametros.edPlanAD->clear();
-    QTest::keyClicks(w.parametros.edPlanAD, xls);
-    w.parametros.rgLimpar->setItemIndex(0);
-    // The month, then ANEXO I on the annex page.
-    w.cbMesRef->setCurrentIndex(mes - 1);
-    QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
-    ASSERT_EQ(w.paginaAtual(), w.tsAnexos);
     Robo robo(copia);
-    QTreeWidgetItem *anexoI = w.anexos.ListView1->topLevelItem(0);
-    QTest::mouseClick(w.anexos.ListView1->viewport(), Qt::LeftButton, {},
-        w.anexos.ListView1->visualItemRect(anexoI).center());
+    executaAnexoI(xls, mes);
 
     // The report, "Sim" to the workbook, where to save the filled copy, and where it went.
     QStringList vistos;
@@ -273,7 +362,7 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     EXPECT_EQ(le(xls), original);
     EXPECT_FALSE(QFile::exists(TravaPlanilha::arquivoDe(xls)));
     EXPECT_FALSE(QFile::exists(TravaPlanilha::arquivoDe(copia)));
-    // The user's office runs on, and the program's office never used its profile.
+    // The user's office runs on.
     EXPECT_GT(officeDoPerfil(perfilDoUsuario), 0);
 
     // The filled copy, read back: the month from row 3, the accountant's signature.
@@ -285,12 +374,13 @@ TEST_F(AnexoNaJanela, SimPreencheAPlanilhaDoTribunalComOutroLibreOfficeAberto)
     ASSERT_GE(linhas.size(), 2002);
     EXPECT_TRUE(linhas[0].startsWith("EMPENHO,NOME")) << linhas[0].constData();
     int linha = 2;
-    const int fEmpenho = esperados.checkedFieldIndex(QStringLiteral("NEMPG"));
-    for (esperados.first(); !esperados.eof(); esperados.next(), ++linha)
-        EXPECT_TRUE(linhas[linha].startsWith(esperados.value(fEmpenho).toString().toUtf8() + ','))
+    for (const QString &empenho : s_empenhos) {
+        EXPECT_TRUE(linhas[linha].startsWith(empenho.toUtf8() + ','))
             << "linha " << linha + 1 << ": " << linhas[linha].constData();
+        ++linha;
+    }
     EXPECT_FALSE(linhas[linha].startsWith("901")) << linhas[linha].constData();
-    EXPECT_TRUE(linhas[2001].contains(contador.toUtf8())) << linhas[2001].constData();
+    EXPECT_TRUE(linhas[2001].contains(s_contador.toUtf8())) << linhas[2001].constData();
 }
 
 } // namespace

@@ -435,6 +435,10 @@ TraducaoErro TraduzErro(const std::exception &e)
         return TraduzErroBanco(db->message());
     if (const auto *cv = dynamic_cast<const ConversionError *>(&e))
         return TraduzErroConversao(cv->message());
+    // The spreadsheet program's failures say what happened and what to do: shown as they
+    // are, as errors, never under the general "O seguinte erro ocorreu" notice.
+    if (const auto *ep = dynamic_cast<const ExternalProgramError *>(&e))
+        return mensagem(ep->message(), kAtencao, MsgIcon::Error);
     // There is no catchable access violation in C++ (a bad pointer ends the process with
     // a signal), so that class of errors has no branch here.
     return TraduzErroGeral(mensagemDe(e));

@@ -48,7 +48,8 @@ void definirFonteContatoSuporte(std::function<ContatoSuporte()> fonte);
 // The whole translation: an AlreadyReportedError shows nothing; Firebird errors by their
 // status code (table of InterBase codes; a code outside the table goes on to the last
 // group), the client library's load errors and DatabaseError by the data-access rules,
-// ConversionError, and everything else by the last group.
+// ConversionError, ExternalProgramError as its own text under "Atenção" with the error icon,
+// and everything else by the last group.
 TraducaoErro TraduzErro(const std::exception &e);
 // An exception that carries no text (not derived from std::exception).
 TraducaoErro TraduzErroDesconhecido();

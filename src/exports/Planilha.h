@@ -22,8 +22,10 @@ public:
     virtual void abre(const QString &caminho) = 0;
     // Makes the sheet of that name the active one; fails when the workbook lacks it.
     virtual void selecionaAba(const QString &nome) = 0;
-    // Shows or hides the program's window (without a screen it only keeps the flag).
+    // Shows or hides the program's window. A program that cannot show one (no screen, or
+    // an office without windows) shows nothing.
     virtual void setVisivel(bool visivel) = 0;
+    // Whether the user sees the workbook in the program's window.
     virtual bool visivel() const = 0;
 
     // The cell's value as a whole number: an empty cell is 0, a number (or a formula giving

@@ -653,13 +653,13 @@ void TFrmAnexo_I::gravaSisadi(const EntidadeAnexo &entidade, const PagamentosSis
 void TFrmAnexo_I::exportaPlanilha(const EntidadeAnexo &entidade)
 {
     if (!programaPlanilha)
-        throw VardelError(QStringLiteral(
+        throw ExternalProgramError(QStringLiteral(
             "Nenhum programa de planilhas está disponível para abrir a planilha de adiantamentos."));
     // The signatures go into the workbook: a table without them is refused before it is opened.
     exigeCampos(entidade, { "CONN", "PREN" });
     std::shared_ptr<Planilha> planilha = programaPlanilha();
     if (!planilha)
-        throw VardelError(QStringLiteral(
+        throw ExternalProgramError(QStringLiteral(
             "Nenhum programa de planilhas está disponível para abrir a planilha de adiantamentos."));
     exportaPlanilhaAdiantamentos(
         *planilha, m_estado.planilha, m_estado.limparPlanilha, m_qrRelatorio, entidade);

@@ -331,7 +331,15 @@ INSTANTIATE_TEST_SUITE_P(Outros, TraducaoTest,
             kOutroErro + QStringLiteral("Não é possível criar o diretório: /x"), A, INFO, 0 },
         Caso { "vazio_mostra_mesmo_assim", geral(""), true, kOutroErro, A, INFO, 0 },
         Caso { "std_exception", erro<std::runtime_error>("boom"), true, kOutroErro + QStringLiteral("boom"),
-            A, INFO, 0 }),
+            A, INFO, 0 },
+        // The spreadsheet program's failures: their own text, as an error.
+        Caso { "programa_externo",
+            erro<ExternalProgramError>(QStringLiteral(
+                "A planilha está aberta em outro programa (LibreOffice); feche-a e tente de novo.")),
+            true,
+            QStringLiteral(
+                "A planilha está aberta em outro programa (LibreOffice); feche-a e tente de novo."),
+            A, MsgIcon::Error, 0 }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(TraducaoErro, desconhecidaMostraSoOCabecalho)

@@ -2,20 +2,26 @@
 // the test writes as CSV and converts to xls with soffice, the clear and cumulative scans,
 // a gap in column A, the signature cells, the value types, and the failures that end a run.
 // The office started here runs under a private profile and is ended when the tests end.
+// A lock file beside the workbook: removed when its office no longer runs, named when it does.
 
 #include "environment/firebird/Query.h"
 #include "exports/TFrmAnexo_I.h"
 #include "exports/planilha/PlanilhaCalc.h"
+#include "exports/planilha/TravaPlanilha.h"
 
 #include "BaseAdiantamentosTeste.h"
 #include "support/ScriptedUserInterface.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace vardel;
@@ -87,9 +93,7 @@ protected:
     {
         xls = converteParaXls(dir.path(), QStringLiteral("ADIANTAMENTOS"), kPlanilha);
         ASSERT_FALSE(xls.isEmpty()) << "soffice could not convert the test workbook";
-        OpcoesPlanilhaCalc o;
-        o.perfilProprio = true;
-        programa = programaPlanilhaCalc(o);
+        programa = programaPlanilhaCalc(OpcoesPlanilhaCalc {});
     }
     void TearDown() override
     {
@@ -171,7 +175,8 @@ TEST_F(PlanilhaTest, LimparEsvaziaAsLinhasPreenchidasEEscreveDaLinha3)
     ui.buttonAnswers = { Yes };
     f.SpeedButton1Click();
     ASSERT_TRUE(planilha);
-    EXPECT_TRUE(planilha->visivel());
+    // Asked for no window: the office runs headless and shows nothing.
+    EXPECT_FALSE(planilha->visivel());
     // Rows 1 and 2 untouched.
     esperaTexto(QStringLiteral("A1"), QStringLiteral("EMPENHO"));
     esperaTexto(QStringLiteral("G2"), QStringLiteral("G"));
@@ -229,6 +234,115 @@ TEST_F(PlanilhaTest, MesSemAdiantamentosLimpaEAssina)
         esperaLinhaVazia(linha);
     esperaNumero(QStringLiteral("A9"), 909);
     esperaAssinaturas();
+}
+
+// A lock file beside the workbook as LibreOffice writes it.
+void escreveTrava(const QString &planilha, const QString &linha)
+{
+    QFile f(TravaPlanilha::arquivoDe(planilha));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(linha.toUtf8());
+}
+
+TEST_F(PlanilhaTest, TravaDeOfficeQueNaoRodaMaisERemovida)
+{
+    // What an office of this computer that crashed with the workbook open leaves: its
+    // profile is one no office runs on.
+    const QString perfil
+        = QUrl::fromLocalFile(dir.filePath(QStringLiteral("perfil-de-um-office-que-caiu"))).toString();
+    escreveTrava(
+        xls, QStringLiteral(",contador,%1,18.12.2026 10:13,%2;").arg(QSysInfo::machineHostName(), perfil));
+    const QByteArray original = hash(xls);
+    EstadoAnexoI estado;
+    estado.planilha = xls;
+    estado.limparPlanilha = true;
+    TFrmAnexo_I f(*base.conexao, estado);
+    f.Tag = 1;
+    f.programaPlanilha = [&]() { return planilha = programa(); };
+    ScopedScriptedInterface ui;
+    ui.buttonAnswers = { Yes };
+    f.SpeedButton1Click();
+    ASSERT_TRUE(planilha);
+    esperaJaneiroAPartirDe(3);
+    esperaAssinaturas();
+    planilha->fecha();
+    planilha.reset();
+    EXPECT_FALSE(QFile::exists(TravaPlanilha::arquivoDe(xls)));
+    EXPECT_EQ(hash(xls), original);
+}
+
+TEST_F(PlanilhaTest, TravaDeProgramaVivoOuDeOutroComputadorENomeada)
+{
+    // A live office of this computer, on the profile its lock names.
+    const QString perfil
+        = QUrl::fromLocalFile(dir.filePath(QStringLiteral("perfil-de-outro-programa"))).toString();
+    QProcess outro;
+    outro.start(QStringLiteral("soffice"),
+        { QStringLiteral("-env:UserInstallation=") + perfil, QStringLiteral("--headless"),
+            QStringLiteral("--norestore"),
+            QStringLiteral("--accept=pipe,name=vardel_outro_%1;urp;")
+                .arg(QCoreApplication::applicationPid()) });
+    ASSERT_TRUE(outro.waitForStarted());
+    const QString computador = QSysInfo::machineHostName();
+    escreveTrava(xls, QStringLiteral("Maria Souza,contador,%1,18.12.2026 10:13,%2;").arg(computador, perfil));
+    qint64 processo = 0;
+    for (int i = 0; i < 600 && processo == 0; ++i) {
+        QThread::msleep(100);
+        TravaPlanilha::de(xls).estado(&processo);
+    }
+    struct Encerra {
+        QProcess &outro;
+        qint64 processo;
+        ~Encerra()
+        {
+            if (processo > 0)
+                ::kill(pid_t(processo), SIGKILL);
+            outro.kill();
+            outro.waitForFinished();
+        }
+    } encerra { outro, processo };
+    ASSERT_GT(processo, 0) << "the other office did not start";
+
+    const struct {
+        const char *nome;
+        QString trava; // empty: the live office's above
+        QString quem;
+    } casos[] = {
+        { "office_vivo", QString(),
+            QStringLiteral(
+                "LibreOffice de Maria Souza (contador) no computador %1, desde 18.12.2026 10:13, processo %2")
+                .arg(computador)
+                .arg(processo) },
+        // A workbook on a shared folder, opened on another computer: nothing here can say
+        // that office is gone.
+        { "outro_computador",
+            QStringLiteral(",ana,servidor-contabil,17.12.2026 08:00,file:///home/ana/.config/libreoffice/4;"),
+            QStringLiteral("LibreOffice de ana no computador servidor-contabil, desde 17.12.2026 08:00") },
+    };
+    const QByteArray original = hash(xls);
+    MemTable t(QStringLiteral("qrRelatorio"));
+    carregaAdiantamentos(*base.conexao, periodoAnexo(1, 2024), t);
+    Query cliente(*base.conexao, QStringLiteral("select * from cadcli"));
+    const EntidadeAnexo entidade = leEntidadeAnexo(cliente);
+    for (const auto &c : casos) {
+        if (!c.trava.isEmpty())
+            escreveTrava(xls, c.trava);
+        const QByteArray trava = hash(TravaPlanilha::arquivoDe(xls));
+        planilha = programa();
+        try {
+            exportaPlanilhaAdiantamentos(*planilha, xls, true, t, entidade);
+            ADD_FAILURE() << c.nome << ": no error";
+        } catch (const ExternalProgramError &e) {
+            EXPECT_EQ(e.message(),
+                QStringLiteral("A planilha está aberta em outro programa (%1); feche-a e tente de novo.")
+                    .arg(c.quem))
+                << c.nome;
+        }
+        // The lock and the workbook as they were.
+        EXPECT_EQ(hash(TravaPlanilha::arquivoDe(xls)), trava) << c.nome;
+        EXPECT_EQ(hash(xls), original) << c.nome;
+        planilha.reset();
+    }
 }
 
 struct CasoFalha {
@@ -318,9 +432,7 @@ TEST(PlanilhaCalcTest, LeituraComoInteiro)
     const QString xls
         = converteParaXls(dir.path(), QStringLiteral("ADIANTAMENTOS"), "7\n2.6\n 12 \n\n0\n-3\n");
     ASSERT_FALSE(xls.isEmpty());
-    OpcoesPlanilhaCalc o;
-    o.perfilProprio = true;
-    std::shared_ptr<Planilha> p = programaPlanilhaCalc(o)();
+    std::shared_ptr<Planilha> p = programaPlanilhaCalc(OpcoesPlanilhaCalc {})();
     p->abre(xls);
     p->selecionaAba(QStringLiteral("ADIANTAMENTOS"));
     p->escreveTexto(QStringLiteral("A7"), QStringLiteral("15"));
@@ -347,9 +459,7 @@ TEST(PlanilhaCalcTest, FormulaValeOSeuResultadoNumerico)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(fods("#4\n=[.A1]*2+1\n=\"9\"\n=IF([.A1]>3;\"\";1)\n=[.A1]-4"));
     f.close();
-    OpcoesPlanilhaCalc o;
-    o.perfilProprio = true;
-    std::shared_ptr<Planilha> p = programaPlanilhaCalc(o)();
+    std::shared_ptr<Planilha> p = programaPlanilhaCalc(OpcoesPlanilhaCalc {})();
     p->abre(caminho);
     p->selecionaAba(QStringLiteral("ADIANTAMENTOS"));
     EXPECT_EQ(p->leInteiro(QStringLiteral("A1")), 4);

@@ -53,9 +53,7 @@ int comandoAnexo1(Context &ctx)
         ~Encerra() { encerraProgramaPlanilha(); }
     } encerra;
     std::shared_ptr<Planilha> aberta;
-    OpcoesPlanilhaCalc opcoes;
-    opcoes.perfilProprio = true;
-    const ProgramaPlanilha programa = programaPlanilhaCalc(opcoes);
+    const ProgramaPlanilha programa = programaPlanilhaCalc(OpcoesPlanilhaCalc {});
 
     EstadoAnexoI estado;
     estado.planilha = planilha.value_or(QString()).trimmed();

@@ -10,6 +10,9 @@
 #include "exports/ui/TFParam.h"
 #include "relatorio/RelatorioBandas.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vardel
 {
 
@@ -86,6 +89,37 @@ void ComandosExportacao::verificarOrdem(const ParametrosSisocp &parametros)
 namespace
 {
 
+// The filled workbook that the office could not show (an office without windows): saved
+// where the user says, and closed. The suggested name is the workbook's with the month.
+void salvaPlanilhaPreenchida(Planilha &planilha, const QString &original, int tag)
+{
+    UserInterface &ui = userInterface();
+    const QFileInfo info(original);
+    const QString periodo
+        = tag >= 1 && tag <= 12 ? QString::fromUtf8(kNomesMes[size_t(tag)]) : QStringLiteral("Exercício");
+    const QString sugestao = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+        + QStringLiteral(" - ") + periodo + QLatin1Char('.') + info.suffix();
+    const auto escolhido = ui.saveFile(QStringLiteral("Salvar Planilha de Adiantamentos Preenchida"),
+        sugestao, QStringLiteral("Planilha (*.xls *.xlsx *.ods)"));
+    if (!escolhido) {
+        ui.messageBox(QStringLiteral("Atenção"),
+            QStringLiteral("A planilha preenchida não foi gravada; a planilha \"%1\" ficou como estava.")
+                .arg(QDir::toNativeSeparators(original)),
+            MsgIcon::Warning);
+        return;
+    }
+    QString destino = *escolhido;
+    const QString extensao = QFileInfo(destino).suffix().toLower();
+    if (extensao != QLatin1String("xls") && extensao != QLatin1String("xlsx")
+        && extensao != QLatin1String("ods"))
+        destino += QLatin1Char('.') + info.suffix();
+    planilha.salvaComo(destino);
+    planilha.fecha();
+    ui.messageBox(QStringLiteral("OK"),
+        QStringLiteral("Planilha de adiantamentos gravada em \"%1\".").arg(QDir::toNativeSeparators(destino)),
+        MsgIcon::Information);
+}
+
 // One run of the advances form. The mode text is empty after every run that was asked for
 // the file (the form sees to it), so the window need not keep it between runs.
 void executaAnexo(const ContextoComando &contexto, int tag, EstadoAnexoI &estado, const QString &arquivo,
@@ -103,10 +137,29 @@ void executaAnexo(const ContextoComando &contexto, int tag, EstadoAnexoI &estado
         const QString entidade = contexto.qrCliente ? leEntidadeAnexo(*contexto.qrCliente).clnt1 : QString();
         previaInvalidos(lista, entidade, QStringLiteral("SISADI - Adiantamentos do exercício"));
     };
+    // The workbook stays open in the office's window for the user to check and save; an
+    // office that cannot show it fills it headless, and the user saves the filled copy.
     OpcoesPlanilhaCalc opcoes;
-    opcoes.mostraJanela = true; // the workbook stays open in the user's office
-    anexo.programaPlanilha = programaPlanilhaCalc(opcoes);
+    opcoes.mostraJanela = true;
+    const ProgramaPlanilha programa = programaPlanilhaCalc(opcoes);
+    std::shared_ptr<Planilha> aberta;
+    anexo.programaPlanilha = [&aberta, programa]() { return aberta = programa(); };
+    // However the run ends, a workbook nobody sees is not left open in the office.
+    struct FechaInvisivel {
+        std::shared_ptr<Planilha> &planilha;
+        ~FechaInvisivel()
+        {
+            if (planilha && !planilha->visivel()) {
+                try {
+                    planilha->fecha();
+                } catch (...) {
+                }
+            }
+        }
+    } fecha { aberta };
     anexo.SpeedButton1Click();
+    if (aberta && !aberta->visivel())
+        salvaPlanilhaPreenchida(*aberta, estado.planilha, tag);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "environment/base/UserInterface.h"
 #include "environment/instalacao/Caminhos.h"
 #include "exports/OrdemCronologica.h"
+#include "exports/planilha/PlanilhaCalc.h"
 #include "exports/ui/TFParam.h"
 #include "filemanager/ui/TFrmFileControl.h"
 
@@ -86,6 +87,9 @@ int IniciaVardel(QApplication &app)
     principal.showMaximized();
     const int codigo = app.exec();
     moduloDados.reset();
+    // A headless office started for the court's workbook ends with the program; one that
+    // shows a workbook stays with it.
+    encerraProgramaPlanilha();
     return codigo;
 }
 

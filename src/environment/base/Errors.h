@@ -7,6 +7,9 @@
 //   ConversionError  - a text that is not a number or a date;
 //   FirebirdError    - errors of the Firebird client, with the server's status;
 //   AlreadyReportedError - a failure already shown to the user (nothing more is shown);
+//   ExternalProgramError - failures of an outside program the module drives (the
+//                      spreadsheet program): the text alone tells the user what happened
+//                      and what to do, and is shown as it is, as an error;
 //   VardelError      - everything else (and the base of all of them).
 
 #include <QList>
@@ -60,6 +63,15 @@ public:
 };
 
 class ConversionError : public VardelError
+{
+public:
+    using VardelError::VardelError;
+};
+
+// A failure of an outside program the module drives (the spreadsheet program that fills
+// the court's workbook), or of the file it works on: a workbook another program holds, an
+// office that would not start or ended in the middle of the work. The message is complete.
+class ExternalProgramError : public VardelError
 {
 public:
     using VardelError::VardelError;

@@ -7,13 +7,17 @@ namespace vardel
 ProgramaPlanilha programaPlanilhaCalc(const OpcoesPlanilhaCalc &)
 {
     return []() -> std::shared_ptr<Planilha> {
-        throw VardelError(
+        throw ExternalProgramError(
             QStringLiteral("Este programa foi instalado sem o programa de planilhas (LibreOffice Calc): "
                            "não é possível abrir a planilha de adiantamentos."));
     };
 }
 
 void encerraProgramaPlanilha() { }
+bool programaPlanilhaTemJanela()
+{
+    return false;
+}
 bool programaPlanilhaAtivo()
 {
     return false;

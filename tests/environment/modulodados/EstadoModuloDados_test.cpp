@@ -797,7 +797,7 @@ TEST_F(Instalacao, ArquivoDeInstalacaoQueNaoServe)
     const Caso casos[] = {
         { "vazio", QByteArray(), "está vazio" },
         { "só brancos", QByteArray(" \r\n\t\r\n"), "está vazio" },
-        { "imagem", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), "não é um arquivo de texto" },
+        { "imagem", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20), "não é um arquivo de texto" },
         { "UTF-16 com marca", utf16(QStringConverter::Utf16LE, true),
             "está gravado em UTF-16 (Unicode); grave-o como texto ANSI (Windows-1252) ou UTF-8" },
         { "UTF-16 sem marca", utf16(QStringConverter::Utf16BE, false),
